@@ -19,7 +19,7 @@
 
 #include "lyrics/TextView.h"
 #include "model/Extract.h"
-#include "model/OpenSong.h"
+#include "session/OpenSong.h"
 #include "model/TimeMap.h"
 
 namespace {

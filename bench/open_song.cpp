@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "model/OpenSong.h"
+#include "session/OpenSong.h"
 #include "model/Reader.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "model/Errors.h"
-#include "model/OpenSong.h"
+#include "session/OpenSong.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "edits/TempoChange.h"
 #include "edits/Transpose.h"
-#include "model/OpenSong.h"
+#include "session/OpenSong.h"
 #include "model/TimeMap.h"
 #include "playback/Position.h"
 #include "playback/TempoEvents.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <exception>
 
-#include "model/OpenSong.h"
+#include "session/OpenSong.h"
 #include "writer/Writer.h"
 
 namespace {

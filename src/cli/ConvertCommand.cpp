@@ -5,7 +5,7 @@
 
 #include "CliCommand.h"
 #include "SongIo.h"
-#include "model/OpenSong.h"
+#include "session/OpenSong.h"
 #include "writer/Writer.h"
 
 namespace lv::cli {

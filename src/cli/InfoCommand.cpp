@@ -11,7 +11,7 @@
 #include "CliCommand.h"
 #include "SongOptions.h"
 #include "lyrics/TextView.h"
-#include "model/OpenSong.h"
+#include "session/OpenSong.h"
 #include "model/Song.h"
 #include "text/CodePage.h"
 

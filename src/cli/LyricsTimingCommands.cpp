@@ -15,7 +15,7 @@
 #include "lyrics/MtcEditing.h"
 #include "lyrics/TextCommands.h"
 #include "lyrics/Timing.h"
-#include "model/OpenSong.h"
+#include "session/OpenSong.h"
 
 namespace lv::cli {
 

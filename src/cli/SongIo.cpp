@@ -1,6 +1,6 @@
 #include "SongIo.h"
 
-#include "model/OpenSong.h"
+#include "session/OpenSong.h"
 #include "writer/Writer.h"
 
 namespace lv::cli {

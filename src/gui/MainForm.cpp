@@ -17,7 +17,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "model/OpenSong.h"
+#include "session/OpenSong.h"
 #include "platform/Settings.h"
 #include "settings/Defaults.h"
 #include "settings/Language.h"

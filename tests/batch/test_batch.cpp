@@ -9,7 +9,7 @@
 #include "FakeDialogs.h"
 #include "SmfBuilder.h"
 #include "batch/BatchRunner.h"
-#include "model/OpenSong.h"
+#include "session/OpenSong.h"
 #include "writer/SafeSave.h"
 
 using namespace lvtest;

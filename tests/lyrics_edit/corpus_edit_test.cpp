@@ -11,7 +11,7 @@
 #include "SongFixture.h"
 #include "lyrics/TextEditing.h"
 #include "lyrics/TextImport.h"
-#include "model/OpenSong.h"
+#include "session/OpenSong.h"
 
 namespace {
 

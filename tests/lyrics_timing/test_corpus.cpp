@@ -7,7 +7,7 @@
 #include "TimingFixture.h"
 #include "lyrics/Linking.h"
 #include "lyrics/MtcEditing.h"
-#include "model/OpenSong.h"
+#include "session/OpenSong.h"
 
 using namespace lvtest;
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 
 #include "ReaderTestUtil.h"
 #include "playback/PlaybackSpeed.h"
-#include "writer/Controller32.h"
+#include "model/Controller32.h"
 
 using namespace lvtest;
 using lv::TSong;

@@ -8,7 +8,7 @@
 #include "FakeDialogs.h"
 #include "ReaderTestUtil.h"
 #include "model/Errors.h"
-#include "model/OpenSong.h"
+#include "session/OpenSong.h"
 
 using namespace lvtest;
 using lv::TSong;

@@ -12,7 +12,7 @@
 
 #include "Corpus.h"
 #include "SmfBuilder.h"
-#include "model/OpenSong.h"
+#include "session/OpenSong.h"
 #include "model/TimeMap.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "SmfBuilder.h"
 #include "WriterTestSupport.h"
-#include "model/OpenSong.h"
+#include "session/OpenSong.h"
 #include "writer/PrompterDecoder.h"
 #include "writer/Writer.h"
 

@@ -5,7 +5,7 @@
 #include <exception>
 #include <filesystem>
 
-#include "model/OpenSong.h"
+#include "session/OpenSong.h"
 #include "text/MessagesBatch.h"
 #include "text/MessagesWriter.h"
 #include "writer/SafeSave.h"

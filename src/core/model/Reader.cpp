@@ -9,7 +9,7 @@
 
 #include "model/Errors.h"
 #include "text/MessagesModel.h"
-#include "writer/Controller32.h"
+#include "model/Controller32.h"
 
 namespace lv {
 

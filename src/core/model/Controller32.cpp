@@ -1,4 +1,4 @@
-#include "writer/Controller32.h"
+#include "model/Controller32.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "model/OpenSong.h"
+#include "session/OpenSong.h"
 
 #include <fstream>
 #include <iterator>

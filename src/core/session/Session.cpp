@@ -1,0 +1,454 @@
+#include "session/Session.h"
+
+#include <utility>
+
+#include "edits/TempoChange.h"
+#include "edits/Transpose.h"
+#include "lyrics/Linking.h"
+#include "lyrics/TextCommands.h"
+#include "lyrics/TextView.h"
+#include "lyrics/Timing.h"
+#include "playback/MidiPlayer.h"
+#include "playback/PlaybackSpeedRecompute.h"
+#include "text/MessagesLyrics.h"
+#include "writer/Writer.h"
+
+namespace lv {
+
+namespace {
+
+// Names of the undoable steps, shown after "Undo" / "Redo".
+namespace step {
+constexpr TMessage kEdit{"Bearbeiten", "Edit"};
+constexpr TMessage kEditMtc{"Bearbeiten mit MTC", "Edit with MTC"};
+constexpr TMessage kRemovePunctuation{"Satzzeichen entfernen", "Remove punctuation"};
+constexpr TMessage kUpperCase{"Grossbuchstaben", "Upper case"};
+constexpr TMessage kHideNote{"Note verstecken", "Hide note"};
+constexpr TMessage kUndoHideNote{"Note wieder zeigen", "Show hidden note"};
+constexpr TMessage kLink{"Verknüpfen", "Link"};
+constexpr TMessage kQuantize{"Quantisieren", "Quantize"};
+constexpr TMessage kUndoQuantize{"Quantisieren zurücknehmen", "Undo quantize"};
+constexpr TMessage kMove{"Verschieben", "Move"};
+constexpr TMessage kDelete{"Lyrics löschen", "Delete lyrics"};
+constexpr TMessage kRecording{"Aufnahme", "Recording"};
+} // namespace step
+
+constexpr TMessage kUndoPrefix{"Rückgängig: ", "Undo "};
+constexpr TMessage kRedoPrefix{"Wiederherstellen: ", "Redo "};
+
+bool SameLyrics(const TLyricSnapshot& a, const TLyricSnapshot& b) {
+    if (a.SyllableCount != b.SyllableCount || a.NoteFlags != b.NoteFlags) return false;
+    const auto n = static_cast<std::size_t>(a.SyllableCount);
+    if (a.Syllables.size() < n || b.Syllables.size() < n) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const THyphens& x = a.Syllables[i];
+        const THyphens& y = b.Syllables[i];
+        if (x.Tick != y.Tick || x.Text != y.Text || x.SavedTick != y.SavedTick) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TSession::TSession(TUserDialogs* dialogs) {
+    SongData.Dialogs = dialogs;
+    for (std::size_t i = 0; i < kCommandCount; ++i)
+        Enabled[i] = CommandInfo(static_cast<TCommand>(i)).EnabledAtStart;
+}
+
+TSession::~TSession() {
+    SongData.Player = nullptr;
+}
+
+void TSession::SetDialogs(TUserDialogs* dialogs) {
+    SongData.Dialogs = dialogs;
+}
+
+void TSession::AttachPlayer(TMidiPlayer* player) {
+    PlayerLink = player;
+    SongData.Player = player;
+}
+
+bool TSession::Playing() const {
+    return PlayerLink && PlayerLink->IsPlaying();
+}
+
+void TSession::Notify() {
+    if (OnStateChanged) OnStateChanged();
+}
+
+// Every change to the song runs here: a playing player is paused first and
+// resumed at its position afterwards, so it never walks lists that change.
+template <typename F> auto TSession::Change(F&& f) -> decltype(f()) {
+    struct TResume {
+        TMidiPlayer* Player;
+        bool WasPlaying;
+        std::int32_t Position;
+        ~TResume() {
+            if (!Player || !WasPlaying) return;
+            Player->Locate(Position);
+            Player->Start();
+        }
+    } resume{PlayerLink, Playing(), PlayerLink ? PlayerLink->PositionMs() : 0};
+    if (resume.WasPlaying) PlayerLink->Stop();
+    return f();
+}
+
+// A change of the lyrics that can be undone: the table before and after is
+// kept when the command changed anything.
+template <typename F> auto TSession::UndoableStep(const TMessage& name, F&& f) -> decltype(f()) {
+    TLyricSnapshot before = TakeLyricSnapshot(SongData);
+    struct TRecord {
+        TSession& Self;
+        const TMessage& Name;
+        TLyricSnapshot& Before;
+        ~TRecord() {
+            TLyricSnapshot after = TakeLyricSnapshot(Self.SongData);
+            if (SameLyrics(Before, after)) return;
+            Self.History.Push({Name, std::move(Before), std::move(after)});
+            Self.Dirty = true;
+        }
+    } record{*this, name, before};
+    return Change(std::forward<F>(f));
+}
+
+// --- File ---------------------------------------------------------------------
+
+TOpenResult TSession::Open(const std::string& path) {
+    return Change([&] {
+        History.Clear();
+        Dirty = false;
+        QuantizeDone = false;
+        SetTextState(TTextMenuState::Normal);
+        View.clear();
+        try {
+            TOpenResult result = OpenSong(SongData, path);
+            AfterOpen(result);
+            return result;
+        } catch (...) {
+            Notify();
+            throw;
+        }
+    });
+}
+
+TOpenResult TSession::OpenImage(AByte image, const std::string& fileName) {
+    return Change([&] {
+        History.Clear();
+        Dirty = false;
+        QuantizeDone = false;
+        SetTextState(TTextMenuState::Normal);
+        View.clear();
+        TOpenResult result = OpenSongFromImage(SongData, std::move(image), fileName);
+        AfterOpen(result);
+        return result;
+    });
+}
+
+void TSession::AfterOpen(const TOpenResult& result) {
+    View = result.ViewText;
+    const bool lyrics = result.HasLyrics;
+    for (TCommand c : {TCommand::FileSave, TCommand::FileSaveAs, TCommand::EditMenu,
+                       TCommand::TextMenu, TCommand::TextLoad, TCommand::TextFont,
+                       TCommand::TextEdit})
+        Enabled[CommandIndex(c)] = true;
+    for (TCommand c : {TCommand::TextLink, TCommand::TextDelete, TCommand::TextEditMtc,
+                       TCommand::TextRemovePunctuation, TCommand::TextUpperCase,
+                       TCommand::TextHideNote, TCommand::TextMove, TCommand::TextQuantize,
+                       TCommand::TextSave, TCommand::TextSaveAs})
+        Enabled[CommandIndex(c)] = lyrics;
+    Enabled[CommandIndex(TCommand::TextHyphenate)] = !lyrics;
+    Enabled[CommandIndex(TCommand::TextUndoQuantize)] = false;
+    Enabled[CommandIndex(TCommand::TextUndoHideNote)] = false;
+    // A song without lyrics waits for them to be typed.
+    EditCaptionFinishes = !lyrics;
+    State = lyrics ? TTextMenuState::Normal : TTextMenuState::Editing;
+    EditorData = TEditorText{};
+    EditorData.SetText(View);
+    EditorData.ReadOnly = lyrics;
+    Notify();
+}
+
+bool TSession::SaveAs(const std::string& path, TSaveFormat format) {
+    if (!SongData.SongLoaded) return false;
+    const bool format0 = format == TSaveFormat::Format0 ||
+                         (format == TSaveFormat::Source && SongData.SourceFormat == 0);
+    const bool stored = Change([&] {
+        return format0 ? WriteFormat0File(SongData, path) : WriteFormat1File(SongData, path);
+    });
+    if (stored) {
+        Dirty = false;
+        Notify();
+    }
+    return stored;
+}
+
+void TSession::Close() {
+    Change([&] { FreeSong(SongData); });
+    History.Clear();
+    Dirty = false;
+    View.clear();
+    EditorData = TEditorText{};
+    Notify();
+}
+
+// --- Text view and editing ----------------------------------------------------
+
+void TSession::RefreshView() {
+    View = BuildViewText(SongData);
+}
+
+THighlight TSession::Highlight(std::int32_t syllable) {
+    return HighlightSyllable(SongData, syllable, View);
+}
+
+void TSession::SetTextState(TTextMenuState state) {
+    State = state;
+    if (!SongData.SongLoaded) return;
+    using C = TCommand;
+    const bool normal = state == TTextMenuState::Normal;
+    const bool editing = state == TTextMenuState::Editing;
+    const bool mtc = state == TTextMenuState::MtcEditing;
+    for (C c : {C::FileSave, C::FileSaveAs, C::TextLink, C::TextDelete,
+                C::TextRemovePunctuation, C::TextUpperCase, C::TextHideNote, C::TextMove,
+                C::TextQuantize, C::TextSave, C::TextSaveAs})
+        Enabled[CommandIndex(c)] = normal;
+    Enabled[CommandIndex(C::TextEdit)] = normal || editing;
+    Enabled[CommandIndex(C::TextEditMtc)] = normal || mtc;
+    Enabled[CommandIndex(C::TextHyphenate)] = editing;
+    Enabled[CommandIndex(C::TextLoad)] = normal || editing;
+    Enabled[CommandIndex(C::TextUndoHideNote)] = normal && CanUndoHideNote(SongData);
+    EditCaptionFinishes = editing;
+}
+
+TEditCaret TSession::StartEditing() {
+    const TEditCaret caret = lv::StartEditing(SongData, EditorData);
+    SetTextState(TTextMenuState::Editing);
+    Notify();
+    return caret;
+}
+
+bool TSession::FinishEditing() {
+    const bool done = UndoableStep(step::kEdit, [&] { return lv::FinishEditing(SongData, EditorData); });
+    if (done) {
+        RefreshView();
+        SetTextState(TTextMenuState::Normal);
+    }
+    Notify();
+    return done;
+}
+
+std::int32_t TSession::StartMtcEditing() {
+    const std::int32_t scroll = lv::StartMtcEditing(SongData, EditorData);
+    SetTextState(TTextMenuState::MtcEditing);
+    Notify();
+    return scroll;
+}
+
+TMtcFinishResult TSession::FinishMtcEditing() {
+    const TMtcFinishResult r =
+        UndoableStep(step::kEditMtc, [&] { return lv::FinishMtcEditing(SongData, EditorData); });
+    if (r.Status == TMtcFinishStatus::Done) {
+        RefreshView();
+        SetTextState(TTextMenuState::Normal);
+    }
+    Notify();
+    return r;
+}
+
+TTextLoadResult TSession::LoadText(const std::string& path, int filterIndex,
+                                   TOfficeConverter* converter, const std::string& tempFolder) {
+    const TTextLoadResult r =
+        LoadLyricTextFile(SongData, EditorData, path, filterIndex, converter, tempFolder);
+    if (r.Loaded) {
+        // A loaded text leaves the song's own save commands as they were.
+        const bool save = Enabled[CommandIndex(TCommand::FileSave)];
+        const bool saveAs = Enabled[CommandIndex(TCommand::FileSaveAs)];
+        SetTextState(TTextMenuState::Editing);
+        Enabled[CommandIndex(TCommand::FileSave)] = save;
+        Enabled[CommandIndex(TCommand::FileSaveAs)] = saveAs;
+    }
+    Notify();
+    return r;
+}
+
+bool TSession::SaveText(const std::string& path) {
+    return SaveLyricTextFile(SongData, path);
+}
+
+void TSession::Hyphenate(THyphenLanguage language) {
+    HyphenationOk(language, EditorData.Lines, SongData.Language);
+    Notify();
+}
+
+// --- Commands on the syllable table -----------------------------------------------
+
+TMtcFinishResult TSession::RemovePunctuation() {
+    const TMtcFinishResult r = UndoableStep(step::kRemovePunctuation, [&] {
+        return lv::RemovePunctuation(SongData, EditorData);
+    });
+    if (r.Status == TMtcFinishStatus::Rejected) SetTextState(TTextMenuState::MtcEditing);
+    else RefreshView();
+    Notify();
+    return r;
+}
+
+void TSession::UpperCase() {
+    UndoableStep(step::kUpperCase, [&] { lv::UpperCase(SongData, EditorData); });
+    RefreshView();
+    Notify();
+}
+
+bool TSession::HideNote(std::int32_t positionMs) {
+    const bool hidden =
+        UndoableStep(step::kHideNote, [&] { return lv::HideNote(SongData, positionMs); });
+    RefreshView();
+    SetTextState(State);
+    Notify();
+    return hidden;
+}
+
+bool TSession::UndoHideNote() {
+    const bool shown = UndoableStep(step::kUndoHideNote, [&] { return lv::UndoHideNote(SongData); });
+    RefreshView();
+    SetTextState(State);
+    Notify();
+    return shown;
+}
+
+void TSession::Link() {
+    UndoableStep(step::kLink, [&] { LinkSyllables(SongData); });
+    RefreshView();
+    Notify();
+}
+
+void TSession::Quantize() {
+    UndoableStep(step::kQuantize, [&] { QuantizeLyrics(SongData); });
+    QuantizeDone = true;
+    Enabled[CommandIndex(TCommand::TextUndoQuantize)] = true;
+    RefreshView();
+    Notify();
+}
+
+void TSession::UndoQuantize() {
+    UndoableStep(step::kUndoQuantize, [&] { UndoQuantizeLyrics(SongData); });
+    RefreshView();
+    Notify();
+}
+
+void TSession::MoveLyrics(std::int32_t ms) {
+    UndoableStep(step::kMove, [&] { lv::MoveLyrics(SongData, ms); });
+    RefreshView();
+    Notify();
+}
+
+bool TSession::DeleteLyrics() {
+    const bool deleted =
+        UndoableStep(step::kDelete, [&] { return lv::DeleteLyrics(SongData, EditorData); });
+    if (deleted) RefreshView();
+    Notify();
+    return deleted;
+}
+
+void TSession::ApplyRecording(const AHyphens& recorded, std::int32_t count) {
+    UndoableStep(step::kRecording, [&] {
+        SongData.Syllables = recorded;
+        SongData.SyllableCount = count;
+        RebuildLyricEvents(SongData);
+    });
+    RefreshView();
+    Notify();
+}
+
+// --- Song edits -------------------------------------------------------------------
+
+bool TSession::ApplyTempo(TTempoDialogState& state) {
+    const bool changed = ApplyTempoDifference(SongData, state, PlayerLink);
+    if (changed) Dirty = true;
+    Notify();
+    return changed;
+}
+
+void TSession::Transpose(int interval, bool intelligent, int mode) {
+    TransposeWithPlayer(SongData, PlayerLink, interval, intelligent, mode);
+    Dirty = true;
+    Notify();
+}
+
+void TSession::ApplyPlaybackSpeed() {
+    Change([&] { ApplyPlaybackSpeedAndRecompute(SongData, PlayerLink); });
+    Notify();
+}
+
+// --- Undo -------------------------------------------------------------------------
+
+bool TSession::CanUndo() const {
+    return State == TTextMenuState::Normal && History.CanUndo();
+}
+
+bool TSession::CanRedo() const {
+    return State == TTextMenuState::Normal && History.CanRedo();
+}
+
+bool TSession::Undo() {
+    if (!CanUndo()) return false;
+    const TUndoStep* s = History.StepBack();
+    Change([&] {
+        RestoreLyricSnapshot(SongData, s->Before);
+        RebuildLyricEvents(SongData);
+    });
+    Dirty = true;
+    RefreshView();
+    SetTextState(State);
+    Notify();
+    return true;
+}
+
+bool TSession::Redo() {
+    if (!CanRedo()) return false;
+    const TUndoStep* s = History.StepForward();
+    Change([&] {
+        RestoreLyricSnapshot(SongData, s->After);
+        RebuildLyricEvents(SongData);
+    });
+    Dirty = true;
+    RefreshView();
+    SetTextState(State);
+    Notify();
+    return true;
+}
+
+// --- Menus --------------------------------------------------------------------------
+
+TCommandView TSession::Command(TCommand c) const {
+    const TCommandInfo& info = CommandInfo(c);
+    TCommandView v;
+    v.Enabled = Enabled[CommandIndex(c)];
+    v.Caption = Tr(Language(), info.Caption);
+    if (info.PopupCaption.De) v.PopupCaption = Tr(Language(), info.PopupCaption);
+    switch (c) {
+    case TCommand::TextEdit:
+        if (EditCaptionFinishes) v.Caption = v.PopupCaption = Tr(Language(), msg::CaptionFinishEditing);
+        break;
+    case TCommand::TextEditMtc:
+        if (State == TTextMenuState::MtcEditing)
+            v.Caption = v.PopupCaption = Tr(Language(), msg::CaptionFinishEditingMtc);
+        break;
+    case TCommand::EditUndo:
+        v.Enabled = SongData.SongLoaded && CanUndo();
+        if (const TUndoStep* s = History.NextUndo(); s && v.Enabled)
+            v.Caption = Tr(Language(), kUndoPrefix) + Tr(Language(), s->Name);
+        break;
+    case TCommand::EditRedo:
+        v.Enabled = SongData.SongLoaded && CanRedo();
+        if (const TUndoStep* s = History.NextRedo(); s && v.Enabled)
+            v.Caption = Tr(Language(), kRedoPrefix) + Tr(Language(), s->Name);
+        break;
+    default:
+        break;
+    }
+    if (Playing() && LockedWhilePlaying(c)) v.Enabled = false;
+    return v;
+}
+
+} // namespace lv

@@ -1,0 +1,141 @@
+#pragma once
+// One open song and everything a person can do to it. The main window and
+// lyrivox-cli both drive a session: it opens and saves, runs every Text and
+// Edit command, keeps the undo history, and knows which commands are
+// enabled and what their captions say. A player attached to the session is
+// paused around every change and put back where it was afterwards.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lyrics/EditorText.h"
+#include "lyrics/HyphenDialog.h"
+#include "lyrics/MtcEditing.h"
+#include "lyrics/TextEditing.h"
+#include "lyrics/TextImport.h"
+#include "session/OpenSong.h"
+#include "model/Song.h"
+#include "session/Commands.h"
+#include "session/UndoHistory.h"
+
+namespace lv {
+
+class TMidiPlayer;
+struct TTempoDialogState;
+
+// The formats a song can be saved in.
+enum class TSaveFormat { Source, Format0, Format1 };
+
+class TSession {
+  public:
+    explicit TSession(TUserDialogs* dialogs = nullptr);
+    TSession(const TSession&) = delete;
+    TSession& operator=(const TSession&) = delete;
+    ~TSession();
+
+    TSong& Song() { return SongData; }
+    const TSong& Song() const { return SongData; }
+    TConfiguration& Config() { return SongData.Config; }
+    const TConfiguration& Config() const { return SongData.Config; }
+    const std::string& Language() const { return SongData.Language; }
+    void SetLanguage(const std::string& language) { SongData.Language = language; }
+    // Questions and messages go here (nullptr: every question is answered No).
+    void SetDialogs(TUserDialogs* dialogs);
+    TUserDialogs& Dialogs() { return SongData.UserDialogs(); }
+    // The player to pause around changes; nullptr when there is none.
+    void AttachPlayer(TMidiPlayer* player);
+    TMidiPlayer* Player() const { return PlayerLink; }
+    bool Playing() const;
+
+    // --- File -------------------------------------------------------------
+    bool Loaded() const { return SongData.SongLoaded; }
+    const std::string& FileName() const { return SongData.FileName; }
+    // Opens a song; raises EMidiError or ERangeError when it cannot be read
+    // (the session is then empty). The undo history starts anew.
+    TOpenResult Open(const std::string& path);
+    // Opens from bytes in memory (tests, fuzzing).
+    TOpenResult OpenImage(AByte image, const std::string& fileName);
+    // Writes the song; false when it was not stored (a message has been
+    // shown). Source writes format 0 songs as format 0 and every other as
+    // format 1.
+    bool SaveAs(const std::string& path, TSaveFormat format = TSaveFormat::Source);
+    bool Save() { return SaveAs(SongData.FileName); }
+    // Whether the song has changes that are not saved.
+    bool Modified() const { return Dirty; }
+    // Releases the song.
+    void Close();
+
+    // --- Text view and editing ----------------------------------------------
+    TTextMenuState TextState() const { return State; }
+    TEditorText& Editor() { return EditorData; }
+    const TEditorText& Editor() const { return EditorData; }
+    // The view text as the window shows it while not editing.
+    const std::string& ViewText() const { return View; }
+    THighlight Highlight(std::int32_t syllable);
+
+    TEditCaret StartEditing();
+    // False when editing goes on (nothing changed).
+    bool FinishEditing();
+    std::int32_t StartMtcEditing();
+    TMtcFinishResult FinishMtcEditing();
+    // Reads a lyric text into the editor (editing state).
+    TTextLoadResult LoadText(const std::string& path, int filterIndex, TOfficeConverter* converter,
+                             const std::string& tempFolder);
+    bool SaveText(const std::string& path);
+    // Hyphenates the editor's lines (editing state); raises EInOutError when
+    // the pattern file cannot be read.
+    void Hyphenate(THyphenLanguage language);
+
+    // --- Commands on the syllable table (each one undoable step) ------------
+    TMtcFinishResult RemovePunctuation();
+    void UpperCase();
+    bool HideNote(std::int32_t positionMs);
+    bool UndoHideNote();
+    void Link();
+    void Quantize();
+    void UndoQuantize();
+    void MoveLyrics(std::int32_t ms);
+    bool DeleteLyrics();
+    // Replaces the timing with a recorded one (one undoable step).
+    void ApplyRecording(const AHyphens& recorded, std::int32_t count);
+
+    // --- Song edits (outside the undo history) ------------------------------
+    bool ApplyTempo(TTempoDialogState& state);
+    void Transpose(int interval, bool intelligent, int mode);
+    // Config.PlaybackSpeed changed: rescale the tempos and the times.
+    void ApplyPlaybackSpeed();
+
+    // --- Undo ----------------------------------------------------------------
+    bool CanUndo() const;
+    bool CanRedo() const;
+    bool Undo();
+    bool Redo();
+
+    // --- Menus ---------------------------------------------------------------
+    TCommandView Command(TCommand c) const;
+    // Called whenever commands may have changed their state.
+    std::function<void()> OnStateChanged;
+
+  private:
+    template <typename F> auto Change(F&& f) -> decltype(f());
+    template <typename F> auto UndoableStep(const TMessage& name, F&& f) -> decltype(f());
+    void AfterOpen(const TOpenResult& result);
+    void SetTextState(TTextMenuState state);
+    void RefreshView();
+    void Notify();
+
+    TSong SongData;
+    TMidiPlayer* PlayerLink = nullptr;
+    TEditorText EditorData;
+    std::string View;
+    TTextMenuState State = TTextMenuState::Normal;
+    bool Dirty = false;
+    bool QuantizeDone = false;
+    std::array<bool, kCommandCount> Enabled{};
+    bool EditCaptionFinishes = false; // "Finish editing" on the edit command
+    TUndoHistory History;
+};
+
+} // namespace lv
