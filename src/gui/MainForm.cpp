@@ -17,7 +17,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "session/OpenSong.h"
+#include "gui/MenuTable.h"
 #include "platform/Settings.h"
 #include "settings/Defaults.h"
 #include "settings/Language.h"
@@ -27,16 +27,12 @@ namespace lv {
 
 namespace {
 
-// Commands that exist in this build; every other item stays disabled until
-// its command arrives.
-const std::set<std::string> kBuiltCommands = {
-    "MainMenu_Datei", "MainMenu_DateiOeffnen", "MainMenu_DateiProgrammBeenden",
-    "MainMenu_Text",  "MainMenu_Edit",         "MainMenu_Help",
+// Commands the window carries out in this build; every other item stays
+// disabled until its window arrives.
+const std::set<TCommand> kBuiltCommands = {
+    TCommand::FileMenu, TCommand::FileOpen, TCommand::FileExit,
+    TCommand::TextMenu, TCommand::EditMenu, TCommand::HelpMenu,
 };
-
-bool IsSeparator(const TMenuEntry& e) {
-    return std::string(e.Caption.De) == "-";
-}
 
 TDesktopRect Desktop() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -94,7 +90,7 @@ TMainForm::TMainForm(const TMainFormSetup& setup, QWidget* parent)
                                             : std::make_unique<TMyRegistry>(setup.SettingsFile);
     UseProgramKey(*Registry);
     Registry->CanCreate = false;
-    Song.Dialogs = &Dialogs();
+    Session.SetDialogs(&Dialogs());
 
     MemoStack = new QStackedWidget(this);
     MyMemoDummy = new QPlainTextEdit(MemoStack);
@@ -122,13 +118,13 @@ TMainForm::TMainForm(const TMainFormSetup& setup, QWidget* parent)
     // Language: the stored choice, else the system's language.
     const QString system = setup.SystemLanguage.isEmpty() ? QLocale::system().nativeLanguageName()
                                                           : setup.SystemLanguage;
-    Song.Language = ResolveLanguage(StoredLanguage(*Registry), system.toStdString());
-    ApplyLanguage();
+    Session.SetLanguage(ResolveLanguage(StoredLanguage(*Registry), system.toStdString()));
+    RefreshCommands();
 
     const QString folder = setup.ProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath()
                                                          : setup.ProgramFolder;
-    Song.Config = DefaultConfiguration(QDir::toNativeSeparators(folder).toStdString());
-    LoadSettings(*Registry, Song.Config, Desktop());
+    Session.Config() = DefaultConfiguration(QDir::toNativeSeparators(folder).toStdString());
+    LoadSettings(*Registry, Session.Config(), Desktop());
 
     move(Config().MainFormLeft, Config().MainFormTop);
     resize(Config().MainFormWidth, Config().MainFormHeight);
@@ -144,29 +140,27 @@ void TMainForm::CreateMenus() {
     std::map<std::string, QMenu*> menus;
     PopupMenu_Text = new QMenu(this);
     PopupMenu_Text->setObjectName("PopupMenu_Text");
-    for (const auto& e : kMainMenuEntries) {
+    for (const TMenuItemDef& e : kMenuItems) {
         const std::string name = e.Name;
         const std::string parent = e.Parent;
-        const bool popup = name.rfind("PopupMenu_", 0) == 0;
-        const bool isMenu = !popup && parent.empty() && name != "MainMenu_Options";
+        const bool isMenu = !e.Popup && parent.empty() && e.Command != TCommand::Options;
         QAction* action = nullptr;
         if (isMenu) {
-            QMenu* menu = menuBar()->addMenu(QString::fromUtf8(e.Caption.De));
+            QMenu* menu = menuBar()->addMenu(QString());
             menu->setObjectName(QString::fromStdString(name));
             menus[name] = menu;
             action = menu->menuAction();
         } else {
-            QWidget* owner = popup            ? static_cast<QWidget*>(PopupMenu_Text)
+            QWidget* owner = e.Popup         ? static_cast<QWidget*>(PopupMenu_Text)
                              : parent.empty() ? static_cast<QWidget*>(menuBar())
                                               : static_cast<QWidget*>(menus.at(parent));
-            action = new QAction(QString::fromUtf8(e.Caption.De), owner);
-            action->setSeparator(IsSeparator(e));
+            action = new QAction(owner);
+            action->setSeparator(!e.Command);
             owner->addAction(action);
         }
         action->setObjectName(QString::fromStdString(name));
         Items[name] = action;
-        if (!kBuiltCommands.count(name) && !IsSeparator(e)) PendingCommands.insert(name);
-        SetItemEnabled(name, e.Enabled);
+        if (e.Command && !kBuiltCommands.count(*e.Command)) PendingCommands.insert(*e.Command);
     }
     connect(Item("MainMenu_DateiOeffnen"), &QAction::triggered, this,
             &TMainForm::MainMenu_DateiOeffnenClick);
@@ -175,11 +169,17 @@ void TMainForm::CreateMenus() {
     MyMemo->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(MyMemo, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu_Text->popup(MyMemo->mapToGlobal(p)); });
+    Session.OnStateChanged = [this] { RefreshCommands(); };
 }
 
-void TMainForm::ApplyLanguage() {
-    for (const auto& e : kMainMenuEntries)
-        if (!IsSeparator(e)) SetItemCaption(e.Name, Tr(Song.Language, e.Caption));
+void TMainForm::RefreshCommands() {
+    for (const TMenuItemDef& e : kMenuItems) {
+        if (!e.Command) continue;
+        QAction* a = Item(e.Name);
+        const TCommandView view = Session.Command(*e.Command);
+        a->setText(QString::fromStdString(e.Popup ? view.PopupCaption : view.Caption));
+        a->setEnabled(view.Enabled && !PendingCommands.count(*e.Command));
+    }
 }
 
 QAction* TMainForm::Item(const std::string& name) const {
@@ -187,17 +187,9 @@ QAction* TMainForm::Item(const std::string& name) const {
     return it == Items.end() ? nullptr : it->second;
 }
 
-void TMainForm::SetItemEnabled(const std::string& name, bool enabled) {
-    if (QAction* a = Item(name)) a->setEnabled(enabled && !PendingCommands.count(name));
-}
-
-void TMainForm::SetItemCaption(const std::string& name, const std::string& caption) {
-    if (QAction* a = Item(name)) a->setText(QString::fromStdString(caption));
-}
-
 void TMainForm::SetDialogs(TUserDialogs* dialogs) {
     TestDialogs = dialogs;
-    Song.Dialogs = &Dialogs();
+    Session.SetDialogs(&Dialogs());
 }
 
 TUserDialogs& TMainForm::Dialogs() {
@@ -256,14 +248,13 @@ void TMainForm::ApplyHighlight(const THighlight& h) {
 
 bool TMainForm::OpenSong(const QString& fileName) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    Song.HasLastHiddenNote = false;
     ShownText.clear();
     ShownPositions.clear();
     MyMemo->clear();
     ShowMemo(false);
     TOpenResult result;
     try {
-        result = lv::OpenSong(Song, QFile::encodeName(fileName).toStdString());
+        result = Session.Open(QFile::encodeName(fileName).toStdString());
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         Dialogs().Message(e.what(), kAppTitle);
@@ -273,13 +264,6 @@ bool TMainForm::OpenSong(const QString& fileName) {
     ApplyFont();
     ShowMemo(true);
     ApplyHighlight(result.Highlight);
-    for (const auto& [name, enabled] : OpenMenuStates(result.HasLyrics))
-        SetItemEnabled(name, enabled);
-    const TOpenCaptions captions = OpenEditCaptions(result.HasLyrics, Song.Language);
-    for (const char* name : {"MainMenu_TextEdit", "PopupMenu_TextEdit"})
-        SetItemCaption(name, captions.TextEdit);
-    for (const char* name : {"MainMenu_TextEditMTC", "PopupMenu_TextEditMTC"})
-        SetItemCaption(name, captions.TextEditMTC);
     setWindowTitle(QString(kAppTitle) + " - " + fileName);
     // A song without lyrics waits for them to be typed.
     MyMemo->setReadOnly(result.HasLyrics);
@@ -320,7 +304,7 @@ void TMainForm::SaveWindowPlacementNow() {
 
 void TMainForm::MainMenu_DateiProgrammBeendenClick() {
     if (Config().ConfirmTerminate &&
-        !Dialogs().AskYesNo(Tr(Song.Language, msg::kTerminateProgram), kAppTitle))
+        !Dialogs().AskYesNo(Tr(Language(), msg::kTerminateProgram), kAppTitle))
         return;
     if (Config().RememberLayout) SaveWindowPlacementNow();
     Terminating = true;
@@ -333,7 +317,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         return;
     }
     if (Config().ConfirmTerminate &&
-        !Dialogs().AskYesNo(Tr(Song.Language, msg::kExitLyrivox), kAppTitle)) {
+        !Dialogs().AskYesNo(Tr(Language(), msg::kExitLyrivox), kAppTitle)) {
         event->ignore();
         return;
     }

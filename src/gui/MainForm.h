@@ -11,6 +11,7 @@
 #include "gui/QtDialogs.h"
 #include "lyrics/TextView.h"
 #include "model/Song.h"
+#include "session/Session.h"
 #include "platform/MyRegistry.h"
 #include "text/CodePage.h"
 
@@ -42,9 +43,10 @@ class TMainForm : public QMainWindow {
     explicit TMainForm(const TMainFormSetup& setup = {}, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    TSong Song; // Song.Config holds the settings, Song.Language the language
-    TConfiguration& Config() { return Song.Config; }
-    const std::string& Language() const { return Song.Language; }
+    // The open song and every command on it; its Config holds the settings.
+    TSession Session;
+    TConfiguration& Config() { return Session.Config(); }
+    const std::string& Language() const { return Session.Language(); }
     TMyRegistry& MyRegistry() { return *Registry; }
 
     QPlainTextEdit* MyMemo = nullptr;
@@ -75,12 +77,11 @@ class TMainForm : public QMainWindow {
 
   private:
     void CreateMenus();
-    void ApplyLanguage();
+    // Captions and enabled states of every item from the session.
+    void RefreshCommands();
     void ApplyFont();
     void ShowMemo(bool visible);
     void SetViewText(const std::string& bytes);
-    void SetItemEnabled(const std::string& name, bool enabled);
-    void SetItemCaption(const std::string& name, const std::string& caption);
     void SaveWindowPlacementNow();
 
     std::unique_ptr<TMyRegistry> Registry;
@@ -90,7 +91,7 @@ class TMainForm : public QMainWindow {
     bool Terminating = false;
     QStackedWidget* MemoStack = nullptr;
     std::map<std::string, QAction*> Items;
-    std::set<std::string> PendingCommands; // items whose command comes later
+    std::set<TCommand> PendingCommands; // commands whose window comes later
     std::string ShownText;
     std::vector<int> ShownPositions;
 };

@@ -140,7 +140,7 @@ TEST_F(MainForm, FailingOpenShowsTheMessageAndLeavesTheViewHidden) {
     EXPECT_FALSE(form->MyMemo->isVisibleTo(form.get()));
     EXPECT_EQ(form->MyMemo->toPlainText(), "");
     EXPECT_EQ(form->windowTitle(), title);
-    EXPECT_FALSE(form->Song.SongLoaded);
+    EXPECT_FALSE(form->Session.Song().SongLoaded);
 
     // A file that is not there, and one that is not a MIDI file at all.
     EXPECT_FALSE(form->OpenSong(QString::fromStdString(Dir + "/missing.mid")));
@@ -213,14 +213,14 @@ TEST_F(MainForm, OpenDialogStartsInTheLastFolderAndOpensTheChoice) {
     EXPECT_EQ(title, " Datei laden");
     EXPECT_EQ(directory, QString::fromStdString(songs));
     EXPECT_EQ(filters, (QStringList{"Midi Dateien (*.mid)", "Alle Dateien (*.*)"}));
-    EXPECT_TRUE(form->Song.SongLoaded);
+    EXPECT_TRUE(form->Session.Song().SongLoaded);
     EXPECT_TRUE(form->windowTitle().endsWith("/pick.mid"));
 }
 
 TEST_F(MainForm, HighlightSelectsTheSungPartOfTheLine) {
     auto form = Form();
     ASSERT_TRUE(form->OpenSong(Write("song.mid", SongWithLyrics())));
-    auto& song = form->Song;
+    auto& song = form->Session.Song();
     // Find "au " and highlight it: the line so far is selected.
     std::int32_t index = -1;
     for (std::int32_t i = 0; i < song.SyllableCount; ++i)

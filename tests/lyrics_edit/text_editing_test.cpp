@@ -389,36 +389,4 @@ TEST_F(TEditFixture, TabsAndApostrophesAreNormalisedInTheEditor) {
     EXPECT_EQ(song.Syllables[5].Text, "la");
 }
 
-// --- menu states ---------------------------------------------------------------------
-
-TEST(TextMenu, EditingEnablesOnlyFinishHyphenateAndLoad) {
-    for (const auto& [name, on] : lv::TextMenuEnabled(lv::TTextMenuState::Editing, true)) {
-        const bool finish =
-            name.find("TextEdit") != std::string::npos && name.find("MTC") == std::string::npos;
-        const bool expected =
-            finish || name.find("Hyphenate") != std::string::npos || name == "MainMenu_TextLaden";
-        EXPECT_EQ(on, expected) << name;
-    }
-}
-
-TEST(TextMenu, UndoHideNoteFollowsTheHiddenNoteInTheNormalState) {
-    for (bool possible : {false, true})
-        for (const auto& [name, on] : lv::TextMenuEnabled(lv::TTextMenuState::Normal, possible)) {
-            if (name.find("UndoHideNote") != std::string::npos)
-                EXPECT_EQ(on, possible) << name;
-            else
-                EXPECT_EQ(on, name.find("Hyphenate") == std::string::npos) << name;
-        }
-}
-
-TEST(TextMenu, CaptionsByStateAndLanguage) {
-    const auto editing = lv::TextMenuCaptions(lv::TTextMenuState::Editing, "Deutsch");
-    EXPECT_EQ(editing[0],
-              (std::pair<std::string, std::string>{"MainMenu_TextEdit", "Bearbeiten beenden"}));
-    const auto mtc = lv::TextMenuCaptions(lv::TTextMenuState::MtcEditing, "English");
-    EXPECT_EQ(mtc[3], (std::pair<std::string, std::string>{"PopupMenu_TextEditMTC",
-                                                           "Finish editing with MTC"}));
-    EXPECT_EQ(mtc[0].second, "Edit");
-}
-
 } // namespace

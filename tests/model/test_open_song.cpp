@@ -125,27 +125,6 @@ TEST(OpenSong, SongWithoutLyricsOpensInEditMode) {
     for (int k = 0; k < song.TimeZoneCount; ++k)
         if (song.TimeZones[k].Tick == song.SongEndTick + 1)
             EXPECT_EQ(song.TimeZones[k].StartMs, song.SongLengthMs + 1);
-
-    const std::set<std::string> enabled = {
-        "MainMenu_DateiSpeichern", "MainMenu_DateiSpeichernUnter", "MainMenu_Edit",
-        "MainMenu_Text",           "MainMenu_TextLaden",           "MainMenu_TextSchriftAuswahl",
-        "MainMenu_TextEdit",       "PopupMenu_TextEdit",           "MainMenu_TextHyphenate",
-        "PopupMenu_TextHyphenate"};
-    for (const auto& [name, on] : lv::OpenMenuStates(result.HasLyrics))
-        EXPECT_EQ(on, enabled.count(name) == 1) << name;
-    const auto captions = lv::OpenEditCaptions(false, song.Language);
-    EXPECT_EQ(captions.TextEdit, "Bearbeiten beenden");
-    EXPECT_EQ(captions.TextEditMTC, "Bearbeiten mit MTC");
-    EXPECT_EQ(lv::OpenEditCaptions(true, "English").TextEdit, "Edit");
-    EXPECT_EQ(lv::OpenEditCaptions(false, "English").TextEdit, "Finish editing");
-}
-
-TEST(OpenSong, MenuStatesWithLyrics) {
-    for (const auto& [name, enabled] : lv::OpenMenuStates(true)) {
-        const bool off =
-            name.find("Hyphenate") != std::string::npos || name.find("Undo") != std::string::npos;
-        EXPECT_EQ(enabled, !off) << name;
-    }
 }
 
 TEST(OpenSong, TitleAndPerformerLinesArePlaced) {

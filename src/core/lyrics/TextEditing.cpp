@@ -46,67 +46,7 @@ void AddEntry(AHyphens& out, std::string text) {
     out.push_back(std::move(h));
 }
 
-// Menu items and their enabled state in normal / editing / MTC editing.
-struct TMenuRow {
-    const char* Name;
-    bool Normal, Editing, Mtc;
-    bool FollowsUndoHideNote; // normal state: only when a hidden note can be restored
-};
-constexpr TMenuRow kMenuRows[] = {
-    {"MainMenu_DateiSpeichern", true, false, false, false},
-    {"MainMenu_DateiSpeichernUnter", true, false, false, false},
-    {"MainMenu_TextAssign", true, false, false, false},
-    {"MainMenu_TextDelete", true, false, false, false},
-    {"MainMenu_TextExtractPunctuation", true, false, false, false},
-    {"MainMenu_TextUpperCase", true, false, false, false},
-    {"MainMenu_TextHideNote", true, false, false, false},
-    {"MainMenu_TextEdit", true, true, false, false},
-    {"MainMenu_TextEditMTC", true, false, true, false},
-    {"MainMenu_TextHyphenate", false, true, false, false},
-    {"MainMenu_TextLaden", true, true, false, false},
-    {"MainMenu_TextMove", true, false, false, false},
-    {"MainMenu_TextQuantize", true, false, false, false},
-    {"MainMenu_TextSpeichern", true, false, false, false},
-    {"MainMenu_TextSpeichernUnter", true, false, false, false},
-    {"MainMenu_TextUndoHideNote", true, false, false, true},
-    {"PopupMenu_TextAssign", true, false, false, false},
-    {"PopupMenu_TextHideNote", true, false, false, false},
-    {"PopupMenu_TextEdit", true, true, false, false},
-    {"PopupMenu_TextEditMTC", true, false, true, false},
-    {"PopupMenu_TextHyphenate", false, true, false, false},
-    {"PopupMenu_TextUndoHideNote", true, false, false, true},
-};
-
 } // namespace
-
-std::vector<std::pair<std::string, bool>> TextMenuEnabled(TTextMenuState state,
-                                                          bool undoHideNotePossible) {
-    std::vector<std::pair<std::string, bool>> out;
-    for (const TMenuRow& row : kMenuRows) {
-        bool on = state == TTextMenuState::Normal    ? row.Normal
-                  : state == TTextMenuState::Editing ? row.Editing
-                                                     : row.Mtc;
-        if (state == TTextMenuState::Normal && row.FollowsUndoHideNote) on = undoHideNotePossible;
-        out.emplace_back(row.Name, on);
-    }
-    return out;
-}
-
-bool IsFileSaveItem(const std::string& itemName) {
-    return itemName == "MainMenu_DateiSpeichern" || itemName == "MainMenu_DateiSpeichernUnter";
-}
-
-std::vector<std::pair<std::string, std::string>> TextMenuCaptions(TTextMenuState state,
-                                                                  const std::string& language) {
-    const TMessage& edit =
-        state == TTextMenuState::Editing ? msg::CaptionFinishEditing : msg::CaptionEdit;
-    const TMessage& mtc =
-        state == TTextMenuState::MtcEditing ? msg::CaptionFinishEditingMtc : msg::CaptionEditMtc;
-    return {{"MainMenu_TextEdit", Tr(language, edit)},
-            {"PopupMenu_TextEdit", Tr(language, edit)},
-            {"MainMenu_TextEditMTC", Tr(language, mtc)},
-            {"PopupMenu_TextEditMTC", Tr(language, mtc)}};
-}
 
 // ---------------------------------------------------------------------------
 // Table -> text

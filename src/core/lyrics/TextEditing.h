@@ -19,20 +19,6 @@
 
 namespace lv {
 
-// The three states of the Text menu.
-enum class TTextMenuState { Normal, Editing, MtcEditing };
-
-// Item name -> enabled, for every item the states switch. undoHideNotePossible
-// is whether a hidden note can be restored (only used in the normal state).
-std::vector<std::pair<std::string, bool>> TextMenuEnabled(TTextMenuState state,
-                                                          bool undoHideNotePossible);
-// The items a loaded text file leaves as they are when it switches to the
-// editing state (the song's own save items).
-bool IsFileSaveItem(const std::string& itemName);
-// Item name -> caption of the two edit items and their pop-up twins.
-std::vector<std::pair<std::string, std::string>> TextMenuCaptions(TTextMenuState state,
-                                                                  const std::string& language);
-
 // The lyric text of the table: one string per editor line (no line ends).
 std::vector<std::string> LyricTextLines(const TSong& song);
 

@@ -73,6 +73,9 @@ struct TCommandView {
     std::string PopupCaption; // empty when the command is not in the pop-up menu
 };
 
+// The three states of the lyrics: shown, edited as text, edited with positions.
+enum class TTextMenuState { Normal, Editing, MtcEditing };
+
 // The commands a playing song locks: File, Text, Options and Edit > Tempo
 // (with everything inside the File and Text menus).
 bool LockedWhilePlaying(TCommand c);

@@ -188,41 +188,4 @@ void FreeSong(TSong& song) {
     song.SongLoaded = false;
 }
 
-std::vector<std::pair<std::string, bool>> OpenMenuStates(bool hasLyrics) {
-    const bool on = hasLyrics;
-    return {
-        {"MainMenu_DateiSpeichern", true},
-        {"MainMenu_DateiSpeichernUnter", true},
-        {"MainMenu_Edit", true},
-        {"MainMenu_Text", true},
-        {"MainMenu_TextLaden", true},
-        {"MainMenu_TextSchriftAuswahl", true},
-        {"MainMenu_TextAssign", on},
-        {"PopupMenu_TextAssign", on},
-        {"MainMenu_TextDelete", on},
-        {"MainMenu_TextEdit", true},
-        {"PopupMenu_TextEdit", true},
-        {"MainMenu_TextEditMTC", on},
-        {"PopupMenu_TextEditMTC", on},
-        {"MainMenu_TextExtractPunctuation", on},
-        {"MainMenu_TextUpperCase", on},
-        {"MainMenu_TextHideNote", on},
-        {"PopupMenu_TextHideNote", on},
-        {"MainMenu_TextHyphenate", !on},
-        {"PopupMenu_TextHyphenate", !on},
-        {"MainMenu_TextMove", on},
-        {"MainMenu_TextQuantize", on},
-        {"MainMenu_TextSpeichern", on},
-        {"MainMenu_TextSpeichernUnter", on},
-        {"MainMenu_TextUndoQuantize", false},
-        {"MainMenu_TextUndoHideNote", false},
-        {"PopupMenu_TextUndoHideNote", false},
-    };
-}
-
-TOpenCaptions OpenEditCaptions(bool hasLyrics, const std::string& language) {
-    return {Tr(language, hasLyrics ? msg::kCaptionEdit : msg::kCaptionFinishEdit),
-            Tr(language, msg::kCaptionEditMTC)};
-}
-
 } // namespace lv

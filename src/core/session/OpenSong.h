@@ -1,7 +1,5 @@
 #pragma once
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "lyrics/TextView.h"
 #include "model/Song.h"
@@ -27,14 +25,5 @@ TOpenResult OpenSong(TSong& song, const std::string& fileName);
 TOpenResult OpenSongFromImage(TSong& song, AByte image, const std::string& fileName);
 // Releases every list and the syllable table.
 void FreeSong(TSong& song);
-
-// Menu items whose state an open sets, by object name, with their new state.
-std::vector<std::pair<std::string, bool>> OpenMenuStates(bool hasLyrics);
-// Captions of the edit items after an open.
-struct TOpenCaptions {
-    std::string TextEdit;    // MainMenu_TextEdit, PopupMenu_TextEdit
-    std::string TextEditMTC; // MainMenu_TextEditMTC, PopupMenu_TextEditMTC
-};
-TOpenCaptions OpenEditCaptions(bool hasLyrics, const std::string& language);
 
 } // namespace lv

@@ -54,9 +54,4 @@ inline constexpr TMessage kPrompterTrack{"Spur: ", nullptr};
 inline constexpr TMessage kPrompterChannel{", Midikanal: ", nullptr};
 inline constexpr TMessage kPrompterRemove{"Sollen diese entfernt werden?", nullptr};
 
-// Captions of the edit items after an open.
-inline constexpr TMessage kCaptionEdit{"Bearbeiten", "Edit"};
-inline constexpr TMessage kCaptionFinishEdit{"Bearbeiten beenden", "Finish editing"};
-inline constexpr TMessage kCaptionEditMTC{"Bearbeiten mit MTC", "Edit with MTC"};
-
 } // namespace lv::msg
