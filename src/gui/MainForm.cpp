@@ -151,7 +151,7 @@ void TMainForm::CreateMenus() {
             menus[name] = menu;
             action = menu->menuAction();
         } else {
-            QWidget* owner = e.Popup         ? static_cast<QWidget*>(PopupMenu_Text)
+            QWidget* owner = e.Popup          ? static_cast<QWidget*>(PopupMenu_Text)
                              : parent.empty() ? static_cast<QWidget*>(menuBar())
                                               : static_cast<QWidget*>(menus.at(parent));
             action = new QAction(owner);

@@ -11,8 +11,8 @@
 #include "gui/QtDialogs.h"
 #include "lyrics/TextView.h"
 #include "model/Song.h"
-#include "session/Session.h"
 #include "platform/MyRegistry.h"
+#include "session/Session.h"
 #include "text/CodePage.h"
 
 class QAction;

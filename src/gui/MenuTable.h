@@ -9,10 +9,10 @@
 namespace lv {
 
 struct TMenuItemDef {
-    const char* Name;               // object name
-    const char* Parent;             // the menu it sits in; "" for the menu bar or the pop-up
+    const char* Name;                // object name
+    const char* Parent;              // the menu it sits in; "" for the menu bar or the pop-up
     std::optional<TCommand> Command; // none: a separator
-    bool Popup = false;             // an item of the text pop-up menu
+    bool Popup = false;              // an item of the text pop-up menu
 };
 
 // The main menu in its order, then the text pop-up menu.

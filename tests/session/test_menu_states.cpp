@@ -15,20 +15,34 @@ using C = lv::TCommand;
 
 // The commands an open sets.
 const C kOpenCommands[] = {
-    C::FileSave,     C::FileSaveAs,     C::EditMenu,     C::TextMenu,
-    C::TextLoad,     C::TextFont,       C::TextLink,     C::TextDelete,
-    C::TextEdit,     C::TextEditMtc,    C::TextRemovePunctuation,
-    C::TextUpperCase, C::TextHideNote,  C::TextHyphenate, C::TextMove,
-    C::TextQuantize, C::TextSave,       C::TextSaveAs,   C::TextUndoQuantize,
+    C::FileSave,
+    C::FileSaveAs,
+    C::EditMenu,
+    C::TextMenu,
+    C::TextLoad,
+    C::TextFont,
+    C::TextLink,
+    C::TextDelete,
+    C::TextEdit,
+    C::TextEditMtc,
+    C::TextRemovePunctuation,
+    C::TextUpperCase,
+    C::TextHideNote,
+    C::TextHyphenate,
+    C::TextMove,
+    C::TextQuantize,
+    C::TextSave,
+    C::TextSaveAs,
+    C::TextUndoQuantize,
     C::TextUndoHideNote,
 };
 
 // The commands the editing states switch.
 const C kTextStateCommands[] = {
-    C::FileSave,      C::FileSaveAs,    C::TextLink,      C::TextDelete,
-    C::TextRemovePunctuation, C::TextUpperCase, C::TextHideNote, C::TextEdit,
-    C::TextEditMtc,   C::TextHyphenate, C::TextLoad,      C::TextMove,
-    C::TextQuantize,  C::TextSave,      C::TextSaveAs,    C::TextUndoHideNote,
+    C::FileSave,         C::FileSaveAs,   C::TextLink,     C::TextDelete,  C::TextRemovePunctuation,
+    C::TextUpperCase,    C::TextHideNote, C::TextEdit,     C::TextEditMtc, C::TextHyphenate,
+    C::TextLoad,         C::TextMove,     C::TextQuantize, C::TextSave,    C::TextSaveAs,
+    C::TextUndoHideNote,
 };
 
 lv::AByte Song(bool withLyrics) {
@@ -69,8 +83,8 @@ TEST_F(MenuStates, OpenWithoutLyrics) {
 TEST_F(MenuStates, OpenWithLyrics) {
     Open(true);
     for (C c : kOpenCommands) {
-        const bool off = c == C::TextHyphenate || c == C::TextUndoQuantize ||
-                         c == C::TextUndoHideNote;
+        const bool off =
+            c == C::TextHyphenate || c == C::TextUndoQuantize || c == C::TextUndoHideNote;
         EXPECT_EQ(On(c), !off) << int(c);
     }
 }

@@ -79,11 +79,11 @@ TEST_F(SessionTest, OpenSetsTheMenuStatesOfALoadedSong) {
         TCommand Command;
         bool Enabled;
     } const expected[] = {
-        {TCommand::FileSave, true},       {TCommand::FileSaveAs, true},
-        {TCommand::TextMenu, true},       {TCommand::EditMenu, true},
-        {TCommand::TextLink, true},       {TCommand::TextDelete, true},
-        {TCommand::TextEditMtc, true},    {TCommand::TextHyphenate, false},
-        {TCommand::TextQuantize, true},   {TCommand::TextUndoQuantize, false},
+        {TCommand::FileSave, true},          {TCommand::FileSaveAs, true},
+        {TCommand::TextMenu, true},          {TCommand::EditMenu, true},
+        {TCommand::TextLink, true},          {TCommand::TextDelete, true},
+        {TCommand::TextEditMtc, true},       {TCommand::TextHyphenate, false},
+        {TCommand::TextQuantize, true},      {TCommand::TextUndoQuantize, false},
         {TCommand::TextUndoHideNote, false}, {TCommand::EditUndo, false},
         {TCommand::EditRedo, false},
     };
@@ -119,7 +119,8 @@ TEST_F(SessionTest, TypedLyricsLinkedToTheMelodyUndoAndRedo) {
     // The sung syllables sit on the four notes.
     std::vector<std::int32_t> sung;
     for (const auto& [tick, text] : linked)
-        if (text == "one " || text == "two" || text == "three " || text == "four") sung.push_back(tick);
+        if (text == "one " || text == "two" || text == "three " || text == "four")
+            sung.push_back(tick);
     EXPECT_EQ(sung, (std::vector<std::int32_t>{480, 960, 1440, 1920}));
     EXPECT_EQ(session.Command(TCommand::EditUndo).Caption, "Undo Link");
     const auto linkedEvents = LyricEvents();

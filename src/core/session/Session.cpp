@@ -148,14 +148,14 @@ TOpenResult TSession::OpenImage(AByte image, const std::string& fileName) {
 void TSession::AfterOpen(const TOpenResult& result) {
     View = result.ViewText;
     const bool lyrics = result.HasLyrics;
-    for (TCommand c : {TCommand::FileSave, TCommand::FileSaveAs, TCommand::EditMenu,
-                       TCommand::TextMenu, TCommand::TextLoad, TCommand::TextFont,
-                       TCommand::TextEdit})
+    for (TCommand c :
+         {TCommand::FileSave, TCommand::FileSaveAs, TCommand::EditMenu, TCommand::TextMenu,
+          TCommand::TextLoad, TCommand::TextFont, TCommand::TextEdit})
         Enabled[CommandIndex(c)] = true;
-    for (TCommand c : {TCommand::TextLink, TCommand::TextDelete, TCommand::TextEditMtc,
-                       TCommand::TextRemovePunctuation, TCommand::TextUpperCase,
-                       TCommand::TextHideNote, TCommand::TextMove, TCommand::TextQuantize,
-                       TCommand::TextSave, TCommand::TextSaveAs})
+    for (TCommand c :
+         {TCommand::TextLink, TCommand::TextDelete, TCommand::TextEditMtc,
+          TCommand::TextRemovePunctuation, TCommand::TextUpperCase, TCommand::TextHideNote,
+          TCommand::TextMove, TCommand::TextQuantize, TCommand::TextSave, TCommand::TextSaveAs})
         Enabled[CommandIndex(c)] = lyrics;
     Enabled[CommandIndex(TCommand::TextHyphenate)] = !lyrics;
     Enabled[CommandIndex(TCommand::TextUndoQuantize)] = false;
@@ -209,9 +209,9 @@ void TSession::SetTextState(TTextMenuState state) {
     const bool normal = state == TTextMenuState::Normal;
     const bool editing = state == TTextMenuState::Editing;
     const bool mtc = state == TTextMenuState::MtcEditing;
-    for (C c : {C::FileSave, C::FileSaveAs, C::TextLink, C::TextDelete,
-                C::TextRemovePunctuation, C::TextUpperCase, C::TextHideNote, C::TextMove,
-                C::TextQuantize, C::TextSave, C::TextSaveAs})
+    for (C c : {C::FileSave, C::FileSaveAs, C::TextLink, C::TextDelete, C::TextRemovePunctuation,
+                C::TextUpperCase, C::TextHideNote, C::TextMove, C::TextQuantize, C::TextSave,
+                C::TextSaveAs})
         Enabled[CommandIndex(c)] = normal;
     Enabled[CommandIndex(C::TextEdit)] = normal || editing;
     Enabled[CommandIndex(C::TextEditMtc)] = normal || mtc;
@@ -229,7 +229,8 @@ TEditCaret TSession::StartEditing() {
 }
 
 bool TSession::FinishEditing() {
-    const bool done = UndoableStep(step::kEdit, [&] { return lv::FinishEditing(SongData, EditorData); });
+    const bool done =
+        UndoableStep(step::kEdit, [&] { return lv::FinishEditing(SongData, EditorData); });
     if (done) {
         RefreshView();
         SetTextState(TTextMenuState::Normal);
@@ -284,11 +285,12 @@ void TSession::Hyphenate(THyphenLanguage language) {
 // --- Commands on the syllable table -----------------------------------------------
 
 TMtcFinishResult TSession::RemovePunctuation() {
-    const TMtcFinishResult r = UndoableStep(step::kRemovePunctuation, [&] {
-        return lv::RemovePunctuation(SongData, EditorData);
-    });
-    if (r.Status == TMtcFinishStatus::Rejected) SetTextState(TTextMenuState::MtcEditing);
-    else RefreshView();
+    const TMtcFinishResult r = UndoableStep(
+        step::kRemovePunctuation, [&] { return lv::RemovePunctuation(SongData, EditorData); });
+    if (r.Status == TMtcFinishStatus::Rejected)
+        SetTextState(TTextMenuState::MtcEditing);
+    else
+        RefreshView();
     Notify();
     return r;
 }
@@ -309,7 +311,8 @@ bool TSession::HideNote(std::int32_t positionMs) {
 }
 
 bool TSession::UndoHideNote() {
-    const bool shown = UndoableStep(step::kUndoHideNote, [&] { return lv::UndoHideNote(SongData); });
+    const bool shown =
+        UndoableStep(step::kUndoHideNote, [&] { return lv::UndoHideNote(SongData); });
     RefreshView();
     SetTextState(State);
     Notify();
@@ -428,7 +431,8 @@ TCommandView TSession::Command(TCommand c) const {
     if (info.PopupCaption.De) v.PopupCaption = Tr(Language(), info.PopupCaption);
     switch (c) {
     case TCommand::TextEdit:
-        if (EditCaptionFinishes) v.Caption = v.PopupCaption = Tr(Language(), msg::CaptionFinishEditing);
+        if (EditCaptionFinishes)
+            v.Caption = v.PopupCaption = Tr(Language(), msg::CaptionFinishEditing);
         break;
     case TCommand::TextEditMtc:
         if (State == TTextMenuState::MtcEditing)

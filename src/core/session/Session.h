@@ -15,9 +15,9 @@
 #include "lyrics/MtcEditing.h"
 #include "lyrics/TextEditing.h"
 #include "lyrics/TextImport.h"
-#include "session/OpenSong.h"
 #include "model/Song.h"
 #include "session/Commands.h"
+#include "session/OpenSong.h"
 #include "session/UndoHistory.h"
 
 namespace lv {
