@@ -1,5 +1,8 @@
 #include "platform/Settings.h"
 
+#include <type_traits>
+#include <variant>
+
 #include "text/CodePage.h"
 
 namespace lv {
@@ -24,27 +27,154 @@ struct TStoreModes {
     }
 };
 
-class TLoader {
-  public:
-    explicit TLoader(TMyRegistry& reg) : Reg(reg) {}
-    void Bool(const char* name, bool& field) {
-        if (Reg.ValueExists("", name)) field = Reg.ReadBool("", name, field);
-    }
-    void Int(const char* name, std::int32_t& field) {
-        if (Reg.ValueExists("", name)) field = Reg.ReadInteger("", name, field);
-    }
-    // 8-bit fields keep the low byte of the stored integer.
-    void Byte(const char* name, std::uint8_t& field) {
-        if (Reg.ValueExists("", name))
-            field = static_cast<std::uint8_t>(Reg.ReadInteger("", name, field) & 0xFF);
-    }
-    void Str(const char* name, std::string& field) {
-        if (Reg.ValueExists("", name)) field = Reg.ReadString("", name, field);
-    }
+// One value of the store, read and written as its field's type: booleans as
+// the integers 0 and 1, 8-bit fields as integers of which they keep the low byte.
+bool ReadValue(TMyRegistry& reg, const std::string& name, bool def) {
+    return reg.ReadBool("", name, def);
+}
+std::int32_t ReadValue(TMyRegistry& reg, const std::string& name, std::int32_t def) {
+    return reg.ReadInteger("", name, def);
+}
+std::uint8_t ReadValue(TMyRegistry& reg, const std::string& name, std::uint8_t def) {
+    return static_cast<std::uint8_t>(reg.ReadInteger("", name, def) & 0xFF);
+}
+std::string ReadValue(TMyRegistry& reg, const std::string& name, const std::string& def) {
+    return reg.ReadString("", name, def);
+}
+void WriteValue(TMyRegistry& reg, const std::string& name, bool value) {
+    reg.WriteBool("", name, value);
+}
+void WriteValue(TMyRegistry& reg, const std::string& name, std::int32_t value) {
+    reg.WriteInteger("", name, value);
+}
+void WriteValue(TMyRegistry& reg, const std::string& name, std::uint8_t value) {
+    reg.WriteInteger("", name, value);
+}
+void WriteValue(TMyRegistry& reg, const std::string& name, const std::string& value) {
+    reg.WriteString("", name, value);
+}
 
-  private:
-    TMyRegistry& Reg;
+// What a stored value is beyond its name and field.
+enum TKeyFlags : unsigned {
+    kSaved = 1,             // written by SaveSettings; the others are read only
+    kDeletedWhenEmpty = 2,  // an empty text is stored as no value at all
+    kLyricBytes = 4,        // lyric bytes in the code page, stored as readable text
+    kKeptByCommandWord = 8, // not saved when the program was started with the keep word
+    kWindowPlacement = 16,  // also written at exit by SaveWindowPlacement
 };
+
+using TConfigField = std::variant<bool TConfiguration::*, std::int32_t TConfiguration::*,
+                                  std::uint8_t TConfiguration::*, std::string TConfiguration::*>;
+
+struct TSettingKey {
+    const char* Name;
+    TConfigField Field; // its type is the stored type; its default is the record's
+    unsigned Flags;
+};
+
+using C = TConfiguration;
+
+// Every stored value of the settings record, in the order SaveSettings writes
+// them; LoadSettings reads them in the same order. A missing value keeps the
+// field as the caller's record holds it (its default at start-up).
+constexpr TSettingKey kSettingKeys[] = {
+    {"CopyrightString", &C::CopyrightString, kSaved | kDeletedWhenEmpty | kLyricBytes},
+    {"ConfirmTerminate", &C::ConfirmTerminate, kSaved},
+    {"Controller32Value", &C::Controller32Value, kSaved},
+    {"DeleteController32", &C::DeleteController32, kSaved},
+    {"DoNotChangeController32", &C::DoNotChangeController32, kSaved},
+    {"FontBold", &C::FontBold, kSaved},
+    {"FontCharset", &C::FontCharset, kSaved},
+    {"FontHeight", &C::FontHeight, kSaved},
+    {"FontItalic", &C::FontItalic, kSaved},
+    {"FontName", &C::FontName, kSaved},
+    {"FontSize", &C::FontSize, kSaved},
+    {"FontStrikeOut", &C::FontStrikeOut, kSaved},
+    {"FontUnderline", &C::FontUnderline, kSaved},
+    {"InsertController32", &C::InsertController32, kSaved | kKeptByCommandWord},
+    {"LastMidiPathDest", &C::LastMidiPathDest, kSaved},
+    {"LastMidiPathSource", &C::LastMidiPathSource, kSaved},
+    {"LastTextPath", &C::LastTextPath, kSaved},
+    {"MainFormHeight", &C::MainFormHeight, kSaved | kWindowPlacement},
+    {"MainFormLeft", &C::MainFormLeft, kSaved | kWindowPlacement},
+    {"MainFormTop", &C::MainFormTop, kSaved | kWindowPlacement},
+    {"MainFormWidth", &C::MainFormWidth, kSaved | kWindowPlacement},
+    {"MidiOutputDeviceName", &C::MidiOutputDeviceName, kSaved},
+    {"MelodyTrack", &C::MelodyTrack, kSaved},
+    {"MultiMode", &C::MultiMode, kSaved},
+    {"PlaybackSpeed", &C::PlaybackSpeed, kSaved},
+    {"PrevCommandMode", &C::PrevCommandMode, 0},
+    {"QuantizeFactor", &C::QuantizeFactor, kSaved},
+    {"RememberLayout", &C::RememberLayout, kSaved},
+    {"SufflorCmdController", &C::SufflorCmdController, kSaved},
+    {"SufflorEnabled", &C::SufflorEnabled, kSaved},
+    {"SufflorFont", &C::SufflorFont, kSaved},
+    {"SufflorFontHeight", &C::SufflorFontHeight, kSaved},
+    {"SufflorForYamaha", &C::SufflorForYamaha, kSaved},
+    {"SufflorInversVideo", &C::SufflorInversVideo, kSaved},
+    {"SufflorMidiChannel", &C::SufflorMidiChannel, kSaved},
+    {"SufflorTimeOffset", &C::SufflorTimeOffset, kSaved},
+    {"TransportFormLeft", &C::TransportFormLeft, kSaved | kWindowPlacement},
+    {"TransportFormTop", &C::TransportFormTop, kSaved | kWindowPlacement},
+    {"VirtualSufflor", &C::VirtualSufflor, kSaved},
+    // Read only; the options dialog changes it until the program ends.
+    {"XF_DeleteChordHelper", &C::XF_DeleteChordHelper, 0},
+};
+
+void LoadKey(TMyRegistry& reg, const TSettingKey& key, TConfiguration& c) {
+    std::visit(
+        [&](auto member) {
+            auto& field = c.*member;
+            if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::string>) {
+                if (key.Flags & kLyricBytes) {
+                    std::string text = DecodeToUtf8(field);
+                    if (reg.ValueExists("", key.Name)) text = ReadValue(reg, key.Name, text);
+                    field = EncodeFromUtf8(text);
+                    return;
+                }
+            }
+            if (reg.ValueExists("", key.Name)) field = ReadValue(reg, key.Name, field);
+        },
+        key.Field);
+}
+
+void SaveKey(TMyRegistry& reg, const TSettingKey& key, const TConfiguration& c) {
+    std::visit(
+        [&](auto member) {
+            const auto& field = c.*member;
+            if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::string>) {
+                if ((key.Flags & kDeletedWhenEmpty) && field.empty()) {
+                    reg.DeleteValue("", key.Name); // a missing value is reported silently
+                    return;
+                }
+                if (key.Flags & kLyricBytes) {
+                    WriteValue(reg, key.Name, DecodeToUtf8(field));
+                    return;
+                }
+            }
+            WriteValue(reg, key.Name, field);
+        },
+        key.Field);
+}
+
+// A single value under the program's key: reads never create the key, writes do.
+template <class T> T ReadProgramValue(TMyRegistry& reg, const std::string& name, const T& def) {
+    TStoreModes modes(reg, false, false);
+    UseProgramKey(reg);
+    if (!reg.Open()) return def;
+    T v = ReadValue(reg, name, def);
+    reg.Close();
+    return v;
+}
+
+template <class T>
+void WriteProgramValue(TMyRegistry& reg, const std::string& name, const T& value) {
+    TStoreModes modes(reg, false, true);
+    UseProgramKey(reg);
+    if (!reg.Open()) return;
+    WriteValue(reg, name, value);
+    reg.Close();
+}
 
 } // namespace
 
@@ -56,54 +186,11 @@ void UseProgramKey(TMyRegistry& reg) {
 void LoadSettings(TMyRegistry& reg, TConfiguration& c, const TDesktopRect& desktop) {
     TStoreModes modes(reg, false, true);
     if (!reg.Open()) return;
-    TLoader l(reg);
-    l.Bool("ConfirmTerminate", c.ConfirmTerminate);
-    l.Byte("Controller32Value", c.Controller32Value);
-    // The copyright line is lyric text: bytes of the lyrics' code page,
-    // kept in the store as readable text.
-    std::string copyright = DecodeToUtf8(c.CopyrightString);
-    l.Str("CopyrightString", copyright);
-    c.CopyrightString = EncodeFromUtf8(copyright);
-    l.Bool("DeleteController32", c.DeleteController32);
-    l.Bool("DoNotChangeController32", c.DoNotChangeController32);
-    l.Bool("FontBold", c.FontBold);
-    l.Int("FontCharset", c.FontCharset);
-    l.Int("FontHeight", c.FontHeight);
-    l.Bool("FontItalic", c.FontItalic);
-    l.Str("FontName", c.FontName);
-    l.Int("FontSize", c.FontSize);
-    l.Bool("FontStrikeOut", c.FontStrikeOut);
-    l.Bool("FontUnderline", c.FontUnderline);
-    l.Bool("InsertController32", c.InsertController32);
-    l.Str("LastMidiPathDest", c.LastMidiPathDest);
-    l.Str("LastMidiPathSource", c.LastMidiPathSource);
-    l.Str("LastTextPath", c.LastTextPath);
-    l.Int("MainFormHeight", c.MainFormHeight);
-    l.Int("MainFormLeft", c.MainFormLeft);
-    l.Int("MainFormTop", c.MainFormTop);
-    l.Int("MainFormWidth", c.MainFormWidth);
+    for (const TSettingKey& key : kSettingKeys)
+        LoadKey(reg, key, c);
     CheckMainFormPlacement(c.MainFormHeight, c.MainFormLeft, c.MainFormWidth, c.MainFormTop,
                            desktop);
-    l.Byte("MelodyTrack", c.MelodyTrack);
-    l.Str("MidiOutputDeviceName", c.MidiOutputDeviceName);
-    l.Bool("MultiMode", c.MultiMode);
-    l.Byte("PlaybackSpeed", c.PlaybackSpeed);
-    l.Bool("PrevCommandMode", c.PrevCommandMode);
-    l.Byte("QuantizeFactor", c.QuantizeFactor);
-    l.Bool("RememberLayout", c.RememberLayout);
-    l.Byte("SufflorCmdController", c.SufflorCmdController);
-    l.Bool("SufflorEnabled", c.SufflorEnabled);
-    l.Byte("SufflorFont", c.SufflorFont);
-    l.Byte("SufflorFontHeight", c.SufflorFontHeight);
-    l.Bool("SufflorForYamaha", c.SufflorForYamaha);
-    l.Bool("SufflorInversVideo", c.SufflorInversVideo);
-    l.Byte("SufflorMidiChannel", c.SufflorMidiChannel);
-    l.Int("SufflorTimeOffset", c.SufflorTimeOffset);
-    l.Int("TransportFormLeft", c.TransportFormLeft);
-    l.Int("TransportFormTop", c.TransportFormTop);
     CheckTransportFormPlacement(c.TransportFormLeft, c.TransportFormTop, desktop);
-    l.Bool("VirtualSufflor", c.VirtualSufflor);
-    l.Bool("XF_DeleteChordHelper", c.XF_DeleteChordHelper);
     reg.Close();
 }
 
@@ -111,50 +198,11 @@ void SaveSettings(TMyRegistry& reg, const TConfiguration& c, bool keepInsertCont
     {
         TStoreModes modes(reg, true, true);
         if (reg.Open()) {
-            // PrevCommandMode and XF_DeleteChordHelper are read only: never written.
-            if (c.CopyrightString.empty()) {
-                reg.DeleteValue("", "CopyrightString"); // a missing value is reported silently
-            } else {
-                reg.WriteString("", "CopyrightString", DecodeToUtf8(c.CopyrightString));
+            for (const TSettingKey& key : kSettingKeys) {
+                if (!(key.Flags & kSaved)) continue;
+                if (keepInsertController32 && (key.Flags & kKeptByCommandWord)) continue;
+                SaveKey(reg, key, c);
             }
-            reg.WriteBool("", "ConfirmTerminate", c.ConfirmTerminate);
-            reg.WriteInteger("", "Controller32Value", c.Controller32Value);
-            reg.WriteBool("", "DeleteController32", c.DeleteController32);
-            reg.WriteBool("", "DoNotChangeController32", c.DoNotChangeController32);
-            reg.WriteBool("", "FontBold", c.FontBold);
-            reg.WriteInteger("", "FontCharset", c.FontCharset);
-            reg.WriteInteger("", "FontHeight", c.FontHeight);
-            reg.WriteBool("", "FontItalic", c.FontItalic);
-            reg.WriteString("", "FontName", c.FontName);
-            reg.WriteInteger("", "FontSize", c.FontSize);
-            reg.WriteBool("", "FontStrikeOut", c.FontStrikeOut);
-            reg.WriteBool("", "FontUnderline", c.FontUnderline);
-            if (!keepInsertController32)
-                reg.WriteBool("", "InsertController32", c.InsertController32);
-            reg.WriteString("", "LastMidiPathDest", c.LastMidiPathDest);
-            reg.WriteString("", "LastMidiPathSource", c.LastMidiPathSource);
-            reg.WriteString("", "LastTextPath", c.LastTextPath);
-            reg.WriteInteger("", "MainFormHeight", c.MainFormHeight);
-            reg.WriteInteger("", "MainFormLeft", c.MainFormLeft);
-            reg.WriteInteger("", "MainFormTop", c.MainFormTop);
-            reg.WriteInteger("", "MainFormWidth", c.MainFormWidth);
-            reg.WriteString("", "MidiOutputDeviceName", c.MidiOutputDeviceName);
-            reg.WriteInteger("", "MelodyTrack", c.MelodyTrack);
-            reg.WriteBool("", "MultiMode", c.MultiMode);
-            reg.WriteInteger("", "PlaybackSpeed", c.PlaybackSpeed);
-            reg.WriteInteger("", "QuantizeFactor", c.QuantizeFactor);
-            reg.WriteBool("", "RememberLayout", c.RememberLayout);
-            reg.WriteInteger("", "SufflorCmdController", c.SufflorCmdController);
-            reg.WriteBool("", "SufflorEnabled", c.SufflorEnabled);
-            reg.WriteInteger("", "SufflorFont", c.SufflorFont);
-            reg.WriteInteger("", "SufflorFontHeight", c.SufflorFontHeight);
-            reg.WriteBool("", "SufflorForYamaha", c.SufflorForYamaha);
-            reg.WriteBool("", "SufflorInversVideo", c.SufflorInversVideo);
-            reg.WriteInteger("", "SufflorMidiChannel", c.SufflorMidiChannel);
-            reg.WriteInteger("", "SufflorTimeOffset", c.SufflorTimeOffset);
-            reg.WriteInteger("", "TransportFormLeft", c.TransportFormLeft);
-            reg.WriteInteger("", "TransportFormTop", c.TransportFormTop);
-            reg.WriteBool("", "VirtualSufflor", c.VirtualSufflor);
             reg.Close();
         }
     }
@@ -171,62 +219,35 @@ bool SettingExists(TMyRegistry& reg, const std::string& name) {
 }
 
 std::string ReadSetting(TMyRegistry& reg, const std::string& name, const std::string& def) {
-    TStoreModes modes(reg, false, false);
-    UseProgramKey(reg);
-    if (!reg.Open()) return def;
-    const std::string v = reg.ReadString("", name, def);
-    reg.Close();
-    return v;
+    return ReadProgramValue(reg, name, def);
 }
 
 std::string ReadSetting(TMyRegistry& reg, const std::string& name, const char* def) {
-    return ReadSetting(reg, name, std::string(def));
+    return ReadProgramValue(reg, name, std::string(def));
 }
 
 std::int32_t ReadSetting(TMyRegistry& reg, const std::string& name, std::int32_t def) {
-    TStoreModes modes(reg, false, false);
-    UseProgramKey(reg);
-    if (!reg.Open()) return def;
-    const std::int32_t v = reg.ReadInteger("", name, def);
-    reg.Close();
-    return v;
+    return ReadProgramValue(reg, name, def);
 }
 
 bool ReadSetting(TMyRegistry& reg, const std::string& name, bool def) {
-    TStoreModes modes(reg, false, false);
-    UseProgramKey(reg);
-    if (!reg.Open()) return def;
-    const bool v = reg.ReadBool("", name, def);
-    reg.Close();
-    return v;
+    return ReadProgramValue(reg, name, def);
 }
 
 void WriteSetting(TMyRegistry& reg, const std::string& name, const std::string& value) {
-    TStoreModes modes(reg, false, true);
-    UseProgramKey(reg);
-    if (!reg.Open()) return;
-    reg.WriteString("", name, value);
-    reg.Close();
+    WriteProgramValue(reg, name, value);
 }
 
 void WriteSetting(TMyRegistry& reg, const std::string& name, const char* value) {
-    WriteSetting(reg, name, std::string(value));
+    WriteProgramValue(reg, name, std::string(value));
 }
 
 void WriteSetting(TMyRegistry& reg, const std::string& name, std::int32_t value) {
-    TStoreModes modes(reg, false, true);
-    UseProgramKey(reg);
-    if (!reg.Open()) return;
-    reg.WriteInteger("", name, value);
-    reg.Close();
+    WriteProgramValue(reg, name, value);
 }
 
 void WriteSetting(TMyRegistry& reg, const std::string& name, bool value) {
-    TStoreModes modes(reg, false, true);
-    UseProgramKey(reg);
-    if (!reg.Open()) return;
-    reg.WriteBool("", name, value);
-    reg.Close();
+    WriteProgramValue(reg, name, value);
 }
 
 std::optional<std::string> StoredLanguage(TMyRegistry& reg) {
@@ -247,12 +268,8 @@ void SaveWindowPlacement(TMyRegistry& reg, TConfiguration& c, const TWindowPlace
     TStoreModes modes(reg, false, true);
     reg.OnError = [](TMyRegistry&, bool, const std::string&) {}; // nothing to do at exit
     if (!reg.Open()) return;
-    reg.WriteInteger("", "MainFormLeft", c.MainFormLeft);
-    reg.WriteInteger("", "MainFormTop", c.MainFormTop);
-    reg.WriteInteger("", "MainFormHeight", c.MainFormHeight);
-    reg.WriteInteger("", "MainFormWidth", c.MainFormWidth);
-    reg.WriteInteger("", "TransportFormLeft", c.TransportFormLeft);
-    reg.WriteInteger("", "TransportFormTop", c.TransportFormTop);
+    for (const TSettingKey& key : kSettingKeys)
+        if (key.Flags & kWindowPlacement) SaveKey(reg, key, c);
     reg.Close();
 }
 

@@ -304,6 +304,64 @@ TEST_F(SettingsStore, BlankPathAndUnwritableStoreAreReportedAsBoxes) {
     EXPECT_GE(boxes, 38);
 }
 
+TEST_F(SettingsStore, SaveWritesTheValuesInTheirOrderAndSkipsTheKeptOne) {
+    // On a store that cannot be written every write is reported in turn, so
+    // the reports show the order of the writes.
+    const std::vector<std::string> order{"CopyrightString",
+                                         "ConfirmTerminate",
+                                         "Controller32Value",
+                                         "DeleteController32",
+                                         "DoNotChangeController32",
+                                         "FontBold",
+                                         "FontCharset",
+                                         "FontHeight",
+                                         "FontItalic",
+                                         "FontName",
+                                         "FontSize",
+                                         "FontStrikeOut",
+                                         "FontUnderline",
+                                         "InsertController32",
+                                         "LastMidiPathDest",
+                                         "LastMidiPathSource",
+                                         "LastTextPath",
+                                         "MainFormHeight",
+                                         "MainFormLeft",
+                                         "MainFormTop",
+                                         "MainFormWidth",
+                                         "MidiOutputDeviceName",
+                                         "MelodyTrack",
+                                         "MultiMode",
+                                         "PlaybackSpeed",
+                                         "QuantizeFactor",
+                                         "RememberLayout",
+                                         "SufflorCmdController",
+                                         "SufflorEnabled",
+                                         "SufflorFont",
+                                         "SufflorFontHeight",
+                                         "SufflorForYamaha",
+                                         "SufflorInversVideo",
+                                         "SufflorMidiChannel",
+                                         "SufflorTimeOffset",
+                                         "TransportFormLeft",
+                                         "TransportFormTop",
+                                         "VirtualSufflor"};
+    lvtest::WriteFileBytes(Dir + "/plain", {'x'});
+    for (bool keep : {false, true}) {
+        lv::TMyRegistry blocked(QString::fromStdString(Dir + "/plain/Lyrivox.ini"));
+        lv::UseProgramKey(blocked);
+        std::vector<std::string> written;
+        blocked.OnError = [&](lv::TMyRegistry&, bool isBox, const std::string& text) {
+            const std::string prefix = "Failed to set data for '";
+            if (isBox && text.rfind(prefix, 0) == 0)
+                written.push_back(text.substr(prefix.size(), text.size() - prefix.size() - 1));
+        };
+        lv::SaveSettings(blocked, Changed(), keep);
+        std::vector<std::string> expected = order;
+        if (keep) std::erase(expected, std::string("InsertController32"));
+        EXPECT_EQ(written, expected) << "keep " << keep;
+    }
+}
+
 TEST_F(SettingsStore, KeysOfOtherPathsAndRootsStayApart) {
     auto reg = Store();
     reg->CanCreate = true;

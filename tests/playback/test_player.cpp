@@ -7,7 +7,11 @@
 #include <thread>
 
 #include "FakeDialogs.h"
+#include "SongFixture.h"
 #include "TimedSong.h"
+#include "lyrics/TextView.h"
+#include "model/TimeMap.h"
+#include "playback/EditPause.h"
 #include "playback/MidiPlayer.h"
 
 using namespace lv;
@@ -248,6 +252,204 @@ TEST_F(PlayerTest, PositionAndPlayingStateAreReadableFromAnotherThread) {
     stop = true;
     display.join();
     EXPECT_FALSE(wentBack.load());
+}
+
+// The silencing of a stop is under way: its 32 messages are out, the port is
+// not yet closed.
+bool Silenced(const TCaptureOutput& out) {
+    const auto sent = out.Sent();
+    return sent.size() >= 32 && sent.back().Bytes == Bytes{0xBF, 123, 0};
+}
+
+std::vector<TTimedEvent> Notes(int count, int gapMs) {
+    std::vector<TTimedEvent> notes;
+    for (int i = 0; i < count; ++i)
+        notes.push_back(Short(i * gapMs, 0x90, i, 1));
+    return notes;
+}
+
+TEST_F(PlayerTest, TheLockIsFreeWhileAStopWaitsAndAStartMeanwhileGetsAWorkingPort) {
+    Make({Notes(100, 20)});
+    Player->SilenceWait = std::chrono::milliseconds(800);
+    ASSERT_TRUE(Player->Start());
+    ASSERT_TRUE(WaitFor([&] { return Out.Sent().size() >= 3; }));
+    std::atomic<bool> stopReturned{false};
+    std::thread stopper([&] {
+        Player->Stop();
+        stopReturned = true;
+    });
+    ASSERT_TRUE(WaitFor([&] { return Silenced(Out); }));
+    // Calls that take the lock complete during the wait: the port is still open.
+    const TChannelStates channels = Player->ChannelStates();
+    EXPECT_EQ(channels[0].Volume, 100);
+    EXPECT_TRUE(Out.IsOpen());
+    EXPECT_TRUE(Player->IsPlaying()); // stopped is only seen once the stop is complete
+    EXPECT_FALSE(stopReturned.load());
+    // A start now waits for the close and then opens the port again.
+    EXPECT_TRUE(Player->Start());
+    EXPECT_EQ(Out.CloseCount(), 1);
+    EXPECT_EQ(Out.OpenCount(), 2);
+    stopper.join();
+    // The delayed close did not take the new port away: playback goes on.
+    EXPECT_TRUE(Player->IsPlaying());
+    EXPECT_TRUE(Out.IsOpen());
+    const std::size_t before = Out.Sent().size();
+    EXPECT_TRUE(WaitFor([&] { return Out.Sent().size() >= before + 3; }));
+    Player->SilenceWait = std::chrono::milliseconds(5);
+    Player->Stop();
+    EXPECT_FALSE(Out.IsOpen());
+    EXPECT_EQ(Out.CloseCount(), 2);
+}
+
+TEST_F(PlayerTest, AtTheEndOfTheSongThePlayerThreadWaitsWithoutTheLock) {
+    Make({Notes(3, 10)});
+    Player->SilenceWait = std::chrono::milliseconds(800);
+    ASSERT_TRUE(Player->Start());
+    ASSERT_TRUE(WaitFor([&] { return Silenced(Out); }));
+    Player->ChannelStates();
+    EXPECT_TRUE(Out.IsOpen());
+    EXPECT_TRUE(Player->IsPlaying());
+    // Going back to the start waits for the close; then the song plays again in full.
+    Player->Locate(0);
+    EXPECT_FALSE(Player->IsPlaying());
+    EXPECT_EQ(Out.CloseCount(), 1);
+    Player->SilenceWait = std::chrono::milliseconds(5);
+    Out.Clear();
+    PlayToEnd();
+    EXPECT_EQ(Out.Sent().size(), 3u + 32u);
+    EXPECT_EQ(Out.CloseCount(), 2);
+}
+
+TEST_F(PlayerTest, AnEditUnderAPauseWhilePlayingResumesWhereItStoodWithTheChangedEvents) {
+    Make({Notes(40, 20)});
+    ASSERT_TRUE(Player->Start());
+    ASSERT_TRUE(WaitFor([&] { return Out.Sent().size() >= 5; }));
+    std::int32_t pausedAt = 0;
+    std::vector<int> expected; // pitches of the notes still to come
+    {
+        TEditPause pause(Player.get());
+        EXPECT_TRUE(pause.WasPlaying());
+        EXPECT_FALSE(Player->IsPlaying());
+        EXPECT_FALSE(Out.IsOpen());
+        EXPECT_EQ(BytesOf(Out.Sent(), Out.Sent().size() - 32), Silencing());
+        pausedAt = pause.PausedAtMs();
+        EXPECT_EQ(Player->PositionMs(), pausedAt);
+        EXPECT_FALSE(Player->Start()); // nobody plays while the edit runs
+        // The edit: every note an octave up, every second note gone (the
+        // play cursor moves on when its event goes, as the track rules say).
+        TTrack& track = Song.Tracks[0];
+        for (auto it = std::next(track.Head()); it != track.Last();) {
+            if (it->Data1 % 2 == 1) {
+                if (track.PlayCursor == it) ++track.PlayCursor;
+                it = track.Events.erase(it);
+                continue;
+            }
+            it->Data1 = static_cast<std::uint8_t>(it->Data1 + 12);
+            if (it->TimeMs >= pausedAt) expected.push_back(it->Data1);
+            ++it;
+        }
+    }
+    EXPECT_TRUE(Player->IsPlaying());
+    EXPECT_TRUE(Out.IsOpen());
+    EXPECT_GE(Player->PositionMs(), pausedAt);
+    ASSERT_TRUE(WaitFor([&] { return !Player->IsPlaying(); }));
+    // After the pause's silencing: the chase, then exactly the changed notes
+    // from the kept position on, then the final silencing.
+    const auto sent = Out.Sent();
+    std::size_t pause = 0;
+    for (std::size_t i = 0; i + 32 <= sent.size(); ++i)
+        if (BytesOf(sent, i, 32) == Silencing()) {
+            pause = i + 32;
+            break;
+        }
+    ASSERT_GT(pause, 0u);
+    ASSERT_GE(sent.size(), pause + 96 + 32);
+    EXPECT_EQ(sent[pause].Bytes, (Bytes{0xC0, 0, 0})); // the chase comes first
+    std::vector<int> resumed;
+    for (std::size_t i = pause + 96; i + 32 < sent.size(); ++i)
+        resumed.push_back(sent[i].Bytes[1]);
+    EXPECT_EQ(resumed, expected);
+}
+
+TEST_F(PlayerTest, NestedPausesResumeOnceAndAPauseCanMoveOrKeepThePlayerStopped) {
+    Make({Notes(40, 20)});
+    ASSERT_TRUE(Player->Start());
+    ASSERT_TRUE(WaitFor([&] { return Out.Sent().size() >= 3; }));
+    {
+        TEditPause outer(Player.get());
+        {
+            TEditPause inner(Player.get());
+            EXPECT_FALSE(inner.WasPlaying());
+            EXPECT_EQ(inner.PausedAtMs(), outer.PausedAtMs());
+        }
+        EXPECT_FALSE(Player->IsPlaying());
+        EXPECT_FALSE(Player->Start());
+    }
+    EXPECT_TRUE(Player->IsPlaying());
+    EXPECT_EQ(Out.OpenCount(), 2);
+
+    // Moved and kept stopped: the cursors follow the new place.
+    {
+        TEditPause pause(Player.get());
+        EXPECT_TRUE(pause.WasPlaying());
+        pause.RelocateTo(300);
+        pause.KeepStopped();
+    }
+    EXPECT_FALSE(Player->IsPlaying());
+    EXPECT_EQ(Player->PositionMs(), 300);
+    EXPECT_EQ(Song.Tracks[0].PlayCursor->TimeMs, 300);
+
+    // Without a player there is nothing to hold.
+    TEditPause none(static_cast<TMidiPlayer*>(nullptr));
+    EXPECT_FALSE(none.WasPlaying());
+    EXPECT_EQ(none.PausedAtMs(), 0);
+}
+
+TEST(PlayerEdits, RebuildingTheLyricsWhilePlayingHoldsThePlayerAndGoesOn) {
+    TSong song = lvtest::MakeSong({.SongEndTick = 1920});
+    for (int i = 0; i < 32; ++i)
+        lvtest::AddNote(song, 0, i * 60, 30, 0, 40 + i);
+    for (int i = 0; i < 10; ++i)
+        lvtest::AddLyric(song, 100 * i + 130, "x");
+    BuildTimeZones(song);
+    ComputeEventTimes(song);
+    song.SongLoaded = true;
+    lvtest::SetSyllables(song, {{108, "Title"},
+                                {112, "\r"},
+                                {116, "Singer"},
+                                {120, "\r"},
+                                {480, "Hel"},
+                                {600, "lo "},
+                                {1400, "world"}});
+    TCaptureOutput out;
+    TMidiPlayer player(song, out);
+    player.SilenceWait = std::chrono::milliseconds(5);
+    song.Player = &player;
+    player.SelectDevice();
+    ASSERT_TRUE(player.Start());
+    ASSERT_TRUE(WaitFor([&] { return out.Sent().size() >= 6; }));
+    RebuildLyricEvents(song);
+    EXPECT_TRUE(player.IsPlaying());
+    EXPECT_EQ(lvtest::CheckTrackInvariants(song), "");
+    EXPECT_EQ(lvtest::MetaRows(song, song.LyricsTrackIndex(), 5).size(), 7u);
+    ASSERT_TRUE(WaitFor([&] { return !player.IsPlaying(); }));
+
+    // Note-ons before the pause, then after the pause's silencing and the
+    // chase the rest of them: no note skipped, none from long before.
+    const auto sent = out.Sent();
+    std::vector<int> before, resumed;
+    std::size_t i = 0;
+    for (; i < sent.size() && sent[i].Bytes[1] != 120; ++i)
+        if (sent[i].Bytes[0] == 0x90) before.push_back(sent[i].Bytes[1]);
+    for (i += 32 + 96; i + 32 < sent.size(); ++i)
+        if (sent[i].Bytes[0] == 0x90) resumed.push_back(sent[i].Bytes[1]);
+    ASSERT_FALSE(before.empty());
+    ASSERT_FALSE(resumed.empty());
+    EXPECT_EQ(resumed.back(), 40 + 31);
+    for (std::size_t k = 1; k < resumed.size(); ++k)
+        EXPECT_EQ(resumed[k], resumed[k - 1] + 1);
+    EXPECT_GE(resumed.front(), before.back());
+    EXPECT_LE(resumed.front(), before.back() + 1);
 }
 
 struct DeviceCase {

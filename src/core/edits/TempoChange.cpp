@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "model/TimeMap.h"
-#include "playback/MidiPlayer.h"
+#include "playback/EditPause.h"
 #include "playback/TempoEvents.h"
 
 namespace lv {
@@ -32,12 +32,16 @@ bool ApplyTempoDifference(TSong& song, TTempoDialogState& state, TMidiPlayer* pl
     if (state.Displayed == state.Applied || !song.SongLoaded) return false;
     const int delta = state.Displayed - state.Applied;
     state.Applied = state.Displayed;
-    // Tempo events and times are rewritten: the player must not be reading them.
-    if (player && player->IsPlaying()) player->Stop();
-    ShiftTempos(song, delta);
-    BuildTimeZones(song);
-    ComputeEventTimes(song);
-    if (player) player->Locate(0);
+    {
+        // Tempo events and times are rewritten: the player must not be reading
+        // them. Afterwards it waits at the start.
+        TEditPause pause(player);
+        pause.RelocateTo(0);
+        pause.KeepStopped();
+        ShiftTempos(song, delta);
+        BuildTimeZones(song);
+        ComputeEventTimes(song);
+    }
     song.SelectedSyllable = 0;
     return true;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "playback/MidiPlayer.h"
+#include "playback/EditPause.h"
 
 namespace lv {
 
@@ -180,10 +180,10 @@ void TransposeSong(TSong& song, int interval, bool intelligent, int mode) {
 void TransposeWithPlayer(TSong& song, TMidiPlayer* player, int interval, bool intelligent,
                          int mode) {
     if (!song.SongLoaded) return;
-    const bool wasPlaying = player && player->IsPlaying();
-    if (wasPlaying) player->Stop(); // pause: the player thread must not read half-changed notes
+    // The player thread must not read half-changed notes; playback goes on
+    // where it stood, the chase resending programs and controllers.
+    const TEditPause pause(player);
     TransposeSong(song, interval, intelligent, mode);
-    if (wasPlaying) player->Start();
 }
 
 } // namespace lv

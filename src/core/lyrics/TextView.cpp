@@ -7,6 +7,7 @@
 
 #include "model/Errors.h"
 #include "model/TimeMap.h"
+#include "playback/EditPause.h"
 #include "writer/Prompter.h"
 
 namespace lv {
@@ -133,8 +134,9 @@ THighlight HighlightSyllable(TSong& song, std::int32_t index, const std::string&
 }
 
 void RebuildLyricEvents(TSong& song) {
-    const std::int32_t position = song.Player ? song.Player->PositionMs() : 0;
     if (song.Tracks.size() < static_cast<std::size_t>(song.TrackCount) + 2u) return;
+    // The player holds still while the lists change, then goes on from its position.
+    const TEditPause pause(song.Player);
 
     // Old events out: the text events the lyrics came from (never counted),
     // then every lyric event.
@@ -210,7 +212,6 @@ void RebuildLyricEvents(TSong& song) {
 
     song.LyricsRecorded = false;
     if (song.Config.SufflorEnabled) BuildPrompterTrack(song);
-    if (song.Player) song.Player->Locate(position);
 }
 
 } // namespace lv

@@ -36,8 +36,9 @@ TMidiPlayer::TMidiPlayer(TSong& song, TMidiOutput& output) : Song(song), Output(
 
 TMidiPlayer::~TMidiPlayer() {
     {
-        std::unique_lock lock(Mutex);
-        if (Playing.load()) StopLocked();
+        TLock lock(Mutex);
+        AwaitStop(lock);
+        if (Playing.load()) StopLocked(lock);
         Quit = true;
     }
     Wake.notify_all();
@@ -46,7 +47,8 @@ TMidiPlayer::~TMidiPlayer() {
 }
 
 void TMidiPlayer::SelectDevice() {
-    std::unique_lock lock(Mutex);
+    TLock lock(Mutex);
+    AwaitStop(lock);
     DeviceList.clear();
     const int count = Output.DeviceCount();
     int matched = -1;
@@ -75,7 +77,8 @@ void TMidiPlayer::SelectDevice() {
 }
 
 bool TMidiPlayer::ChangeDevice(int deviceNumber) {
-    std::lock_guard lock(Mutex);
+    TLock lock(Mutex);
+    AwaitStop(lock);
     if (Playing.load()) return false;
     auto it = std::find_if(DeviceList.begin(), DeviceList.end(),
                            [&](const TDeviceEntry& d) { return d.DeviceNumber == deviceNumber; });
@@ -86,12 +89,19 @@ bool TMidiPlayer::ChangeDevice(int deviceNumber) {
 }
 
 bool TMidiPlayer::Start() {
-    std::lock_guard lock(Mutex);
+    TLock lock(Mutex);
+    AwaitStop(lock);
     return StartLocked();
 }
 
+void TMidiPlayer::AwaitStop(TLock& lock) {
+    StopDone.wait(lock, [&] { return !Stopping; });
+}
+
 bool TMidiPlayer::StartLocked() {
-    if (!Song.SongLoaded || DeviceList.empty() || ChosenDevice < 0 || Playing.load()) return false;
+    if (!Song.SongLoaded || DeviceList.empty() || ChosenDevice < 0 || Playing.load() ||
+        EditPauses > 0)
+        return false;
     if (!Output.Open()) return false;
     LengthAtStart = Song.SongLengthMs;
     const std::int32_t pos = Position.load();
@@ -107,11 +117,12 @@ bool TMidiPlayer::StartLocked() {
 }
 
 void TMidiPlayer::Stop() {
-    std::unique_lock lock(Mutex);
-    StopLocked();
+    TLock lock(Mutex);
+    AwaitStop(lock);
+    StopLocked(lock);
 }
 
-void TMidiPlayer::StopLocked() {
+void TMidiPlayer::StopLocked(TLock& lock) {
     // A playing port is always silenced, even if the song went away meanwhile.
     if (!Song.SongLoaded && !Playing.load()) return;
     if (Playing.load()) {
@@ -126,9 +137,18 @@ void TMidiPlayer::StopLocked() {
             Output.ShortMessage(0xB0 | ch, 123, 0); // all notes off
         }
         // Gives the driver time to pass the silencing on before the port closes.
-        std::this_thread::sleep_for(SilenceWait);
+        // The lock is free meanwhile: the player thread does not tick while
+        // stopping, and whoever wants to start, stop, locate or pause waits
+        // for the close (AwaitStop), so no new start can lose its port to it.
+        const auto wait = SilenceWait;
+        Stopping = true;
+        lock.unlock();
+        std::this_thread::sleep_for(wait);
+        lock.lock();
         Output.Close();
         Playing.store(false, std::memory_order_release);
+        Stopping = false;
+        StopDone.notify_all();
     } else {
         Position.store(0);
         for (auto& t : Song.Tracks)
@@ -138,12 +158,33 @@ void TMidiPlayer::StopLocked() {
 }
 
 void TMidiPlayer::Locate(std::int32_t ms) {
-    std::unique_lock lock(Mutex);
+    TLock lock(Mutex);
+    AwaitStop(lock);
     if (!Song.SongLoaded || ms < 0 || ms > Song.SongLengthMs) return;
     const bool wasPlaying = Playing.load();
-    if (wasPlaying) StopLocked();
+    if (wasPlaying) StopLocked(lock);
     LocateLocked(ms);
     if (wasPlaying) StartLocked();
+}
+
+bool TMidiPlayer::BeginEditPause(std::int32_t& pausedAt) {
+    TLock lock(Mutex);
+    AwaitStop(lock);
+    ++EditPauses;
+    const bool wasPlaying = Playing.load();
+    if (wasPlaying) StopLocked(lock);
+    pausedAt = PositionMs();
+    return wasPlaying;
+}
+
+void TMidiPlayer::EndEditPause(std::int32_t target, bool resume) {
+    TLock lock(Mutex);
+    AwaitStop(lock);
+    if (resume) ResumeAfterEdits = true;
+    if (Song.SongLoaded && target >= 0 && target <= Song.SongLengthMs) LocateLocked(target);
+    if (--EditPauses > 0 || !ResumeAfterEdits) return;
+    ResumeAfterEdits = false;
+    StartLocked();
 }
 
 void TMidiPlayer::LocateLocked(std::int32_t ms) {
@@ -248,25 +289,15 @@ void TMidiPlayer::SendEvent(const TMidiEvent& e) {
     // Meta events stay in the file; they are never sent.
 }
 
-TMidiPlayer::TClock::time_point TMidiPlayer::Tick() {
+TMidiPlayer::TClock::time_point TMidiPlayer::Tick(TLock& lock) {
     constexpr auto kIdle = hours(1);
-    // Passes never overlap; a second caller leaves at once.
-    if (Busy.fetch_add(1) != 0) {
-        Busy.fetch_sub(1);
-        return TClock::now() + milliseconds(1);
-    }
-    struct TLeave {
-        std::atomic<int>& B;
-        ~TLeave() { B.fetch_sub(1); }
-    } leave{Busy};
-
     if (!Playing.load()) return TClock::now() + kIdle;
     const TClock::time_point start = StartTime();
     const std::int32_t pos = PositionMs();
     Position.store(pos);
     if (static_cast<std::int64_t>(pos) > static_cast<std::int64_t>(LengthAtStart) + 100) {
         // The song ended 100 ms ago: stop from this thread, complete before returning.
-        StopLocked();
+        StopLocked(lock);
         return TClock::now() + kIdle;
     }
     // Due events go out in time order; at equal times in track order.
@@ -302,15 +333,18 @@ TMidiPlayer::TClock::time_point TMidiPlayer::Tick() {
 
 void TMidiPlayer::Run() {
     TuneCurrentThread();
-    std::unique_lock lock(Mutex);
+    TLock lock(Mutex);
+    // Ticks come from this thread alone, one after the other, with the lock held;
+    // while a stop waits for the silencing to pass there are none.
+    const auto mayTick = [&] { return Playing.load() && !Stopping; };
     while (!Quit) {
-        if (!Playing.load()) {
-            Wake.wait(lock, [&] { return Quit || Playing.load(); });
+        if (!mayTick()) {
+            Wake.wait(lock, [&] { return Quit || mayTick(); });
             continue;
         }
         const std::uint64_t generation = Generation;
-        const auto due = Tick();
-        if (!Playing.load()) continue;
+        const auto due = Tick(lock);
+        if (!mayTick()) continue;
         // A stop, a new start or quitting wakes the thread early.
         Wake.wait_until(lock, due, [&] { return Quit || Generation != generation; });
     }

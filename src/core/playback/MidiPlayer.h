@@ -4,9 +4,10 @@
 // The player knows no ticks: every event carries its TimeMs, and the player
 // thread sleeps until the next one is due (steady clock), sends it, and so on.
 // Everything the player thread touches (play cursors, channel state, the port)
-// is guarded by one mutex; position and playing flag are atomics so the
-// display can read them from any thread without taking it. The UI thread must
-// not change events or times while the player plays: every edit pauses it.
+// is guarded by one mutex, which is never held while anyone sleeps; position
+// and playing flag are atomics so the display can read them from any thread
+// without taking it. Events and times change only while a TEditPause
+// (playback/EditPause.h) holds the player still.
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -32,6 +33,8 @@ struct TChannelState {
 };
 using TChannelStates = std::array<TChannelState, 16>;
 
+class TEditPause;
+
 class TMidiPlayer : public TPlayerLink {
   public:
     using TClock = std::chrono::steady_clock;
@@ -52,10 +55,13 @@ class TMidiPlayer : public TPlayerLink {
 
     // Begins or resumes playback at the position. Sends the chased program and
     // controllers of every channel first unless the position is 0. False when
-    // nothing started (no song, no device, port did not open, already playing).
+    // nothing started (no song, no device, port did not open, already playing,
+    // an edit holds the player still).
     bool Start();
-    // Playing: pause (silence every channel, close the port, keep the position).
-    // Stopped: rewind to 0.
+    // Playing: pause (silence every channel, wait SilenceWait, close the port,
+    // keep the position). Stopped: rewind to 0. Returns when the port is
+    // closed; the lock is not held for the wait, and a start, stop or locate
+    // from another thread meanwhile goes on once the port is closed.
     void Stop();
     // Moves the position and the play cursors, rebuilding the channel state.
     // Targets beyond the song length (or below 0) are ignored. While playing,
@@ -76,15 +82,26 @@ class TMidiPlayer : public TPlayerLink {
     std::chrono::milliseconds SilenceWait{50};
 
   private:
+    friend class TEditPause;
+    using TLock = std::unique_lock<std::mutex>;
+
     void Run();
     // One pass of the player thread: sends what is due, ends the song when its
-    // time has passed. Returns when the next event is due. Caller holds Mutex.
-    TClock::time_point Tick();
+    // time has passed. Returns when the next event is due. lock holds Mutex.
+    TClock::time_point Tick(TLock& lock);
     void SendEvent(const TMidiEvent& e);
     void SendChase();
+    // Waits until a stop under way on another thread has closed the port.
+    void AwaitStop(TLock& lock);
     bool StartLocked();
-    void StopLocked();
+    // lock holds Mutex on entry and on return, but not during the silence wait.
+    void StopLocked(TLock& lock);
     void LocateLocked(std::int32_t ms);
+    // The player's side of TEditPause: pauses a playing player and refuses
+    // Start until the matching end, which relocates and resumes when asked.
+    // Returns whether it was playing; pausedAt gets the kept position.
+    bool BeginEditPause(std::int32_t& pausedAt);
+    void EndEditPause(std::int32_t target, bool resume);
     void ApplyToChannelState(const TMidiEvent& e);
 
     TSong& Song;
@@ -97,12 +114,15 @@ class TMidiPlayer : public TPlayerLink {
     std::thread Worker;
     bool Quit = false;            // guarded by Mutex
     std::uint64_t Generation = 0; // guarded by Mutex; bumped by start and stop
+    bool Stopping = false;        // guarded by Mutex: silenced, waiting to close the port
+    std::condition_variable StopDone;
+    int EditPauses = 0;            // guarded by Mutex: edit pauses held
+    bool ResumeAfterEdits = false; // guarded by Mutex: the last pause to end resumes
     std::atomic<bool> Playing{false};
     std::atomic<bool> Clocked{false};       // the position follows the clock
     std::atomic<std::int32_t> Position{0};  // ms; while playing the clock is the truth
     std::atomic<TClock::rep> StartTicks{0}; // steady clock ticks of song time 0
-    std::atomic<int> Busy{0};
-    std::int32_t LengthAtStart = 0; // song length while playing
+    std::int32_t LengthAtStart = 0;         // song length while playing
     TChannelStates Channels{};
     std::vector<char> Done;               // per track: the cursor's last event was handled
     std::vector<std::uint8_t> LongBuffer; // reused for system exclusive messages

@@ -1,17 +1,13 @@
 #include "playback/PlaybackSpeedRecompute.h"
 
 #include "model/TimeMap.h"
-#include "playback/MidiPlayer.h"
+#include "playback/EditPause.h"
 #include "playback/PlaybackSpeed.h"
 #include "playback/TempoEvents.h"
 
 namespace lv {
 
 namespace {
-
-void PausePlayer(TMidiPlayer* player) {
-    if (player && player->IsPlaying()) player->Stop();
-}
 
 void Recompute(TSong& song) {
     BuildTimeZones(song);
@@ -24,14 +20,16 @@ void Recompute(TSong& song) {
 
 void ApplyPlaybackSpeedAndRecompute(TSong& song, TMidiPlayer* player) {
     if (!song.SongLoaded) return;
-    PausePlayer(player);
+    TEditPause pause(player);
+    pause.KeepStopped();
     ApplyPlaybackSpeed(song);
     Recompute(song);
 }
 
 void RestoreFileTempo(TSong& song, TMidiPlayer* player) {
     if (!song.SongLoaded) return;
-    PausePlayer(player);
+    TEditPause pause(player);
+    pause.KeepStopped();
     ForEachTempoEvent(song, [](TMidiEvent& e, TTempo* entry) {
         if (!entry || entry->OrigTempo <= 0) return;
         SetTempoOfEvent(e, static_cast<std::uint32_t>(entry->OrigTempo));
