@@ -165,7 +165,9 @@ TEST_F(SessionTest, EveryTableCommandIsOneUndoableStep) {
         const auto after = Rows();
         ASSERT_TRUE(session.Undo());
         EXPECT_EQ(Rows(), before);
-        if (std::string(c.Name) != "punctuation") EXPECT_EQ(LyricEvents(), eventsBefore);
+        if (std::string(c.Name) != "punctuation") {
+            EXPECT_EQ(LyricEvents(), eventsBefore);
+        }
         ASSERT_TRUE(session.Redo());
         EXPECT_EQ(Rows(), after);
         EXPECT_EQ(lvtest::CheckTrackInvariants(session.Song()), "");

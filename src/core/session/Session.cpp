@@ -8,6 +8,7 @@
 #include "lyrics/TextCommands.h"
 #include "lyrics/TextView.h"
 #include "lyrics/Timing.h"
+#include "playback/EditPause.h"
 #include "playback/MidiPlayer.h"
 #include "playback/PlaybackSpeedRecompute.h"
 #include "text/MessagesLyrics.h"
@@ -80,17 +81,7 @@ void TSession::Notify() {
 // Every change to the song runs here: a playing player is paused first and
 // resumed at its position afterwards, so it never walks lists that change.
 template <typename F> auto TSession::Change(F&& f) -> decltype(f()) {
-    struct TResume {
-        TMidiPlayer* Player;
-        bool WasPlaying;
-        std::int32_t Position;
-        ~TResume() {
-            if (!Player || !WasPlaying) return;
-            Player->Locate(Position);
-            Player->Start();
-        }
-    } resume{PlayerLink, Playing(), PlayerLink ? PlayerLink->PositionMs() : 0};
-    if (resume.WasPlaying) PlayerLink->Stop();
+    const TEditPause pause(PlayerLink);
     return f();
 }
 
