@@ -2,8 +2,6 @@
 // chosen format (over IN when no OUT is given, as the batch conversion does).
 #include "CliCommand.h"
 #include "SongIo.h"
-#include "model/OpenSong.h"
-#include "writer/Writer.h"
 
 namespace lv::cli {
 
@@ -20,11 +18,7 @@ int RunConvert(const TArgs& args, const TSongOptions& options) {
                             : args.Has("--out")    ? args.Value("--out")
                                                    : in;
     TCliSong opened(options, in);
-    TSong& song = opened.Song;
-    CheckOutputFile(out, song.Language);
-    const bool stored = format == "0" ? WriteFormat0File(song, out) : WriteFormat1File(song, out);
-    FreeSong(song);
-    return stored ? 0 : 1;
+    return WriteSongFile(opened.Song, out, format == "0" ? 0 : 1);
 }
 
 const TCliRegistration reg{

@@ -2,8 +2,6 @@
 // its own format, as the batch update does for every file.
 #include "CliCommand.h"
 #include "SongIo.h"
-#include "model/OpenSong.h"
-#include "writer/Writer.h"
 
 namespace lv::cli {
 
@@ -13,13 +11,8 @@ int RunSave(const TArgs& args, const TSongOptions& options) {
     const std::string& file = args.Words[0];
     const std::string out = args.Has("--out") ? args.Value("--out") : file;
     TCliSong opened(options, file);
-    TSong& song = opened.Song;
-    CheckOutputFile(out, song.Language);
     // Format 1 stays format 1; formats 0 and 2 are written as format 0, as the batch update does.
-    const bool stored =
-        song.SourceFormat == 1 ? WriteFormat1File(song, out) : WriteFormat0File(song, out);
-    FreeSong(song);
-    return stored ? 0 : 1;
+    return WriteSongFile(opened.Song, out, opened.Song.SourceFormat == 1 ? 1 : 0);
 }
 
 const TCliRegistration reg{{"save",

@@ -42,12 +42,16 @@ TCliSong::TCliSong(const TSongOptions& options, const std::string& path)
     }
 }
 
-int WriteInSourceFormat(TSong& song, const std::string& path) {
+int WriteSongFile(TSong& song, const std::string& path, int format) {
     CheckOutputFile(path, song.Language);
-    const bool stored =
-        song.SourceFormat == 0 ? WriteFormat0File(song, path) : WriteFormat1File(song, path);
+    if (auto* dialogs = dynamic_cast<TCliDialogs*>(song.Dialogs)) dialogs->Subject = path;
+    const bool stored = format == 0 ? WriteFormat0File(song, path) : WriteFormat1File(song, path);
     FreeSong(song);
     return stored ? 0 : 1;
+}
+
+int WriteInSourceFormat(TSong& song, const std::string& path) {
+    return WriteSongFile(song, path, song.SourceFormat == 0 ? 0 : 1);
 }
 
 int WriteText(const std::string& text, const std::string& path, const std::string& language) {

@@ -28,9 +28,12 @@ void CheckOutputFile(const std::string& path, const std::string& language);
 // An EFileError when the song has no lyrics.
 void CheckHasLyrics(const TSong& song, const std::string& path);
 
-// Writes the song to path in its own format (format 0 stays format 0; a
-// format-2 song was read like format 1 and is written as one), then frees it.
-// Returns the exit code: 0 when stored, 1 otherwise (the writer said why).
+// Writes the song to path as SMF format 0 or 1, then frees it. The writer's
+// messages name path. Returns the exit code: 0 when stored, 1 otherwise (the
+// writer said why).
+int WriteSongFile(TSong& song, const std::string& path, int format);
+// The same in the song's own format (format 0 stays format 0; a format-2 song
+// was read like format 1 and is written as one).
 int WriteInSourceFormat(TSong& song, const std::string& path);
 
 // Text for standard output ("-") or a file; the exit code.
