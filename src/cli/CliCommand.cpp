@@ -30,12 +30,8 @@ const AOptions& SharedTable(TShared shared) {
 // Its own options, then the shared ones it does not spell itself.
 AOptions TableOf(const TCliCommand& c) {
     AOptions table = c.Options;
-    for (const auto& o : SharedTable(c.Shared)) {
-        bool clash = false;
-        for (const auto& own : c.Options)
-            clash = clash || FindOption({own}, OptionKey(o)) != nullptr;
-        if (!clash) table.push_back(o);
-    }
+    for (const auto& o : SharedTable(c.Shared))
+        if (!FindOption(c.Options, OptionKey(o))) table.push_back(o);
     return table;
 }
 
@@ -58,16 +54,9 @@ void CheckWords(const TCliCommand& c, const std::vector<std::string>& words) {
     std::size_t required = 0;
     for (const auto& t : tokens)
         required += t.front() == '[' ? 0 : 1;
-    if (words.size() < required) {
-        std::string missing = tokens[words.size()];
-        throw EUsage(missing + " is missing");
-    }
-    if (words.size() > tokens.size()) {
-        const std::string& extra = words[tokens.size()];
-        throw EUsage(
-            "one word too many: \"" + extra + "\"" +
-            (extra.size() > 1 && extra[0] == '-' ? " (an option? then before \"--\")" : ""));
-    }
+    if (words.size() < required) throw EUsage(tokens[words.size()] + " is missing");
+    if (words.size() > tokens.size())
+        throw EUsage("one word too many: \"" + words[tokens.size()] + "\"");
 }
 
 void PrintOptions(std::FILE* out, const char* heading, const AOptions& table) {
@@ -191,6 +180,9 @@ int RunCommandLine(const std::vector<std::string>& all) {
                 takeLeading();
             }
             if (i == all.size()) {
+                if (!help)
+                    std::fprintf(stderr, "%s: %s: SUBCOMMAND is missing\n\n", kProgram,
+                                 word.c_str());
                 PrintGroupHelp(help ? stdout : stderr, word);
                 return help ? 0 : 2;
             }
