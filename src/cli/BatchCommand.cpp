@@ -76,7 +76,7 @@ int RunBatch(const TArgs& args, const TSongOptions& options) {
 const TCliRegistration reg{
     {"batch",
      "MODE FOLDER",
-     "process every .mid and .kar file below FOLDER",
+     "every .mid and .kar song below FOLDER",
      {{"--quiet", "", "no progress line"}},
      TShared::Song,
      "MODE: update (write each song back in its own format), f0 or f1 (convert to\n"

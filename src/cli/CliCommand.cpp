@@ -109,8 +109,8 @@ void PrintOverview(std::FILE* out) {
     AOptions shared = SongOptionTable();
     shared.push_back(kHelpOption);
     PrintOptions(out, "options:", shared);
-    std::fprintf(out, "\nExit status: 0 done, 1 failed (the message names the file), 2 wrong "
-                      "command line.\n");
+    std::fprintf(out, "\nExit status: 0 done, 1 failed (the message names the file),\n"
+                      "2 wrong command line (the message says what was wrong).\n");
 }
 
 void PrintGroupHelp(std::FILE* out, const std::string& group) {

@@ -71,10 +71,8 @@ int RunHyphenate(const TArgs& args, const TSongOptions&) {
 const TCliRegistration reg{
     {"hyphenate",
      "[FILE|-]",
-     "hyphenate a lyric text (FILE or standard input) onto standard output",
-     {{"--lang", "de|en|fr|it|es",
-       "the language of the text (required); de also gives German "
-       "messages"}},
+     "hyphenate a lyric text onto standard output",
+     {{"--lang", "de|en|fr|it|es", "the text's language (required; de: German messages)"}},
      TShared::None,
      "The first two lines (song name and performer) and lines holding \"_Takt\" are not\n"
      "hyphenated.",

@@ -515,7 +515,7 @@ int RunInfo(const TArgs& args, const TSongOptions& options) {
 
 static const TCliRegistration reg{{"info",
                                    "FILE",
-                                   "show a song: title, tracks, tempo, length, lyrics",
+                                   "what a song holds: tracks, tempo, lyrics",
                                    {{"--json", "", "the song's model as JSON, for scripts"},
                                     {"--events", "", "every event of every track as well"}},
                                    TShared::Song,

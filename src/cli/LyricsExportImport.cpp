@@ -94,7 +94,7 @@ int RunImport(const TArgs& args, const TSongOptions& options) {
 
 const TCliRegistration regExport{{"lyrics export",
                                   "FILE [TEXT|-]",
-                                  "the lyrics as text, to TEXT or to standard output (-)",
+                                  "the lyrics as text, to TEXT or -",
                                   {},
                                   TShared::Song,
                                   "",
@@ -102,11 +102,12 @@ const TCliRegistration regExport{{"lyrics export",
 const TCliRegistration regImport{
     {"lyrics import",
      "FILE TEXT",
-     "take the lyrics from TEXT; unchanged syllables keep their times",
+     "take the lyrics from a text file",
      {OutOption()},
      TShared::Song,
      "TEXT: a .txt or .rtf file, or an office document when a converter is installed.\n"
-     "Line 1 is the song's name, line 2 the performer, the lyrics follow.",
+     "Line 1 is the song's name, line 2 the performer, the lyrics follow. Syllables\n"
+     "that stay as they were keep their times.",
      RunImport}};
 
 } // namespace

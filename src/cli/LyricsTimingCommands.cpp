@@ -133,7 +133,7 @@ const TCliRegistration regQuantize{
      RunQuantize}};
 const TCliRegistration regMove{{"lyrics move",
                                 "FILE MS",
-                                "shift the lyrics by MS milliseconds (negative: earlier)",
+                                "shift the lyrics by MS milliseconds",
                                 {OutOption()},
                                 TShared::Song,
                                 "",
@@ -152,18 +152,17 @@ const TCliRegistration regStrip{{"lyrics strip-punctuation",
                                  TShared::Song,
                                  "",
                                  RunStripPunctuation}};
-const TCliRegistration regMtcExport{
-    {"lyrics mtc-export",
-     "FILE [TEXT|-]",
-     "a syllable a line with its position, to TEXT or to standard output (-)",
-     {},
-     TShared::Song,
-     "",
-     RunMtcExport}};
+const TCliRegistration regMtcExport{{"lyrics mtc-export",
+                                     "FILE [TEXT|-]",
+                                     "syllables with positions, to TEXT or -",
+                                     {},
+                                     TShared::Song,
+                                     "",
+                                     RunMtcExport}};
 const TCliRegistration regMtcImport{
     {"lyrics mtc-import",
      "FILE TEXT",
-     "take syllables and positions from TEXT (- is standard input)",
+     "take syllables and positions from TEXT or -",
      {OutOption()},
      TShared::Song,
      "TEXT: the lines as mtc-export writes them, \"BBB.BB.TTT syllable\"; a line\n"

@@ -134,19 +134,14 @@ int RunPlay(const TArgs& args, const TSongOptions& options) {
 const TCliRegistration regPlay{
     {"play",
      "FILE",
-     "play a song on a MIDI output port (Ctrl-C stops)",
+     "play a song on a MIDI port (Ctrl-C stops)",
      {{"--port", "PORT", "the number \"ports\" shows, or a part of the port's name"},
       {"--from", "MS", "start MS milliseconds into the song"}},
      TShared::Song,
      "",
      RunPlay}};
-const TCliRegistration regPorts{{"ports",
-                                 "",
-                                 "list the MIDI output ports: number, system, name",
-                                 {},
-                                 TShared::Language,
-                                 "",
-                                 RunPorts}};
+const TCliRegistration regPorts{
+    {"ports", "", "list the MIDI output ports", {}, TShared::Language, "", RunPorts}};
 
 } // namespace
 

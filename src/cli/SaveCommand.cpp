@@ -17,7 +17,7 @@ int RunSave(const TArgs& args, const TSongOptions& options) {
 
 const TCliRegistration reg{{"save",
                             "FILE",
-                            "open a song and write it back in its own format",
+                            "write a song back in its own format",
                             {OutOption()},
                             TShared::Song,
                             "",

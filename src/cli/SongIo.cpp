@@ -43,6 +43,7 @@ TCliSong::TCliSong(const TSongOptions& options, const std::string& path)
 }
 
 int WriteSongFile(TSong& song, const std::string& path, int format) {
+    if (path == "-") throw EUsage("a song is not written to standard output (-)");
     CheckOutputFile(path, song.Language);
     if (auto* dialogs = dynamic_cast<TCliDialogs*>(song.Dialogs)) dialogs->Subject = path;
     const bool stored = format == 0 ? WriteFormat0File(song, path) : WriteFormat1File(song, path);
