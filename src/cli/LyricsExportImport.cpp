@@ -92,13 +92,15 @@ int RunImport(const TArgs& args, const TSongOptions& options) {
     return WriteInSourceFormat(song, out);
 }
 
-const TCliRegistration regExport{{"lyrics export",
-                                  "FILE [TEXT|-]",
-                                  "the lyrics as text, to TEXT or -",
-                                  {},
-                                  TShared::Song,
-                                  "",
-                                  RunExport}};
+const TCliRegistration regExport{
+    {"lyrics export",
+     "FILE [TEXT|-]",
+     "the lyrics as text, to TEXT or -",
+     {},
+     TShared::Song,
+     "TEXT: the file to write; - or no TEXT: standard output. Line 1 is the song's\n"
+     "name, line 2 the performer, the lyrics follow, \"-\" between syllables.",
+     RunExport}};
 const TCliRegistration regImport{
     {"lyrics import",
      "FILE TEXT",

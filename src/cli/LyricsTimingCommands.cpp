@@ -152,13 +152,15 @@ const TCliRegistration regStrip{{"lyrics strip-punctuation",
                                  TShared::Song,
                                  "",
                                  RunStripPunctuation}};
-const TCliRegistration regMtcExport{{"lyrics mtc-export",
-                                     "FILE [TEXT|-]",
-                                     "syllables with positions, to TEXT or -",
-                                     {},
-                                     TShared::Song,
-                                     "",
-                                     RunMtcExport}};
+const TCliRegistration regMtcExport{
+    {"lyrics mtc-export",
+     "FILE [TEXT|-]",
+     "syllables with positions, to TEXT or -",
+     {},
+     TShared::Song,
+     "TEXT: the file to write; - or no TEXT: standard output. One syllable a line,\n"
+     "\"BBB.BB.TTT syllable\"; mtc-import reads it back.",
+     RunMtcExport}};
 const TCliRegistration regMtcImport{
     {"lyrics mtc-import",
      "FILE TEXT",

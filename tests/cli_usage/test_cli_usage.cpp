@@ -189,6 +189,7 @@ TEST_F(CliUsage, UsageErrorsSayWhatWasWrong) {
         {"info {dir}/song.mid --json --json", "info: --json is given twice"},
         {"info {dir}/song.mid --json=yes", "info: --json takes no value"},
         {"save {dir}/song.mid -o", "save: -o needs a value (PATH)"},
+        {"save {dir}/song.mid -o -", "save: a song is not written to standard output (-)"},
         {"lyrics move {dir}/song.mid soon", "lyrics move: \"soon\" is not a whole number of ms"},
         {"lyrics move {dir}/song.mid", "lyrics move: MS is missing"},
         {"lyrics quantize --factor 7 {dir}/song.mid",
