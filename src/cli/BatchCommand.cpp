@@ -1,6 +1,6 @@
 // lyrivox-cli batch update|f0|f1|census FOLDER: the batch mode over every
-// ".mid" file below FOLDER, with a progress line on a terminal, the report at
-// the end and exit status 1 when files could not be processed.
+// ".mid" and ".kar" file below FOLDER, with a progress line on a terminal, the
+// report at the end and exit status 1 when not every file was processed.
 #include <unistd.h>
 
 #include <csignal>
@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "CliCommand.h"
-#include "SongOptions.h"
+#include "CliMessages.h"
 #include "batch/BatchRunner.h"
 
 namespace lv::cli {
@@ -22,50 +22,24 @@ extern "C" void OnInterrupt(int) {
     if (gRunner) gRunner->Cancel();
 }
 
-std::string CrToNewline(std::string s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\r') {
-            out += '\n';
-            if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
+TBatchMode ModeOf(const std::string& word) {
+    if (word == "update") return TBatchMode::Update;
+    if (word == "f0") return TBatchMode::ConvertToF0;
+    if (word == "f1") return TBatchMode::ConvertToF1;
+    if (word == "census") return TBatchMode::Search;
+    throw EUsage("unknown mode \"" + word + "\" (update, f0, f1 or census)");
 }
 
-} // namespace
-
-static int RunBatch(std::vector<std::string> args) {
-    const TSongOptions options = ParseSongOptions(args);
-    const bool quiet = TakeFlag(args, "--quiet");
-    TBatchMode mode = TBatchMode::Update;
-    bool known = args.size() == 2;
-    if (known) {
-        if (args[0] == "update")
-            mode = TBatchMode::Update;
-        else if (args[0] == "f0")
-            mode = TBatchMode::ConvertToF0;
-        else if (args[0] == "f1")
-            mode = TBatchMode::ConvertToF1;
-        else if (args[0] == "census")
-            mode = TBatchMode::Search;
-        else
-            known = false;
-    }
-    if (!known) {
-        std::fprintf(stderr,
-                     "usage: lyrivox-cli batch update|f0|f1|census FOLDER [--quiet] [options]\n%s",
-                     SongOptionsUsage().c_str());
-        return 2;
-    }
-
+int RunBatch(const TArgs& args, const TSongOptions& options) {
+    const TBatchMode mode = ModeOf(args.Words[0]);
+    const std::string& folder = args.Words[1];
     std::error_code ec;
-    if (!std::filesystem::is_directory(args[1], ec)) {
-        std::fprintf(stderr, "lyrivox-cli batch: \"%s\" is no folder\n", args[1].c_str());
-        return 2;
-    }
+    const auto type = std::filesystem::status(folder, ec).type();
+    if (type == std::filesystem::file_type::not_found)
+        throw EUsage(folder + ": " + Tr(options.Language, msg::NoSuchFolder));
+    if (type != std::filesystem::file_type::directory)
+        throw EUsage(folder + ": " + Tr(options.Language, msg::NotAFolder));
+
     TCliDialogs dialogs(options.AnswerYes);
     TSong song;
     ApplySongOptions(options, song);
@@ -74,7 +48,7 @@ static int RunBatch(std::vector<std::string> args) {
     gRunner = &runner;
     std::signal(SIGINT, OnInterrupt);
 
-    const bool terminal = !quiet && ::isatty(STDERR_FILENO);
+    const bool terminal = !args.Has("--quiet") && ::isatty(STDERR_FILENO);
     TBatchCallbacks cb;
     int total = 0;
     cb.Range = [&](int n) { total = n; };
@@ -87,18 +61,29 @@ static int RunBatch(std::vector<std::string> args) {
     cb.FileDone = [&](int, const std::string& path, bool ok, const std::string& error) {
         if (ok) return;
         if (terminal) std::fprintf(stderr, "\r\033[K");
-        std::fprintf(stderr, "failed: %s: %s\n", path.c_str(), CrToNewline(error).c_str());
+        std::fprintf(stderr, "%s: %s: %s\n", kProgram, path.c_str(), TerminalLines(error).c_str());
     };
-    const TBatchResult r = runner.Run(mode, args[1], cb, false);
+    const TBatchResult r = runner.Run(mode, folder, cb, false);
     if (terminal) std::fprintf(stderr, "\r\033[K");
     std::signal(SIGINT, SIG_DFL);
     gRunner = nullptr;
     if (!r.Ran) return 1;
-    std::printf("%s\n", CrToNewline(r.Report).c_str());
-    return (r.Errors > 0 || r.Cancelled) ? 1 : 0;
+    std::printf("%s\n", TerminalLines(r.Report).c_str());
+    // Nothing found is nothing done: a script should not take it for success.
+    return (r.Found == 0 || r.Errors > 0 || r.Cancelled) ? 1 : 0;
 }
 
-static const TCliRegistration reg{
-    {"batch", "batch update|f0|f1|census FOLDER   process every .mid file below FOLDER", RunBatch}};
+const TCliRegistration reg{
+    {"batch",
+     "MODE FOLDER",
+     "every .mid and .kar song below FOLDER",
+     {{"--quiet", "", "no progress line"}},
+     TShared::Song,
+     "MODE: update (write each song back in its own format), f0 or f1 (convert to\n"
+     "format 0 or 1), census (write FOLDER/Lyrics.txt: each song's name and y or n for\n"
+     "lyrics). Songs are found in any case of their extension, in subfolders too.",
+     RunBatch}};
+
+} // namespace
 
 } // namespace lv::cli

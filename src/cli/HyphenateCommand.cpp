@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "CliCommand.h"
+#include "CliMessages.h"
+#include "SongIo.h"
 #include "lyrics/EditorText.h"
 #include "lyrics/Hyphen.h"
 #include "lyrics/HyphenDialog.h"
@@ -17,8 +19,6 @@
 namespace lv::cli {
 
 namespace {
-
-constexpr const char* kUsage = "hyphenate --lang de|en|fr|it|es [FILE]";
 
 // The pattern files lie beside the program; a development build falls back to
 // the ones in the source tree.
@@ -33,42 +33,30 @@ std::string FindPatternDirectory(const std::string& fileName) {
     return ec ? std::string(".") : exe.parent_path().string();
 }
 
-int RunHyphenate(std::vector<std::string> args) {
-    std::string lang, file;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--lang" && i + 1 < args.size()) {
-            lang = args[++i];
-        } else if (args[i].rfind("--lang=", 0) == 0) {
-            lang = args[i].substr(7);
-        } else if (file.empty() && !args[i].empty() && args[i][0] != '-') {
-            file = args[i];
-        } else {
-            std::fprintf(stderr, "usage: lyrivox-cli %s\n", kUsage);
-            return 2;
-        }
-    }
+int RunHyphenate(const TArgs& args, const TSongOptions&) {
     THyphenLanguage language;
-    if (!ParseHyphenLanguage(lang, language)) {
-        std::fprintf(stderr, "usage: lyrivox-cli %s\n", kUsage);
-        return 2;
-    }
+    if (!args.Has("--lang")) throw EUsage("--lang is missing (de, en, fr, it or es)");
+    const std::string lang = args.Value("--lang");
+    if (!ParseHyphenLanguage(lang, language))
+        throw EUsage("--lang takes de, en, fr, it or es, not \"" + lang + "\"");
+    // German text, German messages; the other languages' texts get English ones.
+    const std::string messages = lang == "de" ? "Deutsch" : "Englisch";
 
     std::string text;
-    if (file.empty()) {
+    const std::string file = args.Words.empty() ? "-" : args.Words[0];
+    if (file == "-") {
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     } else {
+        CheckInputFile(file, messages);
         std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "lyrivox-cli hyphenate: cannot read \"%s\"\n", file.c_str());
-            return 1;
-        }
+        if (!in) throw EFileError(file, Tr(messages, msg::CannotRead));
         text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     TEditorText editor;
     editor.SetText(text);
     SetPatternDirectory(FindPatternDirectory(PatternFileName(language)));
-    HyphenationOk(language, editor.Lines, "English"); // throws before any output
+    HyphenationOk(language, editor.Lines, messages); // throws before any output
 
     const std::string lineEnd = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
     std::string out;
@@ -80,7 +68,15 @@ int RunHyphenate(std::vector<std::string> args) {
     return 0;
 }
 
-const TCliRegistration reg{{"hyphenate", kUsage, RunHyphenate}};
+const TCliRegistration reg{
+    {"hyphenate",
+     "[FILE|-]",
+     "hyphenate a lyric text onto standard output",
+     {{"--lang", "de|en|fr|it|es", "the text's language (required; de: German messages)"}},
+     TShared::None,
+     "The first two lines (song name and performer) and lines holding \"_Takt\" are not\n"
+     "hyphenated.",
+     RunHyphenate}};
 
 } // namespace
 

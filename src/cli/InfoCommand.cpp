@@ -1,15 +1,19 @@
 // lyrivox-cli info FILE [--json] [--events]: opens a song with the whole open
-// pipeline and prints its model. The JSON form is a stable interface for
-// scripts: keys are the model's own names, text values are the bytes decoded
-// as Windows-1252 (every byte keeps a character of its own).
+// pipeline and prints what a person looks for first, or its model. The JSON
+// form is a stable interface for scripts: keys are the model's own names
+// (plus each track's "Name" and "Channels", numbered 1 .. 16 as people count
+// them), text values are the bytes decoded as Windows-1252 (every byte keeps a
+// character of its own); the file name is the path as given.
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "CliCommand.h"
-#include "SongOptions.h"
+#include "SongIo.h"
 #include "lyrics/TextView.h"
 #include "session/OpenSong.h"
 #include "model/Song.h"
@@ -46,6 +50,53 @@ std::string JsonText(const std::string& bytes) {
         }
     }
     return out + "\"";
+}
+
+// A path as JSON: UTF-8 as it stands, other bytes as Windows-1252.
+std::string JsonPath(const std::string& path) {
+    bool utf8 = true;
+    for (std::size_t i = 0; i < path.size() && utf8;) {
+        const auto b = static_cast<unsigned char>(path[i]);
+        const std::size_t n = b < 0x80         ? 1
+                              : (b >> 5) == 6  ? 2
+                              : (b >> 4) == 14 ? 3
+                              : (b >> 3) == 30 ? 4
+                                               : 0;
+        utf8 = n > 0 && i + n <= path.size();
+        for (std::size_t k = 1; utf8 && k < n; ++k)
+            utf8 = (static_cast<unsigned char>(path[i + k]) >> 6) == 2;
+        i += n;
+    }
+    if (!utf8) return JsonText(path);
+    std::string out = "\"";
+    char buf[8];
+    for (unsigned char b : path) {
+        if (b == '"' || b == '\\') {
+            out += '\\';
+            out += static_cast<char>(b);
+        } else if (b < 0x20 || b == 0x7F) {
+            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(b));
+            out += buf;
+        } else {
+            out += static_cast<char>(b);
+        }
+    }
+    return out + "\"";
+}
+
+// The name of a track: the text of its first track-name event.
+std::string TrackName(const TTrack& t) {
+    for (const auto& e : t.Events)
+        if (e.IsMeta(3)) return e.Data;
+    return {};
+}
+
+// The channels (1 .. 16) a track's channel events use.
+std::vector<int> TrackChannels(const TTrack& t) {
+    std::set<int> channels;
+    for (const auto& e : t.Events)
+        if (e.IsChannel()) channels.insert(e.Channel() + 1);
+    return {channels.begin(), channels.end()};
 }
 
 std::string Hex(const std::string& bytes) {
@@ -130,6 +181,7 @@ template <typename T> std::size_t EntriesInUse(const std::vector<T>& v, std::int
 void PrintJson(TSong& s, bool events) {
     TJson j(stdout);
     j.BeginObject();
+    j.Raw("FileName", JsonPath(s.FileName));
     j.Int("SourceFormat", s.SourceFormat);
     j.Int("TrackCount", s.TrackCount);
     j.Int("Division", s.Division);
@@ -156,6 +208,11 @@ void PrintJson(TSong& s, bool events) {
     for (auto& t : s.Tracks) {
         j.BeginObject();
         j.Int("EventCount", t.EventCount);
+        j.Text("Name", TrackName(t));
+        std::string channels = "[";
+        for (int c : TrackChannels(t))
+            channels += (channels.size() > 1 ? ", " : "") + std::to_string(c);
+        j.Inline("Channels", channels + "]");
         if (events) {
             j.BeginArray("Events");
             for (const auto& e : t.Events) {
@@ -305,37 +362,128 @@ const char* MetaName(int type) {
     }
 }
 
-void PrintPlain(TSong& s, bool events) {
-    std::printf("File:          %s\n", s.FileName.c_str());
-    std::printf("Format:        %d, %d tracks, %d ticks per quarter\n", s.SourceFormat,
-                s.TrackCount, s.Division);
-    std::printf("Length:        %d ticks, %d ms\n", s.SongEndTick, s.SongLengthMs);
-    if (!s.Tempos.empty()) std::printf("Tempo:         %d BPM at the start\n", s.Tempos[0].BPM);
-    if (s.PrompterTrackIndex >= 0)
-        std::printf("Prompter data: track %d, controller %d, channel %d\n", s.PrompterTrackIndex,
-                    s.PrompterController, s.PrompterChannel + 1);
-    if (s.XFChordCount > 0)
-        std::printf("XF chords:     %d in track %d\n", s.XFChordCount, s.XFChordTrack);
-    std::printf("Tracks:\n");
-    for (std::size_t i = 0; i < s.Tracks.size(); ++i) {
-        const char* what = i == s.LyricsTrackIndex()            ? " (lyrics)"
-                           : i == s.PrompterTrackIndexOfModel() ? " (prompter)"
-                                                                : "";
-        std::printf("  %2zu%-11s %d events\n", i, what, s.Tracks[i].EventCount);
-        if (!events) continue;
-        for (const auto& e : s.Tracks[i].Events) {
-            std::printf("      %8d %8d ms  ", e.Tick, e.TimeMs);
-            if (e.IsChannel())
-                std::printf("%02X %3d %3d\n", e.Status, e.Data1, e.Data2);
-            else if (e.IsMeta())
-                std::printf("meta %d %s \"%s\"\n", e.MetaType, MetaName(e.MetaType),
-                            Printable(e.Data).c_str());
-            else
-                std::printf("sysex %02X, %d bytes\n", e.Status, e.Length);
+// The text of the syllables from entry `from` to the next line break; `from`
+// moves past the break.
+std::string LyricLine(const TSong& s, std::size_t& from) {
+    std::string line;
+    const std::size_t n = EntriesInUse(s.Syllables, s.SyllableCount);
+    for (; from < n; ++from) {
+        if (s.Syllables[from].Text == "\r") {
+            ++from;
+            break;
         }
+        line += s.Syllables[from].Text;
     }
-    std::printf("Lyrics:        %d entries from %s events of track %d\n", s.SyllableCount,
-                s.LyricSourceType == 1 ? "text" : "lyric", s.LyricSourceTrack);
+    return line;
+}
+
+// "03:07"
+std::string MinutesSeconds(std::int32_t ms) {
+    const std::int32_t seconds = (std::max(ms, 0) + 500) / 1000;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d", seconds / 60, seconds % 60);
+    return buf;
+}
+
+void PrintEvents(const TTrack& t) {
+    for (const auto& e : t.Events) {
+        std::printf("      %8d %8d ms  ", e.Tick, e.TimeMs);
+        if (e.IsChannel())
+            std::printf("%02X %3d %3d\n", e.Status, e.Data1, e.Data2);
+        else if (e.IsMeta())
+            std::printf("meta %d %s \"%s\"\n", e.MetaType, MetaName(e.MetaType),
+                        Printable(e.Data).c_str());
+        else
+            std::printf("sysex %02X, %d bytes\n", e.Status, e.Length);
+    }
+}
+
+void Label(const char* text) {
+    std::printf("%-16s", text);
+}
+
+// Track numbers and channels count from 1, as people count them.
+void PrintPlain(const TSong& s, bool events) {
+    Label("File:");
+    std::printf("%s\n", s.FileName.c_str());
+    if (s.SyllableCount > 0) {
+        std::size_t next = 0;
+        const std::string title = LyricLine(s, next);
+        const std::string performer = LyricLine(s, next);
+        Label("Title:");
+        std::printf("%s\n", Printable(title).c_str());
+        Label("Performer:");
+        std::printf("%s\n", Printable(performer).c_str());
+    }
+    Label("Format:");
+    std::printf("%d, %d track%s, %d ticks per quarter\n", s.SourceFormat, s.TrackCount,
+                s.TrackCount == 1 ? "" : "s", s.Division);
+    if (!s.Tempos.empty()) {
+        Label("Tempo:");
+        std::printf("%d BPM at the start", s.Tempos[0].BPM);
+        // Entries past the end of the song only carry the last tempo on.
+        int changes = 0;
+        for (std::size_t i = 1, n = EntriesInUse(s.Tempos, s.TempoCount); i < n; ++i)
+            changes += s.Tempos[i].Tick <= s.SongEndTick ? 1 : 0;
+        if (changes > 0) std::printf(", %d change%s", changes, changes == 1 ? "" : "s");
+        std::printf("\n");
+    }
+    if (!s.TimeSigns.empty()) {
+        Label("Time signature:");
+        std::printf("%d/%d at the start\n", s.TimeSigns[0].Numerator, s.TimeSigns[0].Denominator);
+    }
+    Label("Length:");
+    std::printf("%s (%d ms, %d ticks)\n", MinutesSeconds(s.SongLengthMs).c_str(), s.SongLengthMs,
+                s.SongEndTick);
+    if (s.PrompterTrackIndex >= 0) {
+        Label("Prompter data:");
+        std::printf("track %d, controller %d, channel %d\n", s.PrompterTrackIndex + 1,
+                    s.PrompterController, s.PrompterChannel + 1);
+    }
+    if (s.XFChordCount > 0) {
+        Label("XF chords:");
+        std::printf("%d in track %d\n", s.XFChordCount, s.XFChordTrack + 1);
+    }
+
+    std::printf("Tracks:\n");
+    std::size_t nameWidth = 16;
+    for (std::size_t i = 0; i < s.TrackCount && i < s.Tracks.size(); ++i)
+        nameWidth = std::max(nameWidth, Printable(TrackName(s.Tracks[i])).size());
+    nameWidth = std::min<std::size_t>(nameWidth, 32);
+    for (std::size_t i = 0; i < s.Tracks.size(); ++i) {
+        const TTrack& t = s.Tracks[i];
+        std::string name, channels;
+        if (i == s.LyricsTrackIndex()) {
+            name = "(lyrics track)";
+        } else if (i == s.PrompterTrackIndexOfModel()) {
+            name = "(prompter track)";
+        } else {
+            name = Printable(TrackName(t));
+            for (int c : TrackChannels(t))
+                channels += (channels.empty() ? "channel " : ", ") + std::to_string(c);
+        }
+        const std::string number = i < s.TrackCount ? std::to_string(i + 1) : "";
+        std::printf("  %3s  %-*s  %6d events%s%s\n", number.c_str(), static_cast<int>(nameWidth),
+                    name.c_str(), t.EventCount, channels.empty() ? "" : "  ", channels.c_str());
+        if (events) PrintEvents(t);
+    }
+
+    Label("Lyrics:");
+    if (s.SyllableCount <= 0) {
+        std::printf("none\n");
+        return;
+    }
+    // Every break ends a line; text after the last break is a line as well.
+    int lines = 0;
+    const std::size_t entries = EntriesInUse(s.Syllables, s.SyllableCount);
+    for (std::size_t i = 0; i < entries; ++i)
+        lines += s.Syllables[i].Text == "\r" || i + 1 == entries ? 1 : 0;
+    // Lyric events were all gathered in the lyrics track; text events stay in their track.
+    const std::string source = static_cast<std::size_t>(s.LyricSourceTrack) == s.LyricsTrackIndex()
+                                   ? std::string("the lyrics track")
+                                   : "track " + std::to_string(s.LyricSourceTrack + 1);
+    std::printf("%d entries, %d lines, from the %s events of %s\n", s.SyllableCount, lines,
+                s.LyricSourceType == 1 ? "text" : "lyric", source.c_str());
     // The lyrics as the window shows them, one song line per line, each line
     // with the position of its first syllable.
     std::string line;
@@ -354,33 +502,24 @@ void PrintPlain(TSong& s, bool events) {
     if (!line.empty()) std::printf("  %-12s %s\n", pos.c_str(), Printable(line).c_str());
 }
 
-int RunInfo(std::vector<std::string> args) {
-    TSongOptions options = ParseSongOptions(args);
-    const bool json = TakeFlag(args, "--json");
-    const bool events = TakeFlag(args, "--events");
-    if (args.size() != 1 || args[0].rfind("--", 0) == 0) {
-        std::fprintf(stderr, "usage: lyrivox-cli info FILE [--json] [--events] [song options]\n");
-        return 2;
-    }
-    TCliDialogs dialogs(options.AnswerYes);
-    TSong song;
-    ApplySongOptions(options, song);
-    song.Dialogs = &dialogs;
-    try {
-        OpenSong(song, args[0]);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    if (json)
-        PrintJson(song, events);
+int RunInfo(const TArgs& args, const TSongOptions& options) {
+    TCliSong opened(options, args.Words[0]);
+    if (args.Has("--json"))
+        PrintJson(opened.Song, args.Has("--events"));
     else
-        PrintPlain(song, events);
+        PrintPlain(opened.Song, args.Has("--events"));
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 } // namespace
 
-static const TCliRegistration reg{{"info", "info FILE [--json] [--events]", RunInfo}};
+static const TCliRegistration reg{{"info",
+                                   "FILE",
+                                   "what a song holds: tracks, tempo, lyrics",
+                                   {{"--json", "", "the song's model as JSON, for scripts"},
+                                    {"--events", "", "every event of every track as well"}},
+                                   TShared::Song,
+                                   "",
+                                   RunInfo}};
 
 } // namespace lv::cli

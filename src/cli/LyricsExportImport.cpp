@@ -1,15 +1,14 @@
 // lyrivox-cli lyrics export|import: the lyric text of a song out to a text
-// file and a text file in as the song's lyrics. Import keeps the ticks of
-// unchanged syllables, as finishing an edit in the window does, and writes
-// the song back in its own format (or to -o OUT).
+// file (or standard output) and a text file in as the song's lyrics. Import
+// keeps the ticks of unchanged syllables, as finishing an edit in the window
+// does, and writes the song back in its own format (or to -o OUT).
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
-#include <stdexcept>
 
-#include "LyricsCommand.h"
+#include "CliCommand.h"
+#include "CliMessages.h"
 #include "SongIo.h"
 #include "lyrics/TextEditing.h"
 #include "lyrics/TextImport.h"
@@ -18,30 +17,6 @@
 namespace lv::cli {
 
 namespace {
-
-const char* const kExportUsage =
-    "export FILE [TEXT]   the lyrics in the lyric text format (default: stdout)";
-const char* const kImportUsage = "import FILE TEXT [-o OUT]   the lyrics from a text file "
-                                 "(.txt, .rtf, or an office document when a converter is "
-                                 "installed); unchanged syllables keep their times";
-
-int Usage(const char* usage) {
-    std::fprintf(stderr,
-                 "usage: lyrivox-cli lyrics %s\n  -o OUT (import)          write the "
-                 "song to OUT instead of over FILE\n%s",
-                 usage, SongOptionsUsage().c_str());
-    return 2;
-}
-
-// Options out of args; the words that are left.
-std::vector<std::string> Words(std::vector<std::string>& args, TSongOptions& options,
-                               std::string* out) {
-    options = ParseSongOptions(args);
-    if (out) TakeOption(args, "-o", *out);
-    for (const auto& a : args)
-        if (a.size() > 1 && a[0] == '-') throw std::invalid_argument("unknown option " + a);
-    return args;
-}
 
 // The rules of the lyric text format are the contract of this command: the
 // question is answered Yes without asking; messages still reach stderr.
@@ -78,30 +53,23 @@ int FilterIndexFor(const std::string& path, const TOfficeConverter& converter) {
     return int(TTextFileKind::Plain);
 }
 
-int RunExport(std::vector<std::string> args) {
-    TSongOptions options;
-    const auto words = Words(args, options, nullptr);
-    if (words.empty() || words.size() > 2) return Usage(kExportUsage);
-    TCliSong opened(options, words[0]);
+int RunExport(const TArgs& args, const TSongOptions& options) {
+    const std::string& file = args.Words[0];
+    const std::string target = args.Words.size() == 2 ? args.Words[1] : "-";
+    TCliSong opened(options, file);
     TSong& song = opened.Song;
-    if (song.SyllableCount <= 0) {
-        std::fprintf(stderr, "lyrivox-cli lyrics export: \"%s\" has no lyrics\n", words[0].c_str());
-        return 1;
-    }
-    if (words.size() == 2) return SaveLyricTextFile(song, words[1]) ? 0 : 1;
-    const std::string text = LyricTextFileContents(song);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    CheckHasLyrics(song, file);
+    if (target == "-") return WriteText(LyricTextFileContents(song), "-", song.Language);
+    CheckOutputFile(target, song.Language);
+    opened.Dialogs.Subject = target;
+    return SaveLyricTextFile(song, target) ? 0 : 1;
 }
 
-int RunImport(std::vector<std::string> args) {
-    TSongOptions options;
-    std::string out;
-    const auto words = Words(args, options, &out);
-    if (words.size() != 2) return Usage(kImportUsage);
-    const std::string& file = words[0];
-    const std::string& textFile = words[1];
-    if (out.empty()) out = file;
+int RunImport(const TArgs& args, const TSongOptions& options) {
+    const std::string& file = args.Words[0];
+    const std::string& textFile = args.Words[1];
+    const std::string out = args.Has("--out") ? args.Value("--out") : file;
+    CheckInputFile(textFile, options.Language);
 
     TCliSong opened(options, file);
     TSong& song = opened.Song;
@@ -110,28 +78,39 @@ int RunImport(std::vector<std::string> args) {
     platform::TSystemOfficeConverter converter(song.Language);
     TEditorText editor;
     const std::string temp = std::filesystem::temp_directory_path().string();
+    dialogs.Subject = textFile;
     if (!LoadLyricTextFile(song, editor, textFile, FilterIndexFor(textFile, converter), &converter,
                            temp)
              .Loaded)
         return 1; // the message said why
     TRulesAccepted rules(dialogs);
     song.Dialogs = &rules;
-    if (!FinishEditing(song, editor)) {
-        std::fprintf(stderr, "lyrivox-cli lyrics import: \"%s\" has 2 lines or fewer\n",
-                     textFile.c_str());
-        return 1;
-    }
+    if (!FinishEditing(song, editor))
+        throw EFileError(textFile, Tr(song.Language, msg::TwoLinesOrFewer));
     song.Dialogs = &dialogs;
+    dialogs.Subject = file;
     return WriteInSourceFormat(song, out);
 }
 
-std::function<int(std::vector<std::string>)> Guarded(int (*run)(std::vector<std::string>),
-                                                     const char* usage) {
-    return GuardedLyrics(run, usage, Usage);
-}
-
-const TLyricsRegistration regExport{{"export", kExportUsage, Guarded(RunExport, kExportUsage)}};
-const TLyricsRegistration regImport{{"import", kImportUsage, Guarded(RunImport, kImportUsage)}};
+const TCliRegistration regExport{
+    {"lyrics export",
+     "FILE [TEXT|-]",
+     "the lyrics as text, to TEXT or -",
+     {},
+     TShared::Song,
+     "TEXT: the file to write; - or no TEXT: standard output. Line 1 is the song's\n"
+     "name, line 2 the performer, the lyrics follow, \"-\" between syllables.",
+     RunExport}};
+const TCliRegistration regImport{
+    {"lyrics import",
+     "FILE TEXT",
+     "take the lyrics from a text file",
+     {OutOption()},
+     TShared::Song,
+     "TEXT: a .txt or .rtf file, or an office document when a converter is installed.\n"
+     "Line 1 is the song's name, line 2 the performer, the lyrics follow. Syllables\n"
+     "that stay as they were keep their times.",
+     RunImport}};
 
 } // namespace
 

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
-#include <sstream>
-#include <stdexcept>
 
-#include "LyricsCommand.h"
+#include "CliCommand.h"
+#include "CliMessages.h"
 #include "SongIo.h"
 #include "lyrics/Linking.h"
 #include "lyrics/MtcEditing.h"
@@ -21,202 +21,155 @@ namespace lv::cli {
 
 namespace {
 
-// What a subcommand was given: the song, the target, its own words.
-struct TJob {
-    TSongOptions Options;
-    std::string File;
-    std::string Out; // the file itself unless -o
-    std::vector<std::string> Words;
-};
-
-std::string TimingOptionsUsage() {
-    return "  -o OUT                   write the song to OUT instead of over FILE\n" +
-           SongOptionsUsage();
-}
-
-int Usage(const std::string& usage) {
-    std::fprintf(stderr, "usage: lyrivox-cli lyrics %s\n%s", usage.c_str(),
-                 TimingOptionsUsage().c_str());
-    return 2;
-}
-
-// Takes the options out of args; false when the number of words is wrong or
-// an unknown option is left.
-bool ParseJob(std::vector<std::string> args, std::size_t minWords, std::size_t maxWords, TJob& job,
-              const std::function<void(std::vector<std::string>&)>& own = {}) {
-    job.Options = ParseSongOptions(args);
-    std::string out;
-    if (TakeOption(args, "-o", out)) job.Out = out;
-    if (own) own(args);
-    for (const auto& a : args)
-        if (a.size() > 2 && a.rfind("--", 0) == 0)
-            throw std::invalid_argument("unknown option " + a);
-    if (args.empty() || args.size() - 1 < minWords || args.size() - 1 > maxWords) return false;
-    job.File = args[0];
-    job.Words.assign(args.begin() + 1, args.end());
-    if (job.Out.empty()) job.Out = job.File;
-    return true;
-}
-
-bool HasLyrics(const TSong& song, const std::string& file) {
-    if (song.SyllableCount > 0) return true;
-    std::fprintf(stderr, "lyrivox-cli lyrics: \"%s\" has no lyrics\n", file.c_str());
-    return false;
+std::string Target(const TArgs& args) {
+    return args.Has("--out") ? args.Value("--out") : args.Words[0];
 }
 
 // Open, check for lyrics, run, save.
-int RunOnLyrics(const TJob& job, const std::function<void(TSong&)>& command) {
-    TCliSong opened(job.Options, job.File);
+int RunOnLyrics(const TArgs& args, const TSongOptions& options,
+                const std::function<void(TSong&)>& command) {
+    TCliSong opened(options, args.Words[0]);
     TSong& song = opened.Song;
-    if (!HasLyrics(song, job.File)) return 1;
+    CheckHasLyrics(song, args.Words[0]);
     command(song);
-    return WriteInSourceFormat(song, job.Out);
+    return WriteInSourceFormat(song, Target(args));
 }
 
-bool ReadTextFile(const std::string& path, std::string& text) {
+// A text file, or standard input for "-".
+std::string ReadTextFile(const std::string& path, const std::string& language) {
+    if (path == "-")
+        return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+    CheckInputFile(path, language);
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    if (!in) throw EFileError(path, Tr(language, msg::CannotRead));
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) throw EFileError(path, Tr(language, msg::CannotRead));
+    return text;
 }
 
-// --- subcommands --------------------------------------------------------------
-
-const char* const kLinkUsage = "link FILE [-o OUT]   time the syllables from the melody notes";
-const char* const kQuantizeUsage =
-    "quantize FILE [--factor 0..3] [-o OUT]   move the syllables to a grid "
-    "(0 quarter, 1 eighth, 2 eighth triplet, 3 sixteenth; default 1)";
-const char* const kMoveUsage = "move FILE MS [-o OUT]   shift the lyrics by MS milliseconds";
-const char* const kUpperUsage = "upper FILE [-o OUT]   lyrics in capital letters";
-const char* const kStripUsage = "strip-punctuation FILE [-o OUT]   remove punctuation marks";
-const char* const kMtcExportUsage =
-    "mtc-export FILE [TEXT]   the lyrics one syllable a line with its position (default: stdout)";
-const char* const kMtcImportUsage =
-    "mtc-import FILE TEXT [-o OUT]   take syllables and positions from TEXT";
-
-int RunLink(std::vector<std::string> args) {
-    TJob job;
-    if (!ParseJob(std::move(args), 0, 0, job)) return Usage(kLinkUsage);
-    return RunOnLyrics(job, [](TSong& song) { LinkSyllables(song); });
+int RunLink(const TArgs& args, const TSongOptions& options) {
+    return RunOnLyrics(args, options, [](TSong& song) { LinkSyllables(song); });
 }
 
-int RunQuantize(std::vector<std::string> args) {
-    TJob job;
-    int factor = -1;
-    const auto takeFactor = [&factor](std::vector<std::string>& a) {
-        std::string v;
-        if (!TakeOption(a, "--factor", v)) return;
-        if (v.size() != 1 || v[0] < '0' || v[0] > '3')
-            throw std::invalid_argument("--factor takes 0, 1, 2 or 3, not \"" + v + "\"");
-        factor = v[0] - '0';
-    };
-    if (!ParseJob(std::move(args), 0, 0, job, takeFactor)) return Usage(kQuantizeUsage);
-    if (factor >= 0) job.Options.Config.QuantizeFactor = static_cast<std::uint8_t>(factor);
-    return RunOnLyrics(job, [](TSong& song) { QuantizeLyrics(song); });
+int RunQuantize(const TArgs& args, const TSongOptions& options) {
+    TSongOptions o = options;
+    if (args.Has("--factor"))
+        o.Config.QuantizeFactor =
+            static_cast<std::uint8_t>(WholeNumber(args.Value("--factor"), 0, 3, "--factor"));
+    return RunOnLyrics(args, o, [](TSong& song) { QuantizeLyrics(song); });
 }
 
-int RunMove(std::vector<std::string> args) {
-    TJob job;
-    if (!ParseJob(std::move(args), 1, 1, job)) return Usage(kMoveUsage);
-    const std::string& text = job.Words[0];
+int RunMove(const TArgs& args, const TSongOptions& options) {
+    const std::string& text = args.Words[1];
     std::int32_t ms = 0;
     const char* b = text.data() + (!text.empty() && text[0] == '+' ? 1 : 0);
     const auto r = std::from_chars(b, text.data() + text.size(), ms);
-    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size()) {
-        std::fprintf(stderr, "lyrivox-cli lyrics move: \"%s\" is not a whole number of ms\n",
-                     text.c_str());
-        return 2;
-    }
-    return RunOnLyrics(job, [ms](TSong& song) { MoveLyrics(song, ms); });
+    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size())
+        throw EUsage("\"" + text + "\" is not a whole number of ms");
+    return RunOnLyrics(args, options, [ms](TSong& song) { MoveLyrics(song, ms); });
 }
 
-int RunUpper(std::vector<std::string> args) {
-    TJob job;
-    if (!ParseJob(std::move(args), 0, 0, job)) return Usage(kUpperUsage);
-    return RunOnLyrics(job, [](TSong& song) {
+int RunUpper(const TArgs& args, const TSongOptions& options) {
+    return RunOnLyrics(args, options, [](TSong& song) {
         TEditorText editor;
         UpperCase(song, editor);
     });
 }
 
-int RunStripPunctuation(std::vector<std::string> args) {
-    TJob job;
-    if (!ParseJob(std::move(args), 0, 0, job)) return Usage(kStripUsage);
-    TCliSong opened(job.Options, job.File);
+int RunStripPunctuation(const TArgs& args, const TSongOptions& options) {
+    TCliSong opened(options, args.Words[0]);
     TSong& song = opened.Song;
-    if (!HasLyrics(song, job.File)) return 1;
+    CheckHasLyrics(song, args.Words[0]);
     TEditorText editor;
     if (RemovePunctuation(song, editor).Status == TMtcFinishStatus::Rejected) return 1;
-    return WriteInSourceFormat(song, job.Out);
+    return WriteInSourceFormat(song, Target(args));
 }
 
-int RunMtcExport(std::vector<std::string> args) {
-    TJob job;
-    if (!ParseJob(std::move(args), 0, 1, job)) return Usage(kMtcExportUsage);
-    TCliSong opened(job.Options, job.File);
+int RunMtcExport(const TArgs& args, const TSongOptions& options) {
+    const std::string target = args.Words.size() == 2 ? args.Words[1] : "-";
+    TCliSong opened(options, args.Words[0]);
     TSong& song = opened.Song;
-    if (!HasLyrics(song, job.File)) return 1;
+    CheckHasLyrics(song, args.Words[0]);
     TEditorText editor;
     StartMtcEditing(song, editor);
     const std::string text = editor.Text() + "\r\n";
     FreeSong(song);
-    if (job.Words.empty()) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    }
-    std::ofstream out(job.Words[0], std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "lyrivox-cli lyrics mtc-export: cannot write \"%s\"\n",
-                     job.Words[0].c_str());
-        return 1;
-    }
-    return 0;
+    return WriteText(text, target, options.Language);
 }
 
-int RunMtcImport(std::vector<std::string> args) {
-    TJob job;
-    if (!ParseJob(std::move(args), 1, 1, job)) return Usage(kMtcImportUsage);
-    std::string text;
-    if (!ReadTextFile(job.Words[0], text)) {
-        std::fprintf(stderr, "lyrivox-cli lyrics mtc-import: cannot read \"%s\"\n",
-                     job.Words[0].c_str());
-        return 1;
-    }
-    TCliSong opened(job.Options, job.File);
+int RunMtcImport(const TArgs& args, const TSongOptions& options) {
+    const std::string& textFile = args.Words[1];
+    const std::string text = ReadTextFile(textFile, options.Language);
+    TCliSong opened(options, args.Words[0]);
     TSong& song = opened.Song;
     TEditorText editor;
     editor.SetText(text);
     editor.ReadOnly = false;
     song.EditMode = true;
+    opened.Dialogs.Subject = textFile;
     const TMtcFinishResult r = FinishMtcEditing(song, editor);
-    if (r.Status == TMtcFinishStatus::TooFewLines) {
-        std::fprintf(stderr, "lyrivox-cli lyrics mtc-import: \"%s\" has 2 lines or fewer\n",
-                     job.Words[0].c_str());
-        return 1;
-    }
+    if (r.Status == TMtcFinishStatus::TooFewLines)
+        throw EFileError(textFile, Tr(song.Language, msg::TwoLinesOrFewer));
     if (r.Status == TMtcFinishStatus::Rejected) return 1; // the message named the line
-    return WriteInSourceFormat(song, job.Out);
+    opened.Dialogs.Subject = args.Words[0];
+    return WriteInSourceFormat(song, Target(args));
 }
 
-// Bad option values are usage errors.
-std::function<int(std::vector<std::string>)> Guarded(int (*run)(std::vector<std::string>),
-                                                     const char* usage) {
-    return GuardedLyrics(run, usage, [](const char* u) { return Usage(u); });
-}
-
-const TLyricsRegistration regLink{{"link", kLinkUsage, Guarded(RunLink, kLinkUsage)}};
-const TLyricsRegistration regQuantize{
-    {"quantize", kQuantizeUsage, Guarded(RunQuantize, kQuantizeUsage)}};
-const TLyricsRegistration regMove{{"move", kMoveUsage, Guarded(RunMove, kMoveUsage)}};
-const TLyricsRegistration regUpper{{"upper", kUpperUsage, Guarded(RunUpper, kUpperUsage)}};
-const TLyricsRegistration regStrip{
-    {"strip-punctuation", kStripUsage, Guarded(RunStripPunctuation, kStripUsage)}};
-const TLyricsRegistration regMtcExport{
-    {"mtc-export", kMtcExportUsage, Guarded(RunMtcExport, kMtcExportUsage)}};
-const TLyricsRegistration regMtcImport{
-    {"mtc-import", kMtcImportUsage, Guarded(RunMtcImport, kMtcImportUsage)}};
+const TCliRegistration regLink{{"lyrics link",
+                                "FILE",
+                                "time the syllables from the melody notes",
+                                {OutOption()},
+                                TShared::Song,
+                                "",
+                                RunLink}};
+const TCliRegistration regQuantize{
+    {"lyrics quantize",
+     "FILE",
+     "move the syllables to a grid",
+     {{"--factor", "0..3", "0 quarter, 1 eighth (default), 2 eighth triplet, 3 sixteenth"},
+      OutOption()},
+     TShared::Song,
+     "",
+     RunQuantize}};
+const TCliRegistration regMove{{"lyrics move",
+                                "FILE MS",
+                                "shift the lyrics by MS milliseconds",
+                                {OutOption()},
+                                TShared::Song,
+                                "",
+                                RunMove}};
+const TCliRegistration regUpper{{"lyrics upper",
+                                 "FILE",
+                                 "lyrics in capital letters",
+                                 {OutOption()},
+                                 TShared::Song,
+                                 "",
+                                 RunUpper}};
+const TCliRegistration regStrip{{"lyrics strip-punctuation",
+                                 "FILE",
+                                 "remove punctuation marks",
+                                 {OutOption()},
+                                 TShared::Song,
+                                 "",
+                                 RunStripPunctuation}};
+const TCliRegistration regMtcExport{
+    {"lyrics mtc-export",
+     "FILE [TEXT|-]",
+     "syllables with positions, to TEXT or -",
+     {},
+     TShared::Song,
+     "TEXT: the file to write; - or no TEXT: standard output. One syllable a line,\n"
+     "\"BBB.BB.TTT syllable\"; mtc-import reads it back.",
+     RunMtcExport}};
+const TCliRegistration regMtcImport{
+    {"lyrics mtc-import",
+     "FILE TEXT",
+     "take syllables and positions from TEXT or -",
+     {OutOption()},
+     TShared::Song,
+     "TEXT: the lines as mtc-export writes them, \"BBB.BB.TTT syllable\"; a line\n"
+     "\"BBB.BB.TTT ***_Neue_Zeile_***\" is a line break.",
+     RunMtcImport}};
 
 } // namespace
 

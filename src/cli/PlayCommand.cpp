@@ -1,10 +1,11 @@
-// lyrivox-cli play FILE [--port NAME] [--from MS]: plays a song on a MIDI port;
+// lyrivox-cli play FILE [--port PORT] [--from MS]: plays a song on a MIDI port;
 // Ctrl-C stops it with all notes off. lyrivox-cli ports: lists the ports.
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <stdexcept>
 #include <thread>
 
 #include "CliCommand.h"
@@ -23,84 +24,100 @@ void OnPlayInterrupt(int) {
     Interrupted.store(true);
 }
 
-void PrintPorts(const TRtMidiOutput& out, FILE* to) {
+struct TPort {
+    int Device = 0;
+    std::string Name;
+};
+
+std::vector<TPort> PortsOf(const TRtMidiOutput& out) {
+    std::vector<TPort> ports;
     for (int d = 0; d < out.DeviceCount(); ++d) {
         std::string name;
-        if (out.DeviceName(d, name))
-            std::fprintf(to, "%d\t%s\t%s\n", d, out.SystemName(d).c_str(), name.c_str());
+        if (out.DeviceName(d, name)) ports.push_back({d, name});
     }
+    return ports;
 }
 
-int RunPorts(std::vector<std::string> args) {
-    if (!args.empty()) {
-        std::fprintf(stderr, "usage: lyrivox-cli ports\n");
-        return 2;
+void PrintPorts(const TRtMidiOutput& out, FILE* to) {
+    for (const auto& p : PortsOf(out))
+        std::fprintf(to, "%d\t%s\t%s\n", p.Device, out.SystemName(p.Device).c_str(),
+                     p.Name.c_str());
+}
+
+// No ports at all: say so, and why, system by system.
+int NoPorts(const TRtMidiOutput& out) {
+    std::fprintf(stderr, "%s: no MIDI output ports\n", kProgram);
+    for (const auto& line : out.SystemReport())
+        std::fprintf(stderr, "  %s\n", line.c_str());
+    return 1;
+}
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// The port a --port value means: the number "ports" prints, the whole name,
+// or the one name that holds it (in any case).
+TPort ChoosePort(const TRtMidiOutput& out, const std::string& wanted) {
+    const auto ports = PortsOf(out);
+    const bool number = !wanted.empty() && std::all_of(wanted.begin(), wanted.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+    });
+    std::vector<TPort> fits;
+    for (const auto& p : ports) {
+        if (number && std::to_string(p.Device) == wanted) return p;
+        if (p.Name == wanted) return p;
+        if (!wanted.empty() && Lower(p.Name).find(Lower(wanted)) != std::string::npos)
+            fits.push_back(p);
     }
+    if (fits.size() == 1) return fits.front();
+    std::string list;
+    for (const auto& p : fits.empty() ? ports : fits)
+        list += "\n  " + std::to_string(p.Device) + "  " + p.Name;
+    if (fits.empty()) throw EUsage("no port \"" + wanted + "\"; the ports are:" + list);
+    throw EUsage("--port \"" + wanted + "\" fits " + std::to_string(fits.size()) +
+                 " ports; say which:" + list);
+}
+
+int RunPorts(const TArgs&, const TSongOptions&) {
     TRtMidiOutput out;
-    if (out.DeviceCount() == 0) {
-        std::fprintf(stderr, "no MIDI output ports (no ALSA sequencer, no JACK server?)\n");
-        return 1;
-    }
+    if (out.DeviceCount() == 0) return NoPorts(out);
     PrintPorts(out, stdout);
     return 0;
 }
 
-int RunPlay(std::vector<std::string> args) {
-    const TSongOptions options = ParseSongOptions(args);
-    std::string port, from;
-    const bool hasPort = TakeOption(args, "--port", port);
-    const bool hasFrom = TakeOption(args, "--from", from);
-    long long fromMs = 0;
-    if (hasFrom) {
-        std::size_t used = 0;
-        try {
-            fromMs = std::stoll(from, &used);
-        } catch (const std::exception&) {
-            used = 0;
-        }
-        if (used != from.size() || fromMs < 0 || fromMs > INT32_MAX) {
-            std::fprintf(stderr, "lyrivox-cli play: --from takes milliseconds, not \"%s\"\n",
-                         from.c_str());
-            return 2;
-        }
-    }
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: lyrivox-cli play FILE [--port NAME] [--from MS] [options]\n%s",
-                     SongOptionsUsage().c_str());
-        return 2;
-    }
-
-    TCliSong opened(options, args[0]);
+int RunPlay(const TArgs& args, const TSongOptions& options) {
+    std::int32_t fromMs = 0;
+    if (args.Has("--from")) fromMs = WholeNumber(args.Value("--from"), 0, INT32_MAX, "--from");
+    const std::string& file = args.Words[0];
+    TCliSong opened(options, file);
     TSong& song = opened.Song;
 
     TRtMidiOutput out;
-    if (hasPort) song.Config.MidiOutputDeviceName = port;
+    if (out.DeviceCount() == 0) return NoPorts(out);
+    if (args.Has("--port"))
+        song.Config.MidiOutputDeviceName = ChoosePort(out, args.Value("--port")).Name;
     TMidiPlayer player(song, out);
     song.Player = &player;
     player.SelectDevice();
-    if (player.Devices().empty()) return 1; // the player has told why
-    if (hasPort && song.Config.MidiOutputDeviceName != port) {
-        std::fprintf(stderr, "lyrivox-cli play: no port \"%s\"; the ports are:\n", port.c_str());
-        PrintPorts(out, stderr);
-        return 1;
-    }
-    if (hasFrom) {
-        if (fromMs > song.SongLengthMs) {
-            std::fprintf(stderr, "lyrivox-cli play: the song is only %d ms long\n",
-                         song.SongLengthMs);
-            return 1;
-        }
-        player.Locate(static_cast<std::int32_t>(fromMs));
+    if (player.Devices().empty()) return NoPorts(out);
+    if (args.Has("--from")) {
+        if (fromMs > song.SongLengthMs)
+            throw EUsage("--from: the song is only " + std::to_string(song.SongLengthMs) +
+                         " ms long");
+        player.Locate(fromMs);
     }
 
     std::signal(SIGINT, OnPlayInterrupt);
     std::signal(SIGTERM, OnPlayInterrupt);
     if (!player.Start()) {
-        std::fprintf(stderr, "lyrivox-cli play: port \"%s\" did not open %s\n",
+        std::fprintf(stderr, "%s: port \"%s\" did not open %s\n", kProgram,
                      song.Config.MidiOutputDeviceName.c_str(), out.LastError().c_str());
         return 1;
     }
-    std::fprintf(stderr, "playing %s on %s (%s)\n", args[0].c_str(),
+    std::fprintf(stderr, "playing %s on %s (%s)\n", file.c_str(),
                  song.Config.MidiOutputDeviceName.c_str(),
                  TimeTooltipText(song.SongLengthMs).c_str());
     while (player.IsPlaying() && !Interrupted.load())
@@ -115,8 +132,16 @@ int RunPlay(std::vector<std::string> args) {
 }
 
 const TCliRegistration regPlay{
-    {"play", "play FILE [--port NAME] [--from MS]   play a song on a MIDI port", RunPlay}};
-const TCliRegistration regPorts{{"ports", "ports   list the MIDI output ports", RunPorts}};
+    {"play",
+     "FILE",
+     "play a song on a MIDI port (Ctrl-C stops)",
+     {{"--port", "PORT", "the number \"ports\" shows, or a part of the port's name"},
+      {"--from", "MS", "start MS milliseconds into the song"}},
+     TShared::Song,
+     "",
+     RunPlay}};
+const TCliRegistration regPorts{
+    {"ports", "", "list the MIDI output ports", {}, TShared::Language, "", RunPorts}};
 
 } // namespace
 

@@ -1,31 +1,28 @@
-// lyrivox-cli save FILE: open a song and write it back over itself in its own
-// format, as the batch update does for every file.
-#include <cstdio>
-
+// lyrivox-cli save FILE [-o OUT]: open a song and write it back over itself in
+// its own format, as the batch update does for every file.
 #include "CliCommand.h"
 #include "SongIo.h"
-#include "session/OpenSong.h"
-#include "writer/Writer.h"
 
 namespace lv::cli {
 
-static int RunSave(std::vector<std::string> args) {
-    const TSongOptions options = ParseSongOptions(args);
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: lyrivox-cli save FILE [options]\n%s",
-                     SongOptionsUsage().c_str());
-        return 2;
-    }
-    TCliSong opened(options, args[0]);
-    TSong& song = opened.Song;
+namespace {
+
+int RunSave(const TArgs& args, const TSongOptions& options) {
+    const std::string& file = args.Words[0];
+    const std::string out = args.Has("--out") ? args.Value("--out") : file;
+    TCliSong opened(options, file);
     // Format 1 stays format 1; formats 0 and 2 are written as format 0, as the batch update does.
-    const bool stored =
-        song.SourceFormat == 1 ? WriteFormat1File(song, args[0]) : WriteFormat0File(song, args[0]);
-    FreeSong(song);
-    return stored ? 0 : 1;
+    return WriteSongFile(opened.Song, out, opened.Song.SourceFormat == 1 ? 1 : 0);
 }
 
-static const TCliRegistration reg{
-    {"save", "save FILE   open a song and write it back in its own format", RunSave}};
+const TCliRegistration reg{{"save",
+                            "FILE",
+                            "write a song back in its own format",
+                            {OutOption()},
+                            TShared::Song,
+                            "",
+                            RunSave}};
+
+} // namespace
 
 } // namespace lv::cli

@@ -8,8 +8,10 @@
 
 namespace lv::cli {
 
-// A song opened with the shared options; its messages go through Dialogs.
-// It stays where it was made, as the song points at its dialogs.
+// A song opened with the shared options; its messages go through Dialogs and
+// name the file. A missing file, a folder and a file that does not open are
+// an EFileError naming the file. It stays where it was made, as the song
+// points at its dialogs.
 struct TCliSong {
     TCliSong(const TSongOptions& options, const std::string& path);
     TCliSong(const TCliSong&) = delete;
@@ -19,9 +21,22 @@ struct TCliSong {
     TSong Song;
 };
 
-// Writes the song to path in its own format (format 0 stays format 0; a
-// format-2 song was read like format 1 and is written as one), then frees it.
-// Returns the exit code: 0 when stored, 1 otherwise.
+// An EFileError when path is missing or a folder.
+void CheckInputFile(const std::string& path, const std::string& language);
+// An EFileError when path is a folder (a song or text cannot be written there).
+void CheckOutputFile(const std::string& path, const std::string& language);
+// An EFileError when the song has no lyrics.
+void CheckHasLyrics(const TSong& song, const std::string& path);
+
+// Writes the song to path as SMF format 0 or 1, then frees it. The writer's
+// messages name path. Returns the exit code: 0 when stored, 1 otherwise (the
+// writer said why).
+int WriteSongFile(TSong& song, const std::string& path, int format);
+// The same in the song's own format (format 0 stays format 0; a format-2 song
+// was read like format 1 and is written as one).
 int WriteInSourceFormat(TSong& song, const std::string& path);
+
+// Text for standard output ("-") or a file; the exit code.
+int WriteText(const std::string& text, const std::string& path, const std::string& language);
 
 } // namespace lv::cli

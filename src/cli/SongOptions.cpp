@@ -1,98 +1,77 @@
 #include "SongOptions.h"
 
 #include <cstdio>
-#include <stdexcept>
+
+#include "text/Messages.h"
 
 namespace lv::cli {
 
-bool TakeOption(std::vector<std::string>& args, const std::string& name, std::string& value) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == name) {
-            if (i + 1 >= args.size()) throw std::invalid_argument(name + " needs a value");
-            value = args[i + 1];
-            args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
-            return true;
-        }
-        if (args[i].rfind(name + "=", 0) == 0) {
-            value = args[i].substr(name.size() + 1);
-            args.erase(args.begin() + static_cast<long>(i));
-            return true;
-        }
-    }
-    return false;
+namespace {
+
+const TOption kLanguage{"--lang", "de|en", "language of the messages (default en)"};
+
+} // namespace
+
+const AOptions& SongOptionTable() {
+    static const AOptions table = {
+        {"--melody-channel", "1..16", "melody channel (default 1)"},
+        {"--copyright", "TEXT", "copyright line (default none)"},
+        {"--prev-command-mode", "0|1", "running status survives sysex/meta (default 1)"},
+        {"--sufflor", "", "build the prompter stream"},
+        {"--insert-ctrl32", "VALUE", "insert bank-select fine events with VALUE (0..127)"},
+        {"--delete-ctrl32", "", "remove bank-select fine events"},
+        {"--xf-delete-chord-helper", "", "drop chord-helper texts"},
+        {"--playback-speed", "0..5", "100 %, 90 %, ... 50 % (default 0)"},
+        kLanguage,
+        {"--yes", "", "answer Yes to questions (default No)"},
+    };
+    return table;
 }
 
-bool TakeFlag(std::vector<std::string>& args, const std::string& name) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == name) {
-            args.erase(args.begin() + static_cast<long>(i));
-            return true;
-        }
-    }
-    return false;
+const AOptions& LanguageOptionTable() {
+    static const AOptions table = {kLanguage};
+    return table;
 }
 
-static int ParseInt(const std::string& name, const std::string& text, int lo, int hi) {
-    std::size_t used = 0;
-    int v = 0;
-    try {
-        v = std::stoi(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != text.size() || text.empty() || v < lo || v > hi)
-        throw std::invalid_argument(name + " takes a whole number from " + std::to_string(lo) +
-                                    " to " + std::to_string(hi) + ", not \"" + text + "\"");
-    return v;
-}
-
-TSongOptions ParseSongOptions(std::vector<std::string>& args) {
+TSongOptions SongOptionsFrom(const TArgs& args) {
     TSongOptions o;
-    std::string v;
-    if (TakeOption(args, "--melody-channel", v))
-        o.Config.MelodyTrack = static_cast<std::uint8_t>(ParseInt("--melody-channel", v, 1, 16) - 1);
-    if (TakeOption(args, "--copyright", v)) o.Config.CopyrightString = v;
-    if (TakeOption(args, "--prev-command-mode", v))
-        o.Config.PrevCommandMode = ParseInt("--prev-command-mode", v, 0, 1) != 0;
-    if (TakeFlag(args, "--sufflor")) o.Config.SufflorEnabled = true;
-    if (TakeOption(args, "--insert-ctrl32", v)) {
+    if (args.Has("--melody-channel"))
+        o.Config.MelodyTrack = static_cast<std::uint8_t>(
+            WholeNumber(args.Value("--melody-channel"), 1, 16, "--melody-channel") - 1);
+    if (args.Has("--copyright")) o.Config.CopyrightString = args.Value("--copyright");
+    if (args.Has("--prev-command-mode"))
+        o.Config.PrevCommandMode =
+            WholeNumber(args.Value("--prev-command-mode"), 0, 1, "--prev-command-mode") != 0;
+    if (args.Has("--sufflor")) o.Config.SufflorEnabled = true;
+    if (args.Has("--insert-ctrl32")) {
         o.Config.InsertController32 = true;
-        o.Config.Controller32Value = static_cast<std::uint8_t>(ParseInt("--insert-ctrl32", v, 0, 127));
+        o.Config.Controller32Value = static_cast<std::uint8_t>(
+            WholeNumber(args.Value("--insert-ctrl32"), 0, 127, "--insert-ctrl32"));
     }
-    if (TakeFlag(args, "--delete-ctrl32")) o.Config.DeleteController32 = true;
-    if (TakeFlag(args, "--xf-delete-chord-helper")) o.Config.XF_DeleteChordHelper = true;
-    if (TakeOption(args, "--playback-speed", v))
-        o.Config.PlaybackSpeed = static_cast<std::uint8_t>(ParseInt("--playback-speed", v, 0, 5));
-    if (TakeOption(args, "--lang", v)) {
+    if (args.Has("--delete-ctrl32")) o.Config.DeleteController32 = true;
+    if (args.Has("--xf-delete-chord-helper")) o.Config.XF_DeleteChordHelper = true;
+    if (args.Has("--playback-speed"))
+        o.Config.PlaybackSpeed = static_cast<std::uint8_t>(
+            WholeNumber(args.Value("--playback-speed"), 0, 5, "--playback-speed"));
+    if (args.Has("--lang")) {
+        const std::string v = args.Value("--lang");
         if (v == "de")
             o.Language = "Deutsch";
         else if (v == "en")
             o.Language = "Englisch";
         else
-            throw std::invalid_argument("--lang takes de or en, not \"" + v + "\"");
+            throw EUsage("--lang takes de or en, not \"" + v + "\"");
     }
-    if (TakeFlag(args, "--yes")) o.AnswerYes = true;
+    if (args.Has("--yes")) o.AnswerYes = true;
     return o;
 }
 
-std::string SongOptionsUsage() {
-    return "  --melody-channel 1..16   melody channel (default 1)\n"
-           "  --copyright TEXT         copyright line (default none)\n"
-           "  --prev-command-mode 0|1  running status survives sysex/meta (default 1)\n"
-           "  --sufflor                build the prompter stream\n"
-           "  --insert-ctrl32 VALUE    insert bank-select fine events with VALUE\n"
-           "  --delete-ctrl32          remove bank-select fine events\n"
-           "  --xf-delete-chord-helper drop chord-helper texts\n"
-           "  --playback-speed 0..5    100 %, 90 %, ... 50 % (default 0)\n"
-           "  --lang de|en             language of messages (default en)\n"
-           "  --yes                    answer Yes to questions (default No)\n";
-}
-
 void TCliDialogs::Message(const std::string& text, const std::string& caption) {
-    std::string t = text;
-    for (auto& c : t)
-        if (c == '\r') c = '\n';
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), t.c_str());
+    std::string head = std::string(kProgram) + ": ";
+    if (!Subject.empty()) head += Subject + ": ";
+    // A caption that is more than the program's name says what kind of message it is.
+    if (!caption.empty() && caption.rfind(kAppTitle, 0) != 0) head += caption + ": ";
+    std::fprintf(stderr, "%s%s\n", head.c_str(), TerminalLines(text).c_str());
 }
 
 bool TCliDialogs::AskYesNo(const std::string& text, const std::string& caption) {

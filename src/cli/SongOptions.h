@@ -3,8 +3,8 @@
 // defaults of the settings table, never the user's saved settings, so a
 // script gets the same result on every machine.
 #include <string>
-#include <vector>
 
+#include "CliOptions.h"
 #include "model/Song.h"
 #include "text/UserDialogs.h"
 
@@ -13,30 +13,30 @@ namespace lv::cli {
 struct TSongOptions {
     TConfiguration Config;
     std::string Language = "Englisch";
-    bool AnswerYes = false;  // --yes: questions are answered Yes (default: No, which changes nothing)
+    bool AnswerYes =
+        false; // --yes: questions are answered Yes (default: No, which changes nothing)
 };
 
-// Takes the shared options out of args (the rest stays, in order). Throws
-// std::invalid_argument with a message for a bad value.
-TSongOptions ParseSongOptions(std::vector<std::string>& args);
-// The usage lines of the shared options.
-std::string SongOptionsUsage();
+// The options of opening a song (--melody-channel, ..., --lang, --yes).
+const AOptions& SongOptionTable();
+// --lang alone, for the commands that open no song.
+const AOptions& LanguageOptionTable();
+// The shared options found in args; EUsage for a bad value.
+TSongOptions SongOptionsFrom(const TArgs& args);
 
-// Prints messages on stderr and answers questions from the options; never waits.
+// Prints messages on stderr, naming the program and the file they are about,
+// and answers questions from the options; never waits.
 class TCliDialogs : public TUserDialogs {
   public:
-    explicit TCliDialogs(bool answerYes) : AnswerYes(answerYes) {}
+    explicit TCliDialogs(bool answerYes, std::string subject = "")
+        : AnswerYes(answerYes), Subject(std::move(subject)) {}
     void Message(const std::string& text, const std::string& caption) override;
     bool AskYesNo(const std::string& text, const std::string& caption) override;
     bool AnswerYes;
+    std::string Subject; // the file the messages are about; empty: none
 };
 
 // Applies the options to a song before it is opened.
 void ApplySongOptions(const TSongOptions& options, TSong& song);
-
-// Takes "--name VALUE" out of args; returns false when it is absent.
-bool TakeOption(std::vector<std::string>& args, const std::string& name, std::string& value);
-// Takes the flag "--name" out of args.
-bool TakeFlag(std::vector<std::string>& args, const std::string& name);
 
 } // namespace lv::cli

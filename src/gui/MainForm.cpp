@@ -283,9 +283,9 @@ bool TMainForm::OpenChosenFile(const QString& fileName) {
 }
 
 void TMainForm::MainMenu_DateiOeffnenClick() {
-    QFileDialog dlg(this, QString::fromUtf8(msg::kOpenDialogTitle),
+    QFileDialog dlg(this, QString::fromStdString(Tr(Language(), msg::kOpenDialogTitle)),
                     QString::fromStdString(Config().LastMidiPathSource),
-                    QtFileFilter(msg::kOpenDialogFilter));
+                    QtFileFilter(Tr(Language(), msg::kOpenDialogFilter)));
     dlg.setObjectName("Dlg_MidiOeffnen");
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);

@@ -1,10 +1,69 @@
 #include "platform/RtMidiOutput.h"
 
+#include <fcntl.h>
 #include <rtmidi/RtMidi.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
+#include <iostream>
 
 namespace lv {
+
+namespace {
+
+// The ALSA library and the JACK client print their own complaints on
+// standard error when there is no sequencer or no server; the program says
+// what matters itself, so they are kept off the terminal while the systems
+// are asked.
+class TQuietStderr {
+  public:
+    TQuietStderr() {
+        std::fflush(stderr);
+        std::cerr.flush();
+        Saved = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (Saved >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~TQuietStderr() {
+        std::fflush(stderr);
+        std::cerr.flush();
+        if (Saved < 0) return;
+        ::dup2(Saved, STDERR_FILENO);
+        ::close(Saved);
+    }
+    TQuietStderr(const TQuietStderr&) = delete;
+    TQuietStderr& operator=(const TQuietStderr&) = delete;
+
+  private:
+    int Saved = -1;
+};
+
+std::string SystemNameOf(RtMidi::Api api) {
+    switch (api) {
+    case RtMidi::LINUX_ALSA:
+        return "ALSA";
+    case RtMidi::UNIX_JACK:
+        return "JACK";
+    default:
+        return RtMidi::getApiDisplayName(api);
+    }
+}
+
+// Why a system offers no ports, in plain words.
+std::string Unreachable(RtMidi::Api api) {
+    switch (api) {
+    case RtMidi::LINUX_ALSA:
+        return "no sequencer (/dev/snd/seq cannot be opened; is the snd-seq module loaded?)";
+    case RtMidi::UNIX_JACK:
+        return "no JACK server is running";
+    default:
+        return "not available";
+    }
+}
+
+} // namespace
 
 std::string StablePortName(const std::string& rawName) {
     // Strip a trailing " <digits>:<digits>".
@@ -27,24 +86,37 @@ static void ReportError(RtMidiError::Type, const std::string& text, void* self) 
 }
 
 TRtMidiOutput::TRtMidiOutput(const std::string& clientName) {
+    TQuietStderr quiet;
     std::vector<RtMidi::Api> apis;
     RtMidi::getCompiledApi(apis);
     for (RtMidi::Api api : apis) {
         if (api == RtMidi::RTMIDI_DUMMY) continue;
+        const std::string system = SystemNameOf(api);
         try {
             auto out = std::make_unique<RtMidiOut>(api, clientName);
             out->setErrorCallback(&ReportError, this);
-            const std::size_t system = Systems.size();
+            const std::size_t index = Systems.size();
+            // A JACK client that found no server says so while counting.
+            Error.clear();
             const unsigned count = out->getPortCount();
+            const bool reached = Error.empty();
+            std::size_t listed = 0;
             for (unsigned p = 0; p < count; ++p) {
                 const std::string raw = out->getPortName(p);
                 if (raw.empty()) continue;
                 Ports.push_back(
-                    {system, raw, api == RtMidi::LINUX_ALSA ? StablePortName(raw) : raw});
+                    {index, raw, api == RtMidi::LINUX_ALSA ? StablePortName(raw) : raw});
+                ++listed;
             }
+            Report.push_back(system + ": " +
+                             (!reached && listed == 0 ? Unreachable(api)
+                              : listed == 0
+                                  ? std::string("no output ports")
+                                  : std::to_string(listed) + " port" + (listed == 1 ? "" : "s")));
             Systems.push_back({static_cast<int>(api), std::move(out)});
         } catch (const RtMidiError& e) {
             Error = e.getMessage(); // that system is not there (no ALSA sequencer, no JACK server)
+            Report.push_back(system + ": " + Unreachable(api));
         }
     }
 }
@@ -66,7 +138,7 @@ bool TRtMidiOutput::DeviceName(int device, std::string& name) const {
 std::string TRtMidiOutput::SystemName(int device) const {
     if (device < 0 || device >= static_cast<int>(Ports.size())) return {};
     const int api = Systems[Ports[static_cast<std::size_t>(device)].System].Api;
-    return RtMidi::getApiDisplayName(static_cast<RtMidi::Api>(api));
+    return SystemNameOf(static_cast<RtMidi::Api>(api));
 }
 
 bool TRtMidiOutput::Select(int device) {
@@ -82,6 +154,7 @@ int TRtMidiOutput::Selected() const {
 bool TRtMidiOutput::Open() {
     if (OpenSystem >= 0) return true;
     if (SelectedPort < 0) return false;
+    TQuietStderr quiet;
     const TPort& port = Ports[static_cast<std::size_t>(SelectedPort)];
     RtMidiOut& out = *Systems[port.System].Out;
     try {

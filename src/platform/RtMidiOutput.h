@@ -34,12 +34,16 @@ class TRtMidiOutput : public TMidiOutput {
     // The last error RtMidi reported (empty when none).
     std::string LastError() const { return Error; }
     void NoteError(const std::string& text) { Error = text; }
+    // One line per MIDI system, in plain words: what it offers, or why it
+    // offers nothing ("ALSA: no sequencer (/dev/snd/seq cannot be opened)").
+    std::vector<std::string> SystemReport() const { return Report; }
 
   private:
     struct TSystem {
         int Api = 0;
         std::unique_ptr<RtMidiOut> Out;
     };
+    std::vector<std::string> Report;
     struct TPort {
         std::size_t System = 0;
         std::string RawName; // as RtMidi names it

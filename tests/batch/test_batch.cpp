@@ -239,22 +239,92 @@ TEST(BatchRun, Controller32QuestionCanStopTheRun) {
     WriteFileBytes(dir + "/x.mid", PlainSong(0));
     const lv::AByte before = ReadFileBytes(dir + "/x.mid");
     for (const bool stop : {true, false}) {
+        const bool german = stop;
         TFakeDialogs dialogs;
         dialogs.Answers = {stop};
         lv::TSong song;
         song.Dialogs = &dialogs;
+        song.Language = german ? "Deutsch" : "Englisch";
         song.Config.InsertController32 = true;
         lv::TBatchRunner runner(song);
         const lv::TBatchResult r = runner.Run(lv::TBatchMode::Update, dir);
         ASSERT_FALSE(dialogs.Log.empty());
         EXPECT_TRUE(dialogs.Log[0].IsQuestion);
-        EXPECT_EQ(
-            dialogs.Log[0].Text,
-            "\"Controller 32 einfügen\" ist eingeschaltet\rSoll der Vorgang abgebrochen werden?");
+        EXPECT_EQ(dialogs.Log[0].Text,
+                  german ? "\"Controller 32 einfügen\" ist eingeschaltet\rSoll der Vorgang "
+                           "abgebrochen werden?"
+                         : "\"Insert ctrl 32\" is switched on\rShall the task be cancelled?");
         EXPECT_EQ(r.Ran, !stop);
         if (stop) {
             EXPECT_EQ(ReadFileBytes(dir + "/x.mid"), before);
         }
+    }
+    fs::remove_all(dir);
+}
+
+// Karaoke libraries are mostly ".kar" files: they are collected in any case of
+// the extension beside ".mid", processed and written back under their own names.
+TEST(BatchRun, KarFilesAreSongsToo) {
+    struct TCase {
+        const char* Name;
+        std::vector<std::string> Files; // written in this order
+    };
+    const TCase cases[] = {
+        {"mixed", {"a.kar", "B.KAR", "c.mid", "sub/d.Kar", "sub/e.MID"}},
+        {"only kar", {"x.kar", "Y.KAR"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string dir = MakeTempDir("lv-batch-kar");
+        fs::create_directories(dir + "/sub");
+        for (std::size_t i = 0; i < c.Files.size(); ++i)
+            WriteFileBytes(dir + "/" + c.Files[i], i % 2 ? LyricSong(0) : LyricSong(1));
+        WriteFileBytes(dir + "/readme.txt", {'x'});
+        const auto found = lv::TBatchRunner::CollectFiles(dir);
+        EXPECT_EQ(found.size(), c.Files.size());
+        for (const auto mode : {lv::TBatchMode::ConvertToF0, lv::TBatchMode::Search}) {
+            TFakeDialogs dialogs;
+            lv::TSong song;
+            song.Dialogs = &dialogs;
+            lv::TBatchRunner runner(song);
+            const lv::TBatchResult r = runner.Run(mode, dir);
+            EXPECT_EQ(r.Found, static_cast<int>(c.Files.size()));
+            EXPECT_EQ(r.Errors, 0);
+            EXPECT_EQ(r.Report, "Task successfully terminated!\r\n" +
+                                    std::to_string(c.Files.size()) + " files were processed!");
+        }
+        // Written over themselves: same names, format 0 now, nothing else appeared.
+        for (const auto& f : c.Files)
+            EXPECT_EQ(FormatOf(dir + "/" + f), 0) << f;
+        std::size_t entries = 0;
+        for (const auto& e : fs::recursive_directory_iterator(dir))
+            entries += e.is_regular_file() ? 1 : 0;
+        EXPECT_EQ(entries, c.Files.size() + 2); // the songs, readme.txt, Lyrics.txt
+        const lv::AByte census = ReadFileBytes(dir + "/Lyrics.txt");
+        const std::string text(census.begin(), census.end());
+        for (const auto& f : c.Files) // the name without its extension
+            EXPECT_NE(text.find(fs::path(f).stem().string() + "\ty\r\n"), std::string::npos)
+                << text;
+        fs::remove_all(dir);
+    }
+}
+
+// A folder without songs is reported as such, and the census writes no empty list.
+TEST(BatchRun, NoSongsNoCensusFile) {
+    const std::string dir = MakeTempDir("lv-batch-empty");
+    WriteFileBytes(dir + "/song.mp3", {'I', 'D', '3'});
+    WriteFileBytes(dir + "/kar", PlainSong(0)); // a name, not an extension
+    for (const char* language : {"Englisch", "Deutsch"}) {
+        TFakeDialogs dialogs;
+        lv::TSong song;
+        song.Dialogs = &dialogs;
+        song.Language = language;
+        lv::TBatchRunner runner(song);
+        const lv::TBatchResult r = runner.Run(lv::TBatchMode::Search, dir);
+        EXPECT_EQ(r.Found, 0);
+        EXPECT_EQ(r.Report, std::string(language) == "Deutsch" ? "Keine MIDI-Dateien gefunden!"
+                                                               : "No midi files found!");
+        EXPECT_FALSE(fs::exists(dir + "/Lyrics.txt"));
     }
     fs::remove_all(dir);
 }

@@ -66,7 +66,7 @@ TEST(CliEdits, TempoAndTransposeWriteTheSourceFormat) {
     EXPECT_EQ(Mido(dir + "/i.mid"), "1 [600000, 461538] [(0, 56), (9, 36), (3, 68)]\n");
 
     // Values outside the dialogs' ranges are usage errors and write nothing.
-    for (const std::string args :
+    for (const std::string& args :
          {"tempo " + dir + "/f0.mid 41", "tempo " + dir + "/f0.mid x",
           "transpose " + dir + "/f0.mid 10", "transpose " + dir + "/f0.mid 2 --intelligent 5"})
         EXPECT_EQ(Cli(args).Exit, 2) << args;

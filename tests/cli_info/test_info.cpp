@@ -69,7 +69,8 @@ const std::string kDemo = std::string(LV_SOURCE_DIR) + "/data/demo/demo.mid";
 
 TEST(CliInfo, JsonHasExactlyTheModelKeys) {
     const TJsonValue j = InfoJson({"info", kDemo, "--json", "--events"});
-    const std::vector<std::string> top = {"SourceFormat",
+    const std::vector<std::string> top = {"FileName",
+                                          "SourceFormat",
                                           "TrackCount",
                                           "Division",
                                           "SongEndTick",
@@ -92,7 +93,8 @@ TEST(CliInfo, JsonHasExactlyTheModelKeys) {
                                           "MelodyNotes"};
     EXPECT_EQ(j.Keys, top);
     EXPECT_EQ(j["BassChannels"].Size(), 16u);
-    EXPECT_EQ(j["Tracks"][0].Keys, (std::vector<std::string>{"EventCount", "Events"}));
+    EXPECT_EQ(j["Tracks"][0].Keys,
+              (std::vector<std::string>{"EventCount", "Name", "Channels", "Events"}));
     EXPECT_EQ(
         j["Tracks"][0]["Events"][0].Keys,
         (std::vector<std::string>{"Tick", "TimeMs", "Status", "Kind", "MetaType", "Flag", "Length",
@@ -111,7 +113,8 @@ TEST(CliInfo, JsonHasExactlyTheModelKeys) {
               (std::vector<std::string>{"Tick", "Data1", "Data2", "Flag"}));
     // Without --events the tracks carry only their counts.
     const TJsonValue brief = InfoJson({"info", kDemo, "--json"});
-    EXPECT_EQ(brief["Tracks"][0].Keys, std::vector<std::string>{"EventCount"});
+    EXPECT_EQ(brief["Tracks"][0].Keys,
+              (std::vector<std::string>{"EventCount", "Name", "Channels"}));
 }
 
 TEST(CliInfo, DemoSongIsWhatTheGeneratorPromises) {
@@ -213,15 +216,91 @@ TEST(CliInfo, FailingFilesGiveTheMessageOnStderrInTheChosenLanguage) {
     // Wrong use is not a failing file.
     EXPECT_EQ(RunCli({"info"}).Exit, 2);
     EXPECT_EQ(RunCli({"info", "a.mid", "b.mid"}).Exit, 2);
-    EXPECT_EQ(RunCli({"info", kDemo, "--melody-channel", "17"}).Exit, 1);
+    EXPECT_EQ(RunCli({"info", kDemo, "--melody-channel", "17"}).Exit, 2);
 }
 
 TEST(CliInfo, PlainOutputShowsTheLyricsLineByLine) {
     const TRun r = RunCli({"info", kDemo});
     ASSERT_EQ(r.Exit, 0) << r.Err;
     for (const char* line : {"Twinkle, Twinkle, Little Star", "Twinkle, twinkle, little star,",
-                             "like a diamond in the sky.", "Format:        1, 3 tracks"})
+                             "like a diamond in the sky.", "Format:         1, 3 tracks"})
         EXPECT_NE(r.Out.find(line), std::string::npos) << line << "\n" << r.Out;
+}
+
+// What a person looks for first: the file, title and performer, format, each
+// file track with its name, channels and events (the lyrics and prompter
+// tracks named as such), tempo and time signature at the start, the length.
+TEST(CliInfo, PlainOutputShowsWhatAPersonLooksForFirst) {
+    lvtest::TSmfBuilder smf(1, 96);
+    smf.AddTrack()
+        .Name(0, "Conductor")
+        .Tempo(0, 400000)
+        .TimeSig(0, 3, 2)
+        .Tempo(96 * 30, 500000)
+        .EndOfTrack();
+    smf.AddTrack()
+        .Name(0, "Vocals")
+        .Lyric(0, "Our Song")
+        .Lyric(0, "\r")
+        .Lyric(0, "The Singers")
+        .Lyric(0, "\r")
+        .NoteOn(96, 0, 60, 90)
+        .Lyric(0, "La ")
+        .NoteOff(96, 0, 60)
+        .NoteOn(0, 0, 62, 90)
+        .Lyric(0, "la")
+        .NoteOff(96, 0, 62)
+        .EndOfTrack();
+    smf.AddTrack()
+        .Name(0, "Band")
+        .NoteOn(0, 1, 40, 90)
+        .NoteOn(0, 9, 36, 90)
+        .NoteOff(96 * 200, 1, 40)
+        .NoteOff(0, 9, 36)
+        .EndOfTrack();
+    const std::string file = WriteSong("people.kar", smf.Build());
+    const TRun r = RunCli({"info", file});
+    ASSERT_EQ(r.Exit, 0) << r.Err;
+    // 30 beats at 150 BPM, 170 at 120: 12 s + 85 s.
+    const std::vector<std::string> lines = {
+        "File:           " + file,
+        "Title:          Our Song",
+        "Performer:      The Singers",
+        "Format:         1, 3 tracks, 96 ticks per quarter",
+        "Tempo:          150 BPM at the start, 1 change",
+        "Time signature: 3/4 at the start",
+        "Length:         01:37 (97000 ms, 19200 ticks)",
+        "    1  Conductor ",
+        "    2  Vocals ",
+        "    3  Band ",
+        "events  channel 1\n",
+        "events  channel 2, 10\n",
+        "       (lyrics track) ",
+        "       (prompter track) ",
+        "Lyrics:         6 entries, 3 lines, from the lyric events of the lyrics track",
+    };
+    for (const auto& line : lines)
+        EXPECT_NE(r.Out.find(line), std::string::npos) << line << "\n" << r.Out;
+    EXPECT_EQ(r.Out.find("    4  "), std::string::npos) << r.Out; // the file has three tracks
+
+    // The JSON form gains the file name and each track's name and channels.
+    const TJsonValue j = InfoJson({"info", file, "--json"});
+    EXPECT_EQ(j["FileName"].String, file);
+    ASSERT_EQ(j["Tracks"].Size(), 5u);
+    EXPECT_EQ(j["Tracks"][1]["Name"].String, "Vocals");
+    EXPECT_EQ(j["Tracks"][2]["Name"].String, "Band");
+    ASSERT_EQ(j["Tracks"][2]["Channels"].Size(), 2u);
+    EXPECT_EQ(j["Tracks"][2]["Channels"][0].Int(), 2);
+    EXPECT_EQ(j["Tracks"][2]["Channels"][1].Int(), 10);
+    EXPECT_EQ(j["Tracks"][0]["Channels"].Size(), 0u);
+
+    // A song without lyrics says so.
+    lvtest::TSmfBuilder plain(0, 96);
+    plain.AddTrack().NoteOn(0, 0, 60, 90).NoteOff(96, 0, 60).EndOfTrack();
+    const TRun none = RunCli({"info", WriteSong("plain.mid", plain.Build())});
+    EXPECT_NE(none.Out.find("Format:         0, 1 track, 96 ticks"), std::string::npos) << none.Out;
+    EXPECT_NE(none.Out.find("Lyrics:         none\n"), std::string::npos) << none.Out;
+    EXPECT_EQ(none.Out.find("Title:"), std::string::npos) << none.Out;
 }
 
 // Every real file either opens, with header values as in the file, or fails

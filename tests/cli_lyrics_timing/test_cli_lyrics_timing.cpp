@@ -123,10 +123,14 @@ TEST(CliLyricsTiming, MtcExportEditImport) {
     const lv::AByte before = ReadFileBytes(in);
     mtc.replace(mtc.find("001.01.400"), 10, "000.00.000");
     WriteText(text, mtc);
-    const TRun rejected = Lyrics("mtc-import " + in + " " + text + " -o " + dir + "/x.mid", true);
-    EXPECT_EQ(rejected.Exit, 1);
-    EXPECT_NE(rejected.Out.find("Die MTC Angabe in Zeile 5 ist falsch!"), std::string::npos)
-        << rejected.Out;
+    for (const auto& [language, said] :
+         {std::pair<std::string, std::string>{"de", "Die MTC Angabe in Zeile 5 ist falsch!"},
+          {"en", "The MTC position in line 5 is wrong!"}}) {
+        const TRun rejected = Lyrics(
+            "mtc-import " + in + " " + text + " -o " + dir + "/x.mid --lang " + language, true);
+        EXPECT_EQ(rejected.Exit, 1);
+        EXPECT_NE(rejected.Out.find(said), std::string::npos) << rejected.Out;
+    }
     EXPECT_FALSE(fs::exists(dir + "/x.mid"));
     EXPECT_EQ(ReadFileBytes(in), before);
     fs::remove_all(dir);

@@ -65,3 +65,52 @@ TEST(CliWriter, BatchReportsAndFailsWhenFilesFailed) {
     EXPECT_EQ(Cli("batch update " + dir + "/no-such-folder").Exit, 2);
     fs::remove_all(dir);
 }
+
+// Karaoke libraries are mostly ".kar" files: every song is processed or named
+// as failed, none is skipped; a folder without songs is no success and gets
+// no empty census.
+TEST(CliWriter, BatchTakesKarSongsAndSaysWhenThereAreNone) {
+    struct TCase {
+        const char* Args; // "{dir}" is the folder
+        std::vector<std::string> Files;
+        int Exit;
+        const char* Report;
+    };
+    const TCase cases[] = {
+        {"batch update {dir}",
+         {"a.kar", "B.KAR", "c.mid", "sub/d.Kar"},
+         0,
+         "Task successfully terminated!\n4 files were processed!\n"},
+        {"--lang de batch f0 {dir}",
+         {"x.kar", "y.KAR"},
+         0,
+         "Vorgang erfolgreich abgeschloßen!\n2 Dateien wurden bearbeitet!\n"},
+        {"batch census {dir}", {"notes.txt", "song.mp3"}, 1, "No midi files found!\n"},
+        {"batch census --lang de {dir}", {}, 1, "Keine MIDI-Dateien gefunden!\n"},
+        {"batch f1 {dir}",
+         {"ok.kar", "broken.KAR"},
+         1,
+         "Task terminated!\n1 midi files out of 2 were NOT processed!\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string dir = MakeTempDir("lv-cli-batch-kar");
+        fs::create_directories(dir + "/sub");
+        for (const auto& f : c.Files)
+            WriteFileBytes(dir + "/" + f, f.find("broken") == std::string::npos
+                                              ? Song(0)
+                                              : lv::AByte{'M', 'T', 'h', 'd'});
+        std::string args = c.Args;
+        args.replace(args.find("{dir}"), 5, dir);
+        const TRun r = RunCliBoth(LV_CLI_PATH, args);
+        EXPECT_EQ(r.Exit, c.Exit) << args << "\n" << r.Err;
+        EXPECT_EQ(r.Out, c.Report) << args;
+        EXPECT_FALSE(fs::exists(dir + "/Lyrics.txt")) << args;
+        if (c.Exit == 1 && !c.Files.empty() && c.Files[0] == "ok.kar") {
+            EXPECT_EQ(r.Err, "lyrivox-cli: " + dir + "/broken.KAR: Error: midi file too short!\n");
+        }
+        // The songs keep their names; nothing else appears.
+        for (const auto& f : c.Files)
+            EXPECT_TRUE(fs::exists(dir + "/" + f)) << f;
+        fs::remove_all(dir);
+    }
+}

@@ -189,32 +189,45 @@ TEST_F(MainForm, OpeningFromAnotherFolderRemembersAndSavesIt) {
 }
 
 TEST_F(MainForm, OpenDialogStartsInTheLastFolderAndOpensTheChoice) {
-    auto form = Form();
-    const std::string songs = lvtest::MakeTempDir("lv_gui_dialog");
-    lvtest::WriteFileBytes(songs + "/pick.mid", SongWithLyrics());
-    form->Config().LastMidiPathSource = songs;
-    QString title, directory;
-    QStringList filters;
-    // The dialog is modal: answer it from the event loop once it is up.
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dlg) return;
-        poll.stop();
-        title = dlg->windowTitle();
-        directory = dlg->directory().absolutePath();
-        filters = dlg->nameFilters();
-        dlg->selectFile(QString::fromStdString(songs + "/pick.mid"));
-        QMetaObject::invokeMethod(dlg, "accept", Qt::QueuedConnection);
-    });
-    poll.start();
-    form->Item("MainMenu_DateiOeffnen")->trigger();
-    EXPECT_EQ(title, " Datei laden");
-    EXPECT_EQ(directory, QString::fromStdString(songs));
-    EXPECT_EQ(filters, (QStringList{"Midi Dateien (*.mid)", "Alle Dateien (*.*)"}));
-    EXPECT_TRUE(form->Session.Song().SongLoaded);
-    EXPECT_TRUE(form->windowTitle().endsWith("/pick.mid"));
+    struct TCase {
+        QString SystemLanguage;
+        QString Title;
+        QStringList Filters;
+        std::string File; // karaoke songs are often ".kar" files
+    };
+    const TCase cases[] = {
+        {"English", " Load file", {"MIDI files (*.mid *.kar)", "All files (*)"}, "pick.mid"},
+        {"Deutsch", " Datei laden", {"Midi Dateien (*.mid *.kar)", "Alle Dateien (*)"}, "pick.KAR"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        auto form = Form(c.SystemLanguage);
+        const std::string songs = lvtest::MakeTempDir("lv_gui_dialog");
+        lvtest::WriteFileBytes(songs + "/" + c.File, SongWithLyrics());
+        form->Config().LastMidiPathSource = songs;
+        QString title, directory;
+        QStringList filters;
+        // The dialog is modal: answer it from the event loop once it is up.
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            poll.stop();
+            title = dlg->windowTitle();
+            directory = dlg->directory().absolutePath();
+            filters = dlg->nameFilters();
+            dlg->selectFile(QString::fromStdString(songs + "/" + c.File));
+            QMetaObject::invokeMethod(dlg, "accept", Qt::QueuedConnection);
+        });
+        poll.start();
+        form->Item("MainMenu_DateiOeffnen")->trigger();
+        EXPECT_EQ(title, c.Title);
+        EXPECT_EQ(directory, QString::fromStdString(songs));
+        EXPECT_EQ(filters, c.Filters);
+        EXPECT_TRUE(form->Session.Song().SongLoaded);
+        EXPECT_TRUE(form->windowTitle().endsWith(QString::fromStdString("/" + c.File)));
+    }
 }
 
 TEST_F(MainForm, HighlightSelectsTheSungPartOfTheLine) {
@@ -279,6 +292,8 @@ TEST(MainFormText, FileFilterAndDisplayPositions) {
     const TFilter filters[] = {
         {"Midi Dateien (*.mid)|*.mid|Alle Dateien (*.*)|*.*",
          "Midi Dateien (*.mid);;Alle Dateien (*.*)"},
+        {"MIDI files (*.mid *.kar)|*.mid;*.kar|All files (*)|*",
+         "MIDI files (*.mid *.kar);;All files (*)"},
         {"Karaoke|*.kar;*.mid", "Karaoke (*.kar *.mid)"},
         {"Shown (*.x)|*.mid", "Shown (*.mid)"},
     };

@@ -170,9 +170,12 @@ TEST(MtcEditing, TextColumnRules) {
 TEST(MtcEditing, ARejectedPositionNamesItsLineAndChangesNothing) {
     const std::vector<std::string> badPositions = {"000.00.000", "0x1.01.000", "001,01,000",
                                                    "001.1.000 ", "001.01.0x0", "-01.01.000"};
+    bool german = false; // every other case in German
     for (const auto& bad : badPositions) {
         SCOPED_TRACE(bad);
+        german = !german;
         lv::TSong song = MakeLyricSong(kProgramMade);
+        song.Language = german ? "Deutsch" : "Englisch";
         TFakeDialogs dialogs;
         song.Dialogs = &dialogs;
         const auto eventsBefore = MetaRows(song, song.LyricsTrackIndex(), 5);
@@ -186,7 +189,8 @@ TEST(MtcEditing, ARejectedPositionNamesItsLineAndChangesNothing) {
         ASSERT_EQ(dialogs.Log.size(), 1u);
         EXPECT_FALSE(dialogs.Log[0].IsQuestion);
         EXPECT_EQ(dialogs.Log[0].Text,
-                  "Die MTC Angabe in Zeile 7 ist falsch!\rBitte korigieren...");
+                  german ? "Die MTC Angabe in Zeile 7 ist falsch!\rBitte korigieren..."
+                         : "The MTC position in line 7 is wrong!\rPlease correct it...");
         EXPECT_EQ(dialogs.Log[0].Caption, "Lyrivox");
         EXPECT_EQ(SyllableRows(song), kProgramMade);
         EXPECT_EQ(MetaRows(song, song.LyricsTrackIndex(), 5), eventsBefore);

@@ -263,7 +263,7 @@ TEST(Reader, StructuralErrorsAreReported) {
     const Case cases[] = {
         {"header magic", badMagic, Midi, "Error in MidiDateiHeader - 1!"},
         {"header length", badHeaderLength, Midi, "Error in MidiDateiHeader - 2!"},
-        {"track magic (German only)", badTrackMagic, Midi, "Fehler im TrackHeader - 1!"},
+        {"track magic", badTrackMagic, Midi, "Error in TrackHeader - 1!"},
         {"end of track with data", withTrack({0, 0xFF, 0x2F, 2, 0, 0}), Midi,
          "Error in midi file!"},
         {"system common byte", withTrack({0, 0xF2, 0, 0, 0, 0xFF, 0x2F, 0}), Midi,
@@ -303,18 +303,26 @@ TEST(Reader, StructuralErrorsAreReported) {
 TEST(Reader, GermanMessagesFollowTheLanguage) {
     TSmfBuilder smf(0, 96);
     smf.AddTrack().Bytes({0, 0xFF, 0x2F, 2, 0, 0});
-    TSong song;
-    song.Language = "Deutsch";
-    EXPECT_THROW(
-        {
-            try {
-                ReadImage(song, smf.Build());
-            } catch (const lv::EMidiError& e) {
-                EXPECT_STREQ(e.what(), "Fehler in der MidiDatei!");
-                throw;
-            }
-        },
-        lv::EMidiError);
+    AByte badTrackMagic = smf.Build();
+    badTrackMagic[14] = 'X';
+    const std::pair<AByte, const char*> cases[] = {
+        {smf.Build(), "Fehler in der MidiDatei!"},
+        {badTrackMagic, "Fehler im TrackHeader - 1!"},
+    };
+    for (const auto& [image, german] : cases) {
+        TSong song;
+        song.Language = "Deutsch";
+        EXPECT_THROW(
+            {
+                try {
+                    ReadImage(song, image);
+                } catch (const lv::EMidiError& e) {
+                    EXPECT_STREQ(e.what(), german);
+                    throw;
+                }
+            },
+            lv::EMidiError);
+    }
 }
 
 TEST(Reader, TrackOfOnlyANameHasHeadNameAndEnd) {
@@ -550,21 +558,28 @@ AByte SongWithOldPrompterData() {
 } // namespace
 
 TEST(Reader, OldPrompterCommandsAreRemovedOnYes) {
-    TFakeDialogs dialogs;
-    dialogs.Answers = {true};
-    TSong song;
-    song.Dialogs = &dialogs;
-    song.Language = "English";
-    ReadImage(song, SongWithOldPrompterData());
-    ASSERT_EQ(dialogs.Log.size(), 1u);
-    EXPECT_TRUE(dialogs.Log[0].IsQuestion);
-    EXPECT_EQ(dialogs.Log[0].Caption, "Lyrivox");
-    EXPECT_EQ(dialogs.Log[0].Text,
-              "Die Unterstützung für den Sufflör ist ausgeschaltet!\rEs wurden aber "
-              "Sufflör-Befehle gefunden:\rSpur: 1, Midikanal: 16\rSollen diese entfernt werden?");
-    EXPECT_EQ(ShortsOf(song.Tracks[1]),
-              (std::vector<TShort>{{3, 0x90, 60, 100}, {53, 0xBF, 7, 100}}));
-    EXPECT_EQ(song.Tracks[1].EventCount, 4);
+    const std::pair<const char*, const char*> cases[] = {
+        {"English", "Sufflör support is switched off!\rBut Sufflör commands were found:\r"
+                    "Track: 1, midi channel: 16\rShall they be removed?"},
+        {"Deutsch", "Die Unterstützung für den Sufflör ist ausgeschaltet!\rEs wurden aber "
+                    "Sufflör-Befehle gefunden:\rSpur: 1, Midikanal: 16\rSollen diese entfernt "
+                    "werden?"},
+    };
+    for (const auto& [language, question] : cases) {
+        TFakeDialogs dialogs;
+        dialogs.Answers = {true};
+        TSong song;
+        song.Dialogs = &dialogs;
+        song.Language = language;
+        ReadImage(song, SongWithOldPrompterData());
+        ASSERT_EQ(dialogs.Log.size(), 1u);
+        EXPECT_TRUE(dialogs.Log[0].IsQuestion);
+        EXPECT_EQ(dialogs.Log[0].Caption, "Lyrivox");
+        EXPECT_EQ(dialogs.Log[0].Text, question);
+        EXPECT_EQ(ShortsOf(song.Tracks[1]),
+                  (std::vector<TShort>{{3, 0x90, 60, 100}, {53, 0xBF, 7, 100}}));
+        EXPECT_EQ(song.Tracks[1].EventCount, 4);
+    }
 }
 
 TEST(Reader, OldPrompterCommandsStayOnNo) {
@@ -600,7 +615,7 @@ TEST(Reader, PrompterQuestionNamesTheTrackInFormat0) {
     Signature(smf.AddTrack(), 4, 98).EndOfTrack(0);
     ReadImage(song, smf.Build());
     ASSERT_EQ(dialogs.Log.size(), 1u);
-    EXPECT_NE(dialogs.Log[0].Text.find("Spur: 0, Midikanal: 5"), std::string::npos);
+    EXPECT_NE(dialogs.Log[0].Text.find("Track: 0, midi channel: 5"), std::string::npos);
 }
 
 TEST(Reader, PrompterStartNoteIsOnlySoughtNearTheStart) {

@@ -2,10 +2,6 @@
 // MIDI monitor as the receiving port, our player on the RtMidi backend.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,13 +10,12 @@
 #include <sstream>
 #include <thread>
 
+#include "ChildProcess.h"
 #include "FakeDialogs.h"
 #include "SmfBuilder.h"
 #include "TimedSong.h"
 #include "platform/RtMidiOutput.h"
 #include "playback/MidiPlayer.h"
-
-extern char** environ;
 
 using namespace lv;
 using namespace lvtest;
@@ -29,48 +24,6 @@ using Bytes = std::vector<std::uint8_t>;
 namespace {
 
 constexpr int kSampleRate = 48000;
-
-// A process this test started; ended by its own pid, never by name.
-struct TChild {
-    pid_t Pid = -1;
-    bool Start(const std::vector<std::string>& argv, const std::string& outFile) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        std::vector<char*> args;
-        for (const auto& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        const int rc = posix_spawnp(&Pid, args[0], &actions, nullptr, args.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) Pid = -1;
-        return rc == 0;
-    }
-    bool Running() {
-        if (Pid < 0) return false;
-        int status = 0;
-        if (waitpid(Pid, &status, WNOHANG) == 0) return true;
-        Pid = -1;
-        return false;
-    }
-    void Stop() {
-        if (Pid < 0) return;
-        kill(Pid, SIGTERM);
-        for (int i = 0; i < 100; ++i) {
-            if (waitpid(Pid, nullptr, WNOHANG) == Pid) {
-                Pid = -1;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        kill(Pid, SIGKILL);
-        waitpid(Pid, nullptr, 0);
-        Pid = -1;
-    }
-    ~TChild() { Stop(); }
-};
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path);
@@ -111,15 +64,6 @@ std::vector<TArrived> ParseDump(const std::string& text) {
     return out;
 }
 
-template <class F> bool WaitFor(F&& done, int seconds = 10) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 TEST(JackPlayback, ThePlayerPicksTheMonitorByNameAndEverythingArrivesInTime) {
     const std::string server = "lyrivox-test-" + std::to_string(getpid());
     setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
@@ -144,8 +88,7 @@ TEST(JackPlayback, ThePlayerPicksTheMonitorByNameAndEverythingArrivesInTime) {
     ASSERT_TRUE(WaitFor([&] {
         TChild lsp;
         if (!lsp.Start({"jack_lsp"}, dir + "/lsp.log")) return false;
-        waitpid(lsp.Pid, nullptr, 0);
-        lsp.Pid = -1;
+        lsp.Wait();
         return ReadText(dir + "/lsp.log").find(portName) != std::string::npos;
     })) << "no port "
         << portName << "; jackd said: " << ReadText(dir + "/jackd.log");

@@ -1,8 +1,10 @@
 #include "CliRun.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -23,6 +25,17 @@ TRun RunShell(const std::string& cmd) {
 
 TRun RunCli(const std::string& cli, const std::string& args) {
     return RunShell(cli + " " + args + " 2>/dev/null");
+}
+
+TRun RunCliBoth(const std::string& cli, const std::string& args) {
+    char name[] = "/tmp/lv-cli-err-XXXXXX";
+    const int fd = ::mkstemp(name);
+    if (fd < 0) return {};
+    ::close(fd);
+    TRun r = RunShell(cli + " " + args + " 2>" + name);
+    r.Err = ReadText(name);
+    std::remove(name);
+    return r;
 }
 
 std::string ReadText(const std::string& path) {

@@ -230,14 +230,26 @@ TEST(Prompter, TenThousandLinesStopWithAMessage) {
     std::vector<std::pair<std::int32_t, std::string>> rows;
     for (int i = 0; i < 10000; ++i)
         rows.emplace_back(100 + 8 * i, "\r");
-    lv::TSong s = PrompterSong(rows, 200000);
-    TFakeDialogs dialogs;
-    s.Dialogs = &dialogs;
-    lv::BuildPrompterTrack(s);
-    ASSERT_EQ(dialogs.Log.size(), 1u);
-    EXPECT_EQ(dialogs.Log[0].Text, "Es werden nicht mehr als 10000 Zeilen unterstützt!");
-    EXPECT_EQ(dialogs.Log[0].Caption, "Lyrivox - Warnung");
-    EXPECT_TRUE(StreamOf(s, s.PrompterTrackIndexOfModel()).empty());
+    struct TCase {
+        const char* Language;
+        const char* Text;
+        const char* Caption;
+    };
+    const TCase cases[] = {
+        {"Englisch", "No more than 10000 lines are supported!", "Lyrivox - Warning"},
+        {"Deutsch", "Es werden nicht mehr als 10000 Zeilen unterstützt!", "Lyrivox - Warnung"},
+    };
+    for (const auto& c : cases) {
+        lv::TSong s = PrompterSong(rows, 200000);
+        s.Language = c.Language;
+        TFakeDialogs dialogs;
+        s.Dialogs = &dialogs;
+        lv::BuildPrompterTrack(s);
+        ASSERT_EQ(dialogs.Log.size(), 1u);
+        EXPECT_EQ(dialogs.Log[0].Text, c.Text);
+        EXPECT_EQ(dialogs.Log[0].Caption, c.Caption);
+        EXPECT_TRUE(StreamOf(s, s.PrompterTrackIndexOfModel()).empty());
+    }
 }
 
 TEST(Prompter, ValuesAtOrAfterTheSongEndAreLeftOut) {

@@ -1,6 +1,7 @@
 #include "batch/BatchRunner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <deque>
 #include <exception>
 #include <filesystem>
@@ -15,12 +16,13 @@ namespace lv {
 
 namespace {
 
-bool HasMidExtension(const std::string& name) {
+// Karaoke libraries name most of their Standard MIDI Files ".kar".
+bool HasMidiExtension(const std::string& name) {
     if (name.size() < 4) return false;
     std::string ext = name.substr(name.size() - 4);
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == ".mid";
+    return ext == ".mid" || ext == ".kar";
 }
 
 template <class F, class... A> void Call(const F& f, A&&... a) {
@@ -68,7 +70,7 @@ std::vector<std::string> TBatchRunner::CollectFiles(const std::string& mainFolde
             if (it->is_directory(typeEc)) {
                 // Links to folders are not followed: they could lead in a circle.
                 if (!it->is_symlink(typeEc)) subfolders.push_back(name);
-            } else if (HasMidExtension(name)) {
+            } else if (HasMidiExtension(name)) {
                 files.push_back(name);
             }
         }
@@ -163,7 +165,8 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
     }
     result.Cancelled = CancelFlag;
 
-    if (mode == TBatchMode::Search) {
+    // Nothing found, nothing to list: no empty census over an older one.
+    if (mode == TBatchMode::Search && result.Found > 0) {
         std::string text;
         for (const auto& line : SearchResults)
             text += line + "\r\n";

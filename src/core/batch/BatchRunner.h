@@ -1,8 +1,9 @@
 #pragma once
-// The batch mode without its window: collects every ".mid" file below a main
-// folder (breadth first, any case of the extension) and opens and writes each
-// one, converts it, or notes whether it has lyrics ("Lyrics.txt"). The window
-// (or the CLI) drives it through the callbacks and the cancel flag.
+// The batch mode without its window: collects every ".mid" and ".kar" file
+// below a main folder (breadth first, any case of the extension) and opens and
+// writes each one over itself, converts it, or notes whether it has lyrics
+// ("Lyrics.txt"). The window (or the CLI) drives it through the callbacks and
+// the cancel flag.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -60,7 +61,7 @@ class TBatchRunner {
     void Cancel() { CancelFlag = true; }
     bool Busy() const { return BusyFlag; }
 
-    // Collects the ".mid" files below folder, breadth first; within a folder
+    // Collects the ".mid" and ".kar" files below folder, breadth first; within a folder
     // subfolders and files are taken in name order.
     static std::vector<std::string> CollectFiles(const std::string& folder,
                                                  const TBatchCallbacks& callbacks = {},

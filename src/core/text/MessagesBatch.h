@@ -5,8 +5,10 @@
 namespace lv::msg {
 
 inline constexpr TMessage BatchController32Question{
-    "\"Controller 32 einfügen\" ist eingeschaltet\rSoll der Vorgang abgebrochen werden?", nullptr};
-inline constexpr TMessage BatchReadingFolder{"Einlesen des Verzeichniss: {folder}", nullptr};
+    "\"Controller 32 einfügen\" ist eingeschaltet\rSoll der Vorgang abgebrochen werden?",
+    "\"Insert ctrl 32\" is switched on\rShall the task be cancelled?"};
+inline constexpr TMessage BatchReadingFolder{"Einlesen des Verzeichniss: {folder}",
+                                             "Reading the folder: {folder}"};
 
 inline constexpr TMessage BatchConvertingF0{"Dateien werden zu SMF-Format0 konvertiert ..",
                                             "Converting midi files to SMF-Format0 .."};

@@ -10,8 +10,9 @@ inline constexpr TMessage kHeader1{"Fehler im MidiDateiHeader - 1!",
                                    "Error in MidiDateiHeader - 1!"};
 inline constexpr TMessage kHeader2{"Fehler im MidiDateiHeader - 2!",
                                    "Error in MidiDateiHeader - 2!"};
-// While checking the structure this text exists in German only.
-inline constexpr TMessage kTrackHeader1Check{"Fehler im TrackHeader - 1!", nullptr};
+// The same text while checking the structure and while building the lists.
+inline constexpr TMessage kTrackHeader1Check{"Fehler im TrackHeader - 1!",
+                                             "Error in TrackHeader - 1!"};
 inline constexpr TMessage kTrackHeader1{"Fehler im TrackHeader - 1!", "Error in TrackHeader - 1!"};
 // A data byte without a status before it.
 inline constexpr TMessage kRunningStatus{"Fehler in der MidiDatei!", "Error in midifile!"};
@@ -46,12 +47,14 @@ inline constexpr TMessage kTrackIndexRange{
 inline constexpr TMessage kFileTooLarge{"Bereichsfehler: Datei zu groß",
                                         "Range error: file too large"};
 
-// The question about old prompter commands (German only).
+// The question about old prompter commands.
 inline constexpr TMessage kPrompterFound1{"Die Unterstützung für den Sufflör ist ausgeschaltet!",
-                                          nullptr};
-inline constexpr TMessage kPrompterFound2{"Es wurden aber Sufflör-Befehle gefunden:", nullptr};
-inline constexpr TMessage kPrompterTrack{"Spur: ", nullptr};
-inline constexpr TMessage kPrompterChannel{", Midikanal: ", nullptr};
-inline constexpr TMessage kPrompterRemove{"Sollen diese entfernt werden?", nullptr};
+                                          "Sufflör support is switched off!"};
+inline constexpr TMessage kPrompterFound2{"Es wurden aber Sufflör-Befehle gefunden:",
+                                          "But Sufflör commands were found:"};
+inline constexpr TMessage kPrompterTrack{"Spur: ", "Track: "};
+inline constexpr TMessage kPrompterChannel{", Midikanal: ", ", midi channel: "};
+inline constexpr TMessage kPrompterRemove{"Sollen diese entfernt werden?",
+                                          "Shall they be removed?"};
 
 } // namespace lv::msg

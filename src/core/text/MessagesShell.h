@@ -10,10 +10,13 @@ inline constexpr TMessage kNotDuringPlayback{"Bitte nicht während der Wiedergab
 inline constexpr TMessage kTerminateProgram{"Programm beenden?", "Terminate program?"};
 inline constexpr TMessage kExitLyrivox{"Wollen Sie den Lyrivox beenden?",
                                        "Do you want to exit Lyrivox?"};
-// The open dialog's title and filter (the same in both languages).
-inline constexpr const char* kOpenDialogTitle = " Datei laden";
-inline constexpr const char* kOpenDialogFilter =
-    "Midi Dateien (*.mid)|*.mid|Alle Dateien (*.*)|*.*";
+// The open dialog's title and filter. Karaoke songs are Standard MIDI Files
+// named ".kar" as often as ".mid"; "*" rather than "*.*", as on this system a
+// file needs no dot in its name.
+inline constexpr TMessage kOpenDialogTitle{" Datei laden", " Load file"};
+inline constexpr TMessage kOpenDialogFilter{
+    "Midi Dateien (*.mid *.kar)|*.mid;*.kar|Alle Dateien (*)|*",
+    "MIDI files (*.mid *.kar)|*.mid;*.kar|All files (*)|*"};
 } // namespace msg
 
 // The command-line word that keeps InsertController32 from being saved.

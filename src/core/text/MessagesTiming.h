@@ -11,10 +11,11 @@ inline constexpr TMessage TextEditMtc{"Bearbeiten mit MTC", "Edit with MTC"};
 inline constexpr TMessage TextEditMtcPopup{"Bearbeiten mit &MTC", "Edit with &MTC"};
 inline constexpr TMessage TextFinishEditMtc{"Bearbeitung mit MTC beenden",
                                             "Finish editing with MTC"};
-// A rejected position: the same German text in both languages, the line number
-// (counted from 1) between the two halves.
-inline constexpr TMessage MtcPositionWrongBefore{"Die MTC Angabe in Zeile ", nullptr};
-inline constexpr TMessage MtcPositionWrongAfter{" ist falsch!\rBitte korigieren...", nullptr};
+// A rejected position: the line number (counted from 1) between the two halves.
+inline constexpr TMessage MtcPositionWrongBefore{"Die MTC Angabe in Zeile ",
+                                                 "The MTC position in line "};
+inline constexpr TMessage MtcPositionWrongAfter{" ist falsch!\rBitte korigieren...",
+                                                " is wrong!\rPlease correct it..."};
 
 inline std::string MtcPositionWrong(const std::string& language, int lineNumber) {
     return Tr(language, MtcPositionWrongBefore) + std::to_string(lineNumber) +

@@ -44,11 +44,11 @@ inline constexpr TMessage ReadOnly1AsIs{
     "Fehler: Schreibschutz der Datei \"{name}\" konnnte nicht entfernt werden!",
     "Error removing read only flag for the midifile \"{name}\"!"};
 
-// The prompter stream supports lines 0..9999 only (German only; caption is the
-// application title + " - Warnung").
+// The prompter stream supports lines 0..9999 only (caption: the application
+// title followed by the suffix).
 inline constexpr TMessage PrompterTooManyLines{"Es werden nicht mehr als 10000 Zeilen unterstützt!",
-                                               nullptr};
-inline constexpr const char* PrompterCaptionSuffix = " - Warnung";
+                                               "No more than 10000 lines are supported!"};
+inline constexpr TMessage PrompterCaptionSuffix{" - Warnung", " - Warning"};
 
 // Replaces every "{key}" in text by value.
 inline std::string Fill(std::string text, const std::string& key, const std::string& value) {

@@ -196,7 +196,8 @@ void BuildPrompterTrack(TSong& song) {
     std::string tooMany;
     const TPrompterPlan plan = PlanPrompterStream(song, &tooMany);
     if (!tooMany.empty()) {
-        song.UserDialogs().Message(tooMany, std::string(kAppTitle) + msg::PrompterCaptionSuffix);
+        song.UserDialogs().Message(tooMany, std::string(kAppTitle) +
+                                                Tr(song.Language, msg::PrompterCaptionSuffix));
         return;
     }
 
