@@ -10,13 +10,15 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "CliCommand.h"
 #include "SongIo.h"
 #include "lyrics/TextView.h"
-#include "session/OpenSong.h"
 #include "model/Song.h"
+#include "session/OpenSong.h"
 #include "text/CodePage.h"
 
 namespace lv::cli {
@@ -178,30 +180,138 @@ template <typename T> std::size_t EntriesInUse(const std::vector<T>& v, std::int
     return std::min(v.size(), static_cast<std::size_t>(std::max(count, 0)));
 }
 
+// One value of a record in the JSON form: its key and how it is written.
+template <typename T> struct TJsonField {
+    const char* Key;
+    void (*Put)(TJson& j, const char* key, const T& record);
+};
+
+template <typename P> struct TMemberOf;
+template <typename T, typename M> struct TMemberOf<M T::*> {
+    using Record = T;
+    using Value = M;
+};
+
+template <auto MemberPtr>
+void PutMember(TJson& j, const char* key,
+               const typename TMemberOf<decltype(MemberPtr)>::Record& record) {
+    using M = typename TMemberOf<decltype(MemberPtr)>::Value;
+    const M& value = record.*MemberPtr;
+    if constexpr (std::is_same_v<M, std::string>)
+        j.Text(key, value);
+    else if constexpr (std::is_floating_point_v<M>)
+        j.Float(key, value);
+    else
+        j.Int(key, static_cast<long long>(value));
+}
+
+template <auto MemberPtr> auto Field(const char* key) {
+    return TJsonField<typename TMemberOf<decltype(MemberPtr)>::Record>{key, &PutMember<MemberPtr>};
+}
+
+template <typename T>
+void PutRecord(TJson& j, const T& r, const std::vector<TJsonField<T>>& fields) {
+    j.BeginObject();
+    for (const auto& f : fields)
+        f.Put(j, f.Key, r);
+    j.EndObject();
+}
+
+template <typename Range, typename T>
+void PutRecords(TJson& j, const char* key, const Range& records, std::size_t count,
+                const std::vector<TJsonField<T>>& fields) {
+    j.BeginArray(key);
+    std::size_t n = 0;
+    for (const auto& r : records) {
+        if (n++ == count) break;
+        PutRecord(j, r, fields);
+    }
+    j.EndArray();
+}
+
+const std::vector<TJsonField<TTempo>> kTempoFields = {
+    Field<&TTempo::Tick>("Tick"),
+    Field<&TTempo::Tempo>("Tempo"),
+    Field<&TTempo::OrigTempo>("OrigTempo"),
+    Field<&TTempo::FileTempo>("FileTempo"),
+    Field<&TTempo::BPM>("BPM"),
+};
+const std::vector<TJsonField<TTimeSign>> kTimeSignFields = {
+    Field<&TTimeSign::Tick>("Tick"),
+    Field<&TTimeSign::Numerator>("Numerator"),
+    Field<&TTimeSign::Denominator>("Denominator"),
+    Field<&TTimeSign::ClocksPerClick>("ClocksPerClick"),
+    Field<&TTimeSign::ThirtySecondsPerQuarter>("ThirtySecondsPerQuarter"),
+};
+const std::vector<TJsonField<TTimeZone>> kTimeZoneFields = {
+    Field<&TTimeZone::Tick>("Tick"),
+    Field<&TTimeZone::Bar>("Bar"),
+    Field<&TTimeZone::Beat>("Beat"),
+    Field<&TTimeZone::BeatTick>("BeatTick"),
+    Field<&TTimeZone::Numerator>("Numerator"),
+    Field<&TTimeZone::Denominator>("Denominator"),
+    Field<&TTimeZone::BPM>("BPM"),
+    Field<&TTimeZone::Tempo>("Tempo"),
+    Field<&TTimeZone::MsPerTick>("MsPerTick"),
+    Field<&TTimeZone::StartMs>("StartMs"),
+};
+const std::vector<TJsonField<THyphens>> kSyllableFields = {
+    Field<&THyphens::PosText>("PosText"),
+    Field<&THyphens::Tick>("Tick"),
+    Field<&THyphens::Text>("Text"),
+    Field<&THyphens::SavedTick>("SavedTick"),
+};
+const std::vector<TJsonField<TMidiEvent>> kMelodyNoteFields = {
+    Field<&TMidiEvent::Tick>("Tick"),
+    Field<&TMidiEvent::Data1>("Data1"),
+    Field<&TMidiEvent::Data2>("Data2"),
+    Field<&TMidiEvent::Flag>("Flag"),
+};
+// Every field of an event but its data, which is written as hex.
+const std::vector<TJsonField<TMidiEvent>> kEventFields = {
+    Field<&TMidiEvent::Tick>("Tick"),           Field<&TMidiEvent::TimeMs>("TimeMs"),
+    Field<&TMidiEvent::Status>("Status"),       Field<&TMidiEvent::Kind>("Kind"),
+    Field<&TMidiEvent::MetaType>("MetaType"),   Field<&TMidiEvent::Flag>("Flag"),
+    Field<&TMidiEvent::Length>("Length"),       Field<&TMidiEvent::Data1>("Data1"),
+    Field<&TMidiEvent::Data2>("Data2"),         Field<&TMidiEvent::OrigData1>("OrigData1"),
+    Field<&TMidiEvent::OrigData2>("OrigData2"),
+};
+
+std::string JsonList(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < items.size(); ++i)
+        out += (i ? ", " : "") + items[i];
+    return out + "]";
+}
+
 void PrintJson(TSong& s, bool events) {
     TJson j(stdout);
     j.BeginObject();
     j.Raw("FileName", JsonPath(s.FileName));
-    j.Int("SourceFormat", s.SourceFormat);
-    j.Int("TrackCount", s.TrackCount);
-    j.Int("Division", s.Division);
-    j.Int("SongEndTick", s.SongEndTick);
-    j.Int("SongLengthMs", s.SongLengthMs);
-    j.Int("SyllableCount", s.SyllableCount);
-    j.Int("LyricSourceType", s.LyricSourceType);
-    j.Int("LyricSourceTrack", s.LyricSourceTrack);
-    j.Int("PrompterTrackIndex", s.PrompterTrackIndex);
-    j.Int("PrompterController", s.PrompterController);
-    j.Int("PrompterChannel", s.PrompterChannel);
-    std::string bass = "[";
-    for (std::size_t i = 0; i < s.BassChannels.size(); ++i)
-        bass += std::string(i ? ", " : "") + (s.BassChannels[i] ? "true" : "false");
-    j.Inline("BassChannels", bass + "]");
+    const std::pair<const char*, long long> header[] = {
+        {"SourceFormat", s.SourceFormat},
+        {"TrackCount", s.TrackCount},
+        {"Division", s.Division},
+        {"SongEndTick", s.SongEndTick},
+        {"SongLengthMs", s.SongLengthMs},
+        {"SyllableCount", s.SyllableCount},
+        {"LyricSourceType", s.LyricSourceType},
+        {"LyricSourceTrack", s.LyricSourceTrack},
+        {"PrompterTrackIndex", s.PrompterTrackIndex},
+        {"PrompterController", s.PrompterController},
+        {"PrompterChannel", s.PrompterChannel},
+    };
+    for (const auto& [key, value] : header)
+        j.Int(key, value);
+    std::vector<std::string> bass;
+    for (bool b : s.BassChannels)
+        bass.push_back(b ? "true" : "false");
+    j.Inline("BassChannels", JsonList(bass));
     j.Int("XFChordCount", s.XFChordCount);
     j.Int("XFChordTrack", s.XFChordTrack);
     j.BeginArray("XFChords");
     for (const auto& [sixth, fourth] : s.XFChords)
-        j.Inline(nullptr, "[" + std::to_string(sixth) + ", " + std::to_string(fourth) + "]");
+        j.Inline(nullptr, JsonList({std::to_string(sixth), std::to_string(fourth)}));
     j.EndArray();
 
     j.BeginArray("Tracks");
@@ -209,25 +319,16 @@ void PrintJson(TSong& s, bool events) {
         j.BeginObject();
         j.Int("EventCount", t.EventCount);
         j.Text("Name", TrackName(t));
-        std::string channels = "[";
+        std::vector<std::string> channels;
         for (int c : TrackChannels(t))
-            channels += (channels.size() > 1 ? ", " : "") + std::to_string(c);
-        j.Inline("Channels", channels + "]");
+            channels.push_back(std::to_string(c));
+        j.Inline("Channels", JsonList(channels));
         if (events) {
             j.BeginArray("Events");
             for (const auto& e : t.Events) {
                 j.BeginObject();
-                j.Int("Tick", e.Tick);
-                j.Int("TimeMs", e.TimeMs);
-                j.Int("Status", e.Status);
-                j.Int("Kind", e.Kind);
-                j.Int("MetaType", e.MetaType);
-                j.Int("Flag", e.Flag);
-                j.Int("Length", e.Length);
-                j.Int("Data1", e.Data1);
-                j.Int("Data2", e.Data2);
-                j.Int("OrigData1", e.OrigData1);
-                j.Int("OrigData2", e.OrigData2);
+                for (const auto& f : kEventFields)
+                    f.Put(j, f.Key, e);
                 j.Raw("Data", "\"" + Hex(e.Data) + "\"");
                 j.EndObject();
             }
@@ -237,74 +338,15 @@ void PrintJson(TSong& s, bool events) {
     }
     j.EndArray();
 
-    j.BeginArray("Tempos");
-    for (std::size_t i = 0, n = EntriesWithSentinels(s.Tempos, s.TempoCount, s.SongEndTick); i < n;
-         ++i) {
-        const auto& t = s.Tempos[i];
-        j.BeginObject();
-        j.Int("Tick", t.Tick);
-        j.Int("Tempo", t.Tempo);
-        j.Int("OrigTempo", t.OrigTempo);
-        j.Int("FileTempo", t.FileTempo);
-        j.Int("BPM", t.BPM);
-        j.EndObject();
-    }
-    j.EndArray();
-
-    j.BeginArray("TimeSigns");
-    for (std::size_t i = 0, n = EntriesInUse(s.TimeSigns, s.TimeSignCount); i < n; ++i) {
-        const auto& t = s.TimeSigns[i];
-        j.BeginObject();
-        j.Int("Tick", t.Tick);
-        j.Int("Numerator", t.Numerator);
-        j.Int("Denominator", t.Denominator);
-        j.Int("ClocksPerClick", t.ClocksPerClick);
-        j.Int("ThirtySecondsPerQuarter", t.ThirtySecondsPerQuarter);
-        j.EndObject();
-    }
-    j.EndArray();
-
-    j.BeginArray("TimeZones");
-    for (std::size_t i = 0, n = EntriesWithSentinels(s.TimeZones, s.TimeZoneCount, s.SongEndTick);
-         i < n; ++i) {
-        const auto& z = s.TimeZones[i];
-        j.BeginObject();
-        j.Int("Tick", z.Tick);
-        j.Int("Bar", z.Bar);
-        j.Int("Beat", z.Beat);
-        j.Int("BeatTick", z.BeatTick);
-        j.Int("Numerator", z.Numerator);
-        j.Int("Denominator", z.Denominator);
-        j.Int("BPM", z.BPM);
-        j.Int("Tempo", z.Tempo);
-        j.Float("MsPerTick", z.MsPerTick);
-        j.Int("StartMs", z.StartMs);
-        j.EndObject();
-    }
-    j.EndArray();
-
-    j.BeginArray("Syllables");
-    for (std::size_t i = 0, n = EntriesInUse(s.Syllables, s.SyllableCount); i < n; ++i) {
-        const auto& h = s.Syllables[i];
-        j.BeginObject();
-        j.Text("PosText", h.PosText);
-        j.Int("Tick", h.Tick);
-        j.Text("Text", h.Text);
-        j.Int("SavedTick", h.SavedTick);
-        j.EndObject();
-    }
-    j.EndArray();
-
-    j.BeginArray("MelodyNotes");
-    for (const auto& e : s.MelodyNotes) {
-        j.BeginObject();
-        j.Int("Tick", e.Tick);
-        j.Int("Data1", e.Data1);
-        j.Int("Data2", e.Data2);
-        j.Int("Flag", e.Flag);
-        j.EndObject();
-    }
-    j.EndArray();
+    PutRecords(j, "Tempos", s.Tempos, EntriesWithSentinels(s.Tempos, s.TempoCount, s.SongEndTick),
+               kTempoFields);
+    PutRecords(j, "TimeSigns", s.TimeSigns, EntriesInUse(s.TimeSigns, s.TimeSignCount),
+               kTimeSignFields);
+    PutRecords(j, "TimeZones", s.TimeZones,
+               EntriesWithSentinels(s.TimeZones, s.TimeZoneCount, s.SongEndTick), kTimeZoneFields);
+    PutRecords(j, "Syllables", s.Syllables, EntriesInUse(s.Syllables, s.SyllableCount),
+               kSyllableFields);
+    PutRecords(j, "MelodyNotes", s.MelodyNotes, s.MelodyNotes.size(), kMelodyNoteFields);
     j.EndObject();
     j.Finish();
 }
