@@ -40,6 +40,7 @@ std::string CrToNewline(std::string s) {
 static int RunBatch(std::vector<std::string> args) {
     const TSongOptions options = ParseSongOptions(args);
     const bool quiet = TakeFlag(args, "--quiet");
+    const bool overwrite = TakeFlag(args, "--overwrite");
     TBatchMode mode = TBatchMode::Update;
     bool known = args.size() == 2;
     if (known) {
@@ -56,7 +57,8 @@ static int RunBatch(std::vector<std::string> args) {
     }
     if (!known) {
         std::fprintf(stderr,
-                     "usage: lyrivox-cli batch update|f0|f1|census FOLDER [--quiet] [options]\n%s",
+                     "usage: lyrivox-cli batch update|f0|f1|census FOLDER [--quiet] [options]\n"
+                     "  --overwrite (census)     replace a Lyrics.txt the census did not write\n%s",
                      SongOptionsUsage().c_str());
         return 2;
     }
@@ -71,6 +73,7 @@ static int RunBatch(std::vector<std::string> args) {
     ApplySongOptions(options, song);
     song.Dialogs = &dialogs;
     TBatchRunner runner(song);
+    runner.ForeignCensusFile = overwrite ? TForeignCensusFile::Overwrite : TForeignCensusFile::Refuse;
     gRunner = &runner;
     std::signal(SIGINT, OnInterrupt);
 

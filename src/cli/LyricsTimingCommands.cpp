@@ -14,6 +14,7 @@
 #include "lyrics/Linking.h"
 #include "lyrics/MtcEditing.h"
 #include "lyrics/TextCommands.h"
+#include "lyrics/TextImport.h"
 #include "lyrics/Timing.h"
 #include "model/OpenSong.h"
 
@@ -127,7 +128,10 @@ int RunMove(std::vector<std::string> args) {
                      text.c_str());
         return 2;
     }
-    return RunOnLyrics(job, [ms](TSong& song) { MoveLyrics(song, ms); });
+    TCliSong opened(job.Options, job.File);
+    if (!HasLyrics(opened.Song, job.File)) return 1;
+    if (!MoveLyrics(opened.Song, ms)) return 1; // refused: the message said why
+    return WriteInSourceFormat(opened.Song, job.Out);
 }
 
 int RunUpper(std::vector<std::string> args) {
@@ -159,6 +163,7 @@ int RunMtcExport(std::vector<std::string> args) {
     TEditorText editor;
     StartMtcEditing(song, editor);
     const std::string text = editor.Text() + "\r\n";
+    if (!job.Words.empty() && TextOutputIsSong(song, job.Words[0])) return 1;
     FreeSong(song);
     if (job.Words.empty()) {
         std::fwrite(text.data(), 1, text.size(), stdout);
