@@ -423,8 +423,12 @@ void CompleteHeader(TSong& song, const TExtractedHeader& header) {
         while (second < n && s[second - 1].Text != "\r")
             ++second;
         if (second >= n || s[second].Text == "\r") return;
-        s.insert(s.begin() + static_cast<std::ptrdiff_t>(second), lineBreak(s[second].Tick - 4));
-        space(second);
+        // It goes just before the first sung syllable, behind the title's line
+        // break, which the open places at tick 112 when the title is one entry.
+        const std::int32_t after = second == 2 ? kTitleBreakTick : s[second - 1].Tick;
+        s.insert(s.begin() + static_cast<std::ptrdiff_t>(second),
+                 lineBreak(std::max(s[second].Tick - 4, after + 4)));
+        space(second + 1);
     } else {
         return;
     }
