@@ -73,7 +73,8 @@ static int RunBatch(std::vector<std::string> args) {
     ApplySongOptions(options, song);
     song.Dialogs = &dialogs;
     TBatchRunner runner(song);
-    runner.ForeignCensusFile = overwrite ? TForeignCensusFile::Overwrite : TForeignCensusFile::Refuse;
+    runner.ForeignCensusFile =
+        overwrite ? TForeignCensusFile::Overwrite : TForeignCensusFile::Refuse;
     gRunner = &runner;
     std::signal(SIGINT, OnInterrupt);
 

@@ -284,7 +284,7 @@ TEST(BatchCensus, AForeignLyricsTxtIsKeptUnlessTheUserSaysOtherwise) {
     struct TCase {
         const char* Name;
         lv::TForeignCensusFile Policy;
-        bool Answer;   // to the question, when asked
+        bool Answer; // to the question, when asked
         bool Asked;
         bool Replaced;
     };

@@ -35,7 +35,9 @@ struct TWrongFile : ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
     // Runs the CLI with its error output kept.
-    TRun Cli(const std::string& args) { return RunShell(std::string(LV_CLI_PATH) + " " + args + " 2>&1"); }
+    TRun Cli(const std::string& args) {
+        return RunShell(std::string(LV_CLI_PATH) + " " + args + " 2>&1");
+    }
     std::string dir, song;
     lv::AByte original;
 };

@@ -81,8 +81,8 @@ void ExpectExportImportKeepsTheLyric(const lv::AByte& image, const std::string& 
 
 // Syllables of words, some of one syllable, some of two or three.
 const char* const kWords[][3] = {
-    {"Hel", "lo", nullptr}, {"my", nullptr, nullptr},     {"dar", "ling", nullptr},
-    {"don't", nullptr, nullptr}, {"we", nullptr, nullptr}, {"e", "ver", "more"},
+    {"Hel", "lo", nullptr},       {"my", nullptr, nullptr}, {"dar", "ling", nullptr},
+    {"don't", nullptr, nullptr},  {"we", nullptr, nullptr}, {"e", "ver", "more"},
     {"night,", nullptr, nullptr}, {"sing", "ing", nullptr}, {"la", nullptr, nullptr},
     {"to", "mor", "row"},
 };
@@ -143,7 +143,8 @@ std::vector<std::pair<std::string, lv::AByte>> ShapedSongs() {
         TSmfBuilder smf(0, 480);
         auto& t = smf.AddTrack();
         t.Tempo(0, 600000);
-        std::vector<TSyllable> lyric = {{108, "My Song"}, {112, "\r"}, {1912, "The Band"}, {1916, "\r"}};
+        std::vector<TSyllable> lyric = {
+            {108, "My Song"}, {112, "\r"}, {1912, "The Band"}, {1916, "\r"}};
         for (const auto& s : Lyric(30, 1920, 2))
             lyric.push_back(s);
         AddLyrics(t, lyric);
@@ -154,8 +155,12 @@ std::vector<std::pair<std::string, lv::AByte>> ShapedSongs() {
         TSmfBuilder smf(1, 120);
         smf.AddTrack().Tempo(0, 500000).EndOfTrack(0);
         auto& t = smf.AddTrack();
-        t.Text(0, "@KMIDI KARAOKE FILE").Text(0, "@V0100").Text(0, "@IA song")
-            .Text(0, "@WALL rights reserved").Text(0, "@TThe Song").Text(0, "@TThe Singer");
+        t.Text(0, "@KMIDI KARAOKE FILE")
+            .Text(0, "@V0100")
+            .Text(0, "@IA song")
+            .Text(0, "@WALL rights reserved")
+            .Text(0, "@TThe Song")
+            .Text(0, "@TThe Singer");
         std::vector<TSyllable> lyric;
         bool lineStart = true;
         for (auto s : Lyric(25, 960, 3)) {

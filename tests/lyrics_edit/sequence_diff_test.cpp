@@ -16,7 +16,8 @@ std::size_t LcsLength(const Seq& a, const Seq& b) {
     std::vector<std::vector<std::size_t>> t(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
     for (std::size_t i = 1; i <= a.size(); ++i)
         for (std::size_t j = 1; j <= b.size(); ++j)
-            t[i][j] = a[i - 1] == b[j - 1] ? t[i - 1][j - 1] + 1 : std::max(t[i - 1][j], t[i][j - 1]);
+            t[i][j] =
+                a[i - 1] == b[j - 1] ? t[i - 1][j - 1] + 1 : std::max(t[i - 1][j], t[i][j - 1]);
     return t[a.size()][b.size()];
 }
 
@@ -90,9 +91,15 @@ TEST(SequenceDiff, AsLongAsTheDynamicProgrammingAnswerOnRandomSequences) {
             for (int e = edits(rng); e > 0; --e) {
                 const std::size_t at = b.empty() ? 0 : std::size_t(rng() % (b.size() + 1));
                 switch (rng() % 3) {
-                case 0: b.insert(b.begin() + std::ptrdiff_t(at), symbol(rng) + 10); break;
-                case 1: if (at < b.size()) b.erase(b.begin() + std::ptrdiff_t(at)); break;
-                default: if (at < b.size()) b[at] = symbol(rng); break;
+                case 0:
+                    b.insert(b.begin() + std::ptrdiff_t(at), symbol(rng) + 10);
+                    break;
+                case 1:
+                    if (at < b.size()) b.erase(b.begin() + std::ptrdiff_t(at));
+                    break;
+                default:
+                    if (at < b.size()) b[at] = symbol(rng);
+                    break;
                 }
             }
         }

@@ -363,8 +363,8 @@ TEST_F(TEditFixture, RemovedSyllableLeavesItsNeighboursWhereTheyWere) {
 }
 
 TEST_F(TEditFixture, SongWithoutTitleAndArtistKeepsItsTwoEmptyLines) {
-    const Rows table = {{108, "\r"},   {112, "\r"},   {4320, "la "}, {4800, "di"},
-                        {4804, "\r"},  {5280, "one "}, {5760, "two"}};
+    const Rows table = {{108, "\r"},  {112, "\r"},    {4320, "la "}, {4800, "di"},
+                        {4804, "\r"}, {5280, "one "}, {5760, "two"}};
     lvtest::SetSyllables(song, table);
     lv::StartEditing(song, editor);
     EXPECT_EQ(editor.Lines, (Texts{"", "", "la di", "one two"}));

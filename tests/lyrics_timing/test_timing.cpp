@@ -163,7 +163,7 @@ TEST(MoveLyrics, MovesThatWouldLoseTheTimingAreRefused) {
         const char* English;
     };
     const TRows opened = {{108, "Song"}, {112, "\r"}, {952, "Artist"}, {956, "\r"},
-                          {960, "a"},    {1200, "b"},  {7000, "c"}};
+                          {960, "a"},    {1200, "b"}, {7000, "c"}};
     const char* kPastEnd = "The lyrics were not moved by {ms} ms: syllables would come after "
                            "the end of the song and be lost.";
     const char* kBeforeHeader = "The lyrics were not moved by {ms} ms: the first sung syllable "
@@ -171,7 +171,9 @@ TEST(MoveLyrics, MovesThatWouldLoseTheTimingAreRefused) {
     const std::vector<TCase> cases = {
         {"last syllable past the end", opened, 1000, kPastEnd},
         {"everything past the end", opened, 1000000, kPastEnd},
-        {"onto the end-of-track", {{108, "S"}, {112, "\r"}, {116, "\r"}, {7200, "a"}}, 500,
+        {"onto the end-of-track",
+         {{108, "S"}, {112, "\r"}, {116, "\r"}, {7200, "a"}},
+         500,
          kPastEnd},
         {"first syllable into the title", opened, -900, kBeforeHeader},
         {"far before the start", opened, -100000, kBeforeHeader},
@@ -192,8 +194,7 @@ TEST(MoveLyrics, MovesThatWouldLoseTheTimingAreRefused) {
         EXPECT_EQ(SyllableRows(song), before);
         EXPECT_EQ(MetaRows(song, song.LyricsTrackIndex(), 5), events);
         ASSERT_EQ(dialogs.Log.size(), 1u);
-        EXPECT_EQ(dialogs.Log[0].Text,
-                  lv::msg::Fill(c.English, "ms", std::to_string(c.Ms)));
+        EXPECT_EQ(dialogs.Log[0].Text, lv::msg::Fill(c.English, "ms", std::to_string(c.Ms)));
     }
     lv::TSong song = MakeTimedSong(opened);
     song.Language = "Deutsch";

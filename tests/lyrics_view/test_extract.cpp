@@ -185,10 +185,10 @@ TEST(ExtractKaraoke, CreditLinesGoLikeInformationLines) {
 TEST(ExtractCleaning, ABlankEventIsTheWordSpaceOfTheEntryBeforeIt) {
     // One character per event, the spaces between words in events of their
     // own: they end the word before them instead of vanishing.
-    const Rows events = {{0, "T"},    {0, "\r"},   {0, "A"},    {0, "\r"},   {480, " "},
-                         {500, "D"},  {510, "e"},  {520, "m"},  {530, " "},  {540, "q"},
-                         {550, "a"},  {560, " "},  {570, "  "}, {580, "m"},  {590, "o"},
-                         {600, " "},  {610, "\r"}, {620, " "},  {700, "d"},  {710, "a"}};
+    const Rows events = {{0, "T"},   {0, "\r"},   {0, "A"},    {0, "\r"},  {480, " "},
+                         {500, "D"}, {510, "e"},  {520, "m"},  {530, " "}, {540, "q"},
+                         {550, "a"}, {560, " "},  {570, "  "}, {580, "m"}, {590, "o"},
+                         {600, " "}, {610, "\r"}, {620, " "},  {700, "d"}, {710, "a"}};
     const Rows expected = {{108, "T"}, {112, "\r"}, {116, "A"}, {120, "\r"}, {500, "D"},
                            {510, "e"}, {520, "m "}, {540, "q"}, {550, "a "}, {580, "m"},
                            {590, "o"}, {610, "\r"}, {700, "d"}, {710, "a"}};

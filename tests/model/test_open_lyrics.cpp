@@ -58,7 +58,12 @@ TEST(OpenLyrics, SongsWithoutTitleAndArtistKeepEveryTick) {
     };
     const std::vector<TCase> cases = {
         {"lyric events, the first one sung at bar 3",
-         {{4320, "Hel"}, {4560, "lo "}, {4800, "world"}, {4800, "\r"}, {5280, "one "}, {5760, "two"}},
+         {{4320, "Hel"},
+          {4560, "lo "},
+          {4800, "world"},
+          {4800, "\r"},
+          {5280, "one "},
+          {5760, "two"}},
          {{108, "\r"},
           {112, "\r"},
           {4320, "Hel"},
@@ -68,7 +73,11 @@ TEST(OpenLyrics, SongsWithoutTitleAndArtistKeepEveryTick) {
           {5280, "one "},
           {5760, "two"}}},
         {"text events without header lines",
-         {{960, "\\Hel", 1}, {1200, "lo ", 1}, {1440, "world", 1}, {1920, "/one ", 1}, {2400, "two", 1}},
+         {{960, "\\Hel", 1},
+          {1200, "lo ", 1},
+          {1440, "world", 1},
+          {1920, "/one ", 1},
+          {2400, "two", 1}},
          {{108, "\r"},
           {112, "\r"},
           {960, "Hel"},
@@ -79,7 +88,13 @@ TEST(OpenLyrics, SongsWithoutTitleAndArtistKeepEveryTick) {
           {2400, "two"}}},
         {"several entries at the first tick",
          {{2000, "a"}, {2000, "b"}, {2000, "c"}, {2400, "d"}, {2800, "e"}},
-         {{108, "\r"}, {112, "\r"}, {2000, "a"}, {2004, "b"}, {2008, "c"}, {2400, "d"}, {2800, "e"}}},
+         {{108, "\r"},
+          {112, "\r"},
+          {2000, "a"},
+          {2004, "b"},
+          {2008, "c"},
+          {2400, "d"},
+          {2800, "e"}}},
         {"an \"@T\" title without an \"@T\" artist: the second line is sung",
          {{0, "@TThe Title", 1},
           {960, "\\Hel", 1},
@@ -128,7 +143,11 @@ TEST(OpenLyrics, SongsWithTitleAndArtistOpenAsBefore) {
          {{108, "Title"}, {112, "\r"}, {952, "Artist"}, {956, "\r"}, {960, "Hel"}, {1200, "lo"}},
          {{108, "Title"}, {112, "\r"}, {952, "Artist"}, {956, "\r"}, {960, "Hel"}, {1200, "lo"}}},
         {"title and artist as \"@T\" texts",
-         {{0, "@TTitle", 1}, {0, "@TArtist", 1}, {960, "\\Hel", 1}, {1200, "lo", 1}, {1440, "x", 1}},
+         {{0, "@TTitle", 1},
+          {0, "@TArtist", 1},
+          {960, "\\Hel", 1},
+          {1200, "lo", 1},
+          {1440, "x", 1}},
          {{108, "Title"},
           {112, "\r"},
           {952, "Artist"},
@@ -137,7 +156,11 @@ TEST(OpenLyrics, SongsWithTitleAndArtistOpenAsBefore) {
           {1200, "lo"},
           {1440, "x"}}},
         {"an \"@T\" title late in the song is still the title",
-         {{500, "@TTitle", 1}, {600, "@TArtist", 1}, {960, "\\Hel", 1}, {1200, "lo", 1}, {1440, "x", 1}},
+         {{500, "@TTitle", 1},
+          {600, "@TArtist", 1},
+          {960, "\\Hel", 1},
+          {1200, "lo", 1},
+          {1440, "x", 1}},
          {{108, "Title"},
           {112, "\r"},
           {952, "Artist"},
@@ -173,9 +196,9 @@ TEST(OpenLyrics, LyricEventsOfSeveralTracksAreGatheredInTickOrder) {
     TSong song;
     lv::OpenSongFromImage(song, smf.Build(), "voices.mid");
     // At equal ticks the lower track comes first, then the 4-tick spacing.
-    const Rows expected = {{108, "Title"}, {112, "\r"},      {952, "Artist"}, {956, "\r"},
-                           {960, "one "},  {1440, "two "},   {1920, "three "},
-                           {1924, "four "}, {2880, "five"}, {2884, "six"}};
+    const Rows expected = {{108, "Title"}, {112, "\r"},    {952, "Artist"},  {956, "\r"},
+                           {960, "one "},  {1440, "two "}, {1920, "three "}, {1924, "four "},
+                           {2880, "five"}, {2884, "six"}};
     EXPECT_EQ(SyllableRows(song), expected);
     EXPECT_EQ(MetaRows(song, song.LyricsTrackIndex(), 5), expected);
     EXPECT_EQ(Reopened(song), expected);

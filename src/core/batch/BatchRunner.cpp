@@ -101,7 +101,8 @@ bool TBatchRunner::IsCensusList(const std::string& bytes) {
         std::size_t stop = end;
         if (stop > from && bytes[stop - 1] == '\r') --stop;
         const std::size_t length = stop - from;
-        if (length < 2 || bytes[stop - 2] != '\t' || (bytes[stop - 1] != 'y' && bytes[stop - 1] != 'n'))
+        if (length < 2 || bytes[stop - 2] != '\t' ||
+            (bytes[stop - 1] != 'y' && bytes[stop - 1] != 'n'))
             return false;
         from = end + 1;
     }
@@ -144,9 +145,9 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
         if (HoldsForeignFile(target)) {
             const bool replace =
                 ForeignCensusFile == TForeignCensusFile::Ask &&
-                dialogs.AskYesNo(msg::Fill(Tr(Song.Language, msg::BatchCensusForeignQuestion),
-                                           "name", target),
-                                 kAppTitle);
+                dialogs.AskYesNo(
+                    msg::Fill(Tr(Song.Language, msg::BatchCensusForeignQuestion), "name", target),
+                    kAppTitle);
             if (!replace) {
                 dialogs.Message(
                     msg::Fill(Tr(Song.Language, msg::BatchCensusForeignKept), "name", target),

@@ -55,9 +55,10 @@ class TDiffer {
         auto valid = [&](std::int32_t k) { return off + k >= 0 && off + k < std::int32_t(length); };
         for (std::int32_t d = 0; d < maxD; ++d) {
             for (std::int32_t k1 = -d + k1start; k1 <= d - k1end; k1 += 2) {
-                std::int32_t x1 = (k1 == -d || (k1 != d && at(Forward, k1 - 1) < at(Forward, k1 + 1)))
-                                      ? at(Forward, k1 + 1)
-                                      : at(Forward, k1 - 1) + 1;
+                std::int32_t x1 =
+                    (k1 == -d || (k1 != d && at(Forward, k1 - 1) < at(Forward, k1 + 1)))
+                        ? at(Forward, k1 + 1)
+                        : at(Forward, k1 - 1) + 1;
                 std::int32_t y1 = x1 - k1;
                 while (x1 < n && y1 < m && A[std::size_t(a0 + x1)] == B[std::size_t(b0 + y1)])
                     ++x1, ++y1;

@@ -138,7 +138,8 @@ bool MoveLyrics(TSong& song, std::int32_t ms) {
         if (inTheWay)
             for (std::int32_t i = artist; i < first; ++i)
                 moved[i].Tick = ClampTick(double(moved[first].Tick) - 4.0 * (first - i));
-        if (moved[artist].Tick <= moved[artist - 1].Tick) return refuse(msg::LyricsMoveBeforeHeader);
+        if (moved[artist].Tick <= moved[artist - 1].Tick)
+            return refuse(msg::LyricsMoveBeforeHeader);
     }
     OrderEntries(moved, count, true);
     for (std::int32_t i = first; i < count; ++i)

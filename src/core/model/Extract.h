@@ -10,8 +10,8 @@ namespace lv {
 // What the extraction saw of the first lines before it placed the first entry
 // at tick 108: enough for the open to tell a title line from a sung one.
 struct TExtractedHeader {
-    std::int32_t FirstTick = -1;         // tick of the first entry in the file
-    bool FirstFromTitleText = false;     // the first entry came from an "@T" text
+    std::int32_t FirstTick = -1;          // tick of the first entry in the file
+    bool FirstFromTitleText = false;      // the first entry came from an "@T" text
     bool SecondLineFromTitleText = false; // so did the first entry after the first line break
 };
 
