@@ -126,6 +126,9 @@ TEST(MoveLyrics, TheTitleAndArtistLinesStayAndTheWholeLyricMoves) {
          {108, 112, 956, 1440, 1920}},
         {{{108, "\r"}, {112, "\r"}, {960, "a"}, {1440, "b"}, {1444, "\r"}},
          {108, 112, 1440, 1920, 1924}},
+        // A lyric that starts right on the title lines may still move later.
+        {{{108, "Song"}, {112, "\r"}, {108, "Artist"}, {112, "\r"}, {116, "a"}, {1440, "b"}},
+         {108, 112, 116, 120, 596, 1920}},
     };
     for (const auto& [rows, ticks] : cases) {
         lv::TSong song = MakeTimedSong(rows);

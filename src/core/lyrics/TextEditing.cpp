@@ -312,19 +312,34 @@ void CarryOverTicks(const AHyphens& oldEntries, std::int32_t oldCount, AHyphens&
     };
 
     // Which new entry is which old one: a longest common subsequence of the
-    // texts, line breaks included. Paired entries keep their ticks.
-    std::vector<std::int32_t> match;
+    // texts, line breaks included. Paired entries keep their ticks. The title
+    // line, the artist line and the lyric are paired each among themselves: a
+    // sung syllable is never taken for a header line or the other way round.
+    std::vector<std::int32_t> match(std::size_t(k), -1);
     {
         std::unordered_map<std::string_view, std::int32_t> ids;
         auto id = [&ids](const std::string& text) {
             return ids.emplace(text, std::int32_t(ids.size())).first->second;
         };
-        std::vector<std::int32_t> a(std::size_t(count), 0), b(std::size_t(k), 0);
-        for (std::int32_t i = 0; i < count; ++i)
-            a[std::size_t(i)] = id(old(i).Text);
-        for (std::int32_t i = 0; i < k; ++i)
-            b[std::size_t(i)] = id(at(i).Text);
-        match = MatchCommonSubsequence(a, b);
+        auto pair = [&](std::int32_t oldFrom, std::int32_t oldTo, std::int32_t from,
+                        std::int32_t to) {
+            std::vector<std::int32_t> a, b;
+            for (std::int32_t i = oldFrom; i < oldTo; ++i)
+                a.push_back(id(old(i).Text));
+            for (std::int32_t i = from; i < to; ++i)
+                b.push_back(id(at(i).Text));
+            const std::vector<std::int32_t> m = MatchCommonSubsequence(a, b);
+            for (std::int32_t i = from; i < to; ++i)
+                if (m[std::size_t(i - from)] >= 0)
+                    match[std::size_t(i)] = oldFrom + m[std::size_t(i - from)];
+        };
+        const std::int32_t oldTitle = TitleEntryCount(oldEntries, count);
+        const std::int32_t title = TitleEntryCount(fresh, k);
+        const std::int32_t oldHeader = HeaderEntryCount(oldEntries, count);
+        const std::int32_t header = HeaderEntryCount(fresh, k);
+        pair(0, oldTitle, 0, title);
+        pair(oldTitle, oldHeader, title, header);
+        pair(oldHeader, count, header, k);
     }
     auto paired = [&](std::int32_t i) { return i >= 0 && i < k && match[std::size_t(i)] >= 0; };
     for (std::int32_t q = 0; q < k; ++q) {

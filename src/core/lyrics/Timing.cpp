@@ -126,19 +126,17 @@ bool MoveLyrics(TSong& song, std::int32_t ms) {
         // The artist line sits just before the first sung syllable: when the
         // lyric moves onto it, it goes along. Without title and artist only
         // the two empty lines' breaks stand before the lyric.
-        std::int32_t artist = 1;
-        if (!HasEmptyHeader(moved, count))
-            while (artist < first && moved[artist - 1].Text != "\r")
-                ++artist;
-        else
-            artist = 2;
+        const std::int32_t artist =
+            HasEmptyHeader(moved, count) ? 2 : TitleEntryCount(moved, count);
         bool inTheWay = false;
         for (std::int32_t i = artist; i < first; ++i)
             inTheWay = inTheWay || moved[i].Tick >= moved[first].Tick;
         if (inTheWay)
             for (std::int32_t i = artist; i < first; ++i)
                 moved[i].Tick = ClampTick(double(moved[first].Tick) - 4.0 * (first - i));
-        if (moved[artist].Tick <= moved[artist - 1].Tick)
+        // Moving later never pushes the lyric into the title lines; a song
+        // whose lyric already starts right on them may still move later.
+        if (ms < 0 && moved[artist].Tick <= moved[artist - 1].Tick)
             return refuse(msg::LyricsMoveBeforeHeader);
     }
     OrderEntries(moved, count, true);

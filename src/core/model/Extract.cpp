@@ -424,10 +424,10 @@ void CompleteHeader(TSong& song, const TExtractedHeader& header) {
             ++second;
         if (second >= n || s[second].Text == "\r") return;
         // It goes just before the first sung syllable, behind the title's line
-        // break, which the open places at tick 112 when the title is one entry.
-        const std::int32_t after = second == 2 ? kTitleBreakTick : s[second - 1].Tick;
+        // break, which sits at tick 112 when the title is one entry.
+        if (second == 2) s[1].Tick = kTitleBreakTick;
         s.insert(s.begin() + static_cast<std::ptrdiff_t>(second),
-                 lineBreak(std::max(s[second].Tick - 4, after + 4)));
+                 lineBreak(std::max(s[second].Tick - 4, s[second - 1].Tick + 4)));
         space(second + 1);
     } else {
         return;
