@@ -1,5 +1,5 @@
 // Tempo change, transposition and the position conversions on any song the
-// open pipeline accepts (LV_FUZZ_SEED_CORPUS_MIDI: the real songs are the
+// open pipeline accepts (LV_FUZZ_SEED_CORPUS_MIDI: small songs are the
 // starting inputs). Notes must stay MIDI data bytes, tempos must stay
 // at 4 BPM or faster, and nothing may crash on odd maps.
 #include <algorithm>
