@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSettings>
@@ -226,7 +227,10 @@ TEST_F(MainForm, OpenDialogStartsInTheLastFolderAndOpensTheChoice) {
                 dlg->reject();
                 return;
             }
-            dlg->selectFile(QString::fromStdString(songs + "/" + c.File));
+            // Typed into the name field, as a person would: the folder view may
+            // still be loading.
+            if (auto* name = dlg->findChild<QLineEdit*>("fileNameEdit"))
+                name->setText(QString::fromStdString(c.File));
             QMetaObject::invokeMethod(dlg, "accept", Qt::QueuedConnection);
         });
         poll.start();

@@ -248,8 +248,8 @@ TEST(LyricRoundTrip, SongsShapedLikeRealOnesKeepEverySyllable) {
 }
 
 TEST(LyricRoundTrip, EveryCorpusSongKeepsEverySyllable) {
+    LV_NEED_CORPUS();
     const auto files = lvtest::CorpusFiles({".mid", ".MID", ".kar"});
-    if (files.empty()) GTEST_SKIP() << "no corpus at " << LV_CORPUS_DIR;
     const std::string dir = lvtest::MakeTempDir("lv_roundtrip_corpus");
     int opened = 0;
     for (const std::string& file : files) {
