@@ -1,8 +1,10 @@
 // How long plain editing and the RTF reader take on a long lyric.
 // Prints figures; nothing is asserted.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "lyrics/EditorText.h"
 #include "lyrics/RtfReader.h"
@@ -54,23 +56,46 @@ double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::ti
 
 int main() {
     using clock = std::chrono::steady_clock;
+    // Finishing an edit of a timed lyric: the reference is finishing the text
+    // unchanged (tokenising, pairing every entry with itself, rebuilding the
+    // lyric events). Edits should cost about as much, also far apart. Each
+    // figure is the best of five runs.
+    std::printf("%6s %7s %10s %10s %7s %10s %7s\n", "lines", "entries", "unchanged", "one edit",
+                "ratio", "3 edits", "ratio");
     for (int lines : {100, 1000, 10000}) {
-        lv::TSong song = MakeSong(lines * 2000);
-        lv::TEditorText editor;
-        editor.Lines = {"Song", "Artist"};
+        lv::TEditorText base;
+        base.Lines = {"Song", "Artist"};
+        // Each line has a word of its own, the others repeat, as in a real lyric.
         for (int i = 0; i < lines; ++i)
-            editor.Lines.push_back("Hel-lo my dear-est love");
-        auto a = clock::now();
-        lv::FinishEditing(song, editor);
-        auto b = clock::now();
-        // One word inserted in the middle: the carry-over walks the whole table.
-        lv::StartEditing(song, editor);
-        editor.Lines[std::size_t(lines / 2)] += " new";
-        auto c = clock::now();
-        lv::FinishEditing(song, editor);
-        auto d = clock::now();
-        std::printf("lines %6d  entries %7d  first finish %8.2f ms  edit and finish %8.2f ms\n",
-                    lines, song.SyllableCount, Ms(a, b), Ms(c, d));
+            base.Lines.push_back("Hel-lo my dear-est w" + std::to_string(i) + " love");
+        auto best = [&](auto edit, std::int32_t* entries) {
+            double fastest = 1e300;
+            for (int run = 0; run < 5; ++run) {
+                lv::TSong song = MakeSong(lines * 2000);
+                lv::TEditorText editor = base;
+                lv::FinishEditing(song, editor);
+                lv::StartEditing(song, editor);
+                edit(editor.Lines);
+                const auto a = clock::now();
+                lv::FinishEditing(song, editor);
+                fastest = std::min(fastest, Ms(a, clock::now()));
+                if (entries) *entries = song.SyllableCount;
+            }
+            return fastest;
+        };
+        std::int32_t entries = 0;
+        const double unchanged = best([](std::vector<std::string>&) {}, &entries);
+        const double one = best(
+            [&](std::vector<std::string>& l) { l[std::size_t(2 + lines / 2)] += " new"; }, nullptr);
+        const double three = best(
+            [&](std::vector<std::string>& l) {
+                l[std::size_t(2 + lines / 10)] += " more";
+                l[std::size_t(2 + lines / 3)] = "all new words in this line";
+                l[std::size_t(2 + lines * 9 / 10)] = "Hel-lo my dear-est love";
+            },
+            nullptr);
+        std::printf("%6d %7d %8.2fms %8.2fms %6.2fx %8.2fms %6.2fx\n", lines, entries, unchanged,
+                    one, one / unchanged, three, three / unchanged);
     }
     std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}";
     while (rtf.size() < 10'000'000)

@@ -106,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         lv::BuildTimeZones(song);
         lv::ComputeEventTimes(song);
-        lv::ExtractLyrics(song);
+        // As the open does: a song whose first line is sung gets empty title lines.
+        lv::CompleteHeader(song, lv::ExtractLyrics(song));
     } catch (const lv::ERangeError&) {
         return 0;
     }

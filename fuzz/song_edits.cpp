@@ -1,5 +1,5 @@
 // Tempo change, transposition and the position conversions on any song the
-// open pipeline accepts (LV_FUZZ_SEED_CORPUS_MIDI: the real songs are the
+// open pipeline accepts (LV_FUZZ_SEED_CORPUS_MIDI: small songs are the
 // starting inputs). Notes must stay MIDI data bytes, tempos must stay
 // at 4 BPM or faster, and nothing may crash on odd maps.
 #include <algorithm>
@@ -11,6 +11,8 @@
 
 #include "edits/TempoChange.h"
 #include "edits/Transpose.h"
+#include "lyrics/Timing.h"
+#include "model/LyricHeader.h"
 #include "session/OpenSong.h"
 #include "model/TimeMap.h"
 #include "playback/Position.h"
@@ -56,5 +58,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     (void)lv::PositionEntryTarget(song, entry);
     (void)lv::PositionEntryTarget(song, lv::AcceptPositionEntry(entry, "1.01"));
+
+    // Moving the lyrics either changes nothing or keeps every entry that was
+    // inside the song inside it.
+    if (song.SyllableCount > 0) {
+        const lv::AHyphens before = song.Syllables;
+        const std::int32_t count = song.SyllableCount;
+        const auto ms = static_cast<std::int32_t>((sum / 6480u) % 40001u) - 20000;
+        const bool moved = lv::MoveLyrics(song, ms);
+        if (song.SyllableCount != count) std::abort();
+        for (std::int32_t i = 0; i < count; ++i) {
+            const auto& now = song.Syllables[std::size_t(i)];
+            const auto& was = before[std::size_t(i)];
+            if (now.Text != was.Text) std::abort();
+            if (!moved && now.Tick != was.Tick) std::abort();
+            if (moved && was.Tick < song.SongEndTick && now.Tick >= song.SongEndTick &&
+                i >= lv::HeaderEntryCount(before, count))
+                std::abort();
+        }
+    }
     return 0;
 }

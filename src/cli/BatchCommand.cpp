@@ -45,6 +45,9 @@ int RunBatch(const TArgs& args, const TSongOptions& options) {
     ApplySongOptions(options, song);
     song.Dialogs = &dialogs;
     TBatchRunner runner(song);
+    // A Lyrics.txt the census did not write is the user's own: kept unless told.
+    runner.ForeignCensusFile =
+        args.Has("--overwrite") ? TForeignCensusFile::Overwrite : TForeignCensusFile::Refuse;
     gRunner = &runner;
     std::signal(SIGINT, OnInterrupt);
 
@@ -77,7 +80,8 @@ const TCliRegistration reg{
     {"batch",
      "MODE FOLDER",
      "every .mid and .kar song below FOLDER",
-     {{"--quiet", "", "no progress line"}},
+     {{"--quiet", "", "no progress line"},
+      {"--overwrite", "", "census: replace a Lyrics.txt the census did not write"}},
      TShared::Song,
      "MODE: update (write each song back in its own format), f0 or f1 (convert to\n"
      "format 0 or 1), census (write FOLDER/Lyrics.txt: each song's name and y or n for\n"

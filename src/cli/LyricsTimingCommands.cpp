@@ -14,6 +14,7 @@
 #include "lyrics/Linking.h"
 #include "lyrics/MtcEditing.h"
 #include "lyrics/TextCommands.h"
+#include "lyrics/TextImport.h"
 #include "lyrics/Timing.h"
 #include "session/OpenSong.h"
 
@@ -66,7 +67,10 @@ int RunMove(const TArgs& args, const TSongOptions& options) {
     const auto r = std::from_chars(b, text.data() + text.size(), ms);
     if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size())
         throw EUsage("\"" + text + "\" is not a whole number of ms");
-    return RunOnLyrics(args, options, [ms](TSong& song) { MoveLyrics(song, ms); });
+    TCliSong opened(options, args.Words[0]);
+    CheckHasLyrics(opened.Song, args.Words[0]);
+    if (!MoveLyrics(opened.Song, ms)) return 1; // refused: the message said why
+    return WriteInSourceFormat(opened.Song, Target(args));
 }
 
 int RunUpper(const TArgs& args, const TSongOptions& options) {
@@ -93,6 +97,7 @@ int RunMtcExport(const TArgs& args, const TSongOptions& options) {
     TEditorText editor;
     StartMtcEditing(song, editor);
     const std::string text = editor.Text() + "\r\n";
+    if (target != "-" && TextOutputIsSong(song, target)) return 1;
     FreeSong(song);
     return WriteText(text, target, options.Language);
 }

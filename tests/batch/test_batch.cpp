@@ -328,3 +328,78 @@ TEST(BatchRun, NoSongsNoCensusFile) {
     }
     fs::remove_all(dir);
 }
+
+TEST(BatchCensus, ItsOwnListIsRecognised) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"", true},
+        {"a\ty\r\nb\tn\r\n", true},
+        {"a\ty\nb\tn", true},
+        {"name with\ttab\ty\r\n", true},
+        {"\ty\r\n", true},
+        {"My own lyrics\r\nLine two\r\n", false},
+        {"a\ty\r\n\r\nb\tn\r\n", false},
+        {"a\tyes\r\n", false},
+        {"a y\r\n", false},
+    };
+    for (const auto& [bytes, own] : cases)
+        EXPECT_EQ(lv::TBatchRunner::IsCensusList(bytes), own) << bytes;
+}
+
+TEST(BatchCensus, AForeignLyricsTxtIsKeptUnlessTheUserSaysOtherwise) {
+    const std::string dir = MakeTempDir("lv-census");
+    WriteFileBytes(dir + "/x.mid", LyricSong(1));
+    const std::string census = dir + "/Lyrics.txt";
+    const lv::AByte mine = {'m', 'y', ' ', 'w', 'o', 'r', 'd', 's', '\r', '\n'};
+    const lv::AByte list = {'x', '\t', 'y', '\r', '\n'};
+    struct TCase {
+        const char* Name;
+        lv::TForeignCensusFile Policy;
+        bool Answer; // to the question, when asked
+        bool Asked;
+        bool Replaced;
+    };
+    const std::vector<TCase> cases = {
+        {"window, No", lv::TForeignCensusFile::Ask, false, true, false},
+        {"window, Yes", lv::TForeignCensusFile::Ask, true, true, true},
+        {"command line", lv::TForeignCensusFile::Refuse, true, false, false},
+        {"command line with --overwrite", lv::TForeignCensusFile::Overwrite, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteFileBytes(census, mine);
+        TFakeDialogs dialogs;
+        dialogs.Answers = {c.Answer};
+        lv::TSong song;
+        song.Dialogs = &dialogs;
+        lv::TBatchRunner runner(song);
+        runner.ForeignCensusFile = c.Policy;
+        const lv::TBatchResult r = runner.Run(lv::TBatchMode::Search, dir);
+        EXPECT_EQ(r.Ran, c.Replaced);
+        EXPECT_EQ(ReadFileBytes(census), c.Replaced ? list : mine);
+        ASSERT_FALSE(dialogs.Log.empty());
+        EXPECT_EQ(dialogs.Log[0].IsQuestion, c.Asked);
+        if (c.Asked) {
+            EXPECT_EQ(dialogs.Log[0].Text, "The file \"" + census +
+                                               "\" was not written by the lyrics census.\r"
+                                               "Overwrite it?");
+        }
+        if (!c.Replaced) {
+            EXPECT_EQ(dialogs.Log.back().Text,
+                      "The file \"" + census +
+                          "\" was not written by the lyrics census and is kept - the census "
+                          "does not run.");
+        }
+    }
+    // A list the census wrote before is replaced without asking.
+    WriteFileBytes(census, {'o', 'l', 'd', '\t', 'n', '\r', '\n'});
+    TFakeDialogs dialogs;
+    lv::TSong song;
+    song.Dialogs = &dialogs;
+    lv::TBatchRunner runner(song);
+    runner.ForeignCensusFile = lv::TForeignCensusFile::Refuse;
+    EXPECT_TRUE(runner.Run(lv::TBatchMode::Search, dir).Ran);
+    EXPECT_EQ(ReadFileBytes(census), list);
+    for (const auto& entry : dialogs.Log)
+        EXPECT_FALSE(entry.IsQuestion);
+    fs::remove_all(dir);
+}

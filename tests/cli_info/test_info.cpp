@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "Corpus.h"
 #include "Json.h"
 #include "SmfBuilder.h"
 
@@ -306,8 +307,9 @@ TEST(CliInfo, PlainOutputShowsWhatAPersonLooksForFirst) {
 // Every real file either opens, with header values as in the file, or fails
 // with a message; none crashes.
 TEST(CliInfo, EveryCorpusFileOpensOrFailsCleanly) {
+    LV_NEED_CORPUS();
     int opened = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(LV_CORPUS_DIR)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(lvtest::CorpusDir())) {
         if (entry.path().extension() != ".mid") continue;
         const std::string path = entry.path().string();
         const TRun r = RunCli({"info", path, "--json", "--events"});

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSettings>
@@ -208,16 +209,28 @@ TEST_F(MainForm, OpenDialogStartsInTheLastFolderAndOpensTheChoice) {
         QString title, directory;
         QStringList filters;
         // The dialog is modal: answer it from the event loop once it is up.
+        // The dialog reads its folder in the background, so the choice is
+        // offered until it is taken; a dialog that never takes it is closed,
+        // which fails the test instead of hanging it.
         QTimer poll;
         poll.setInterval(10);
+        int tries = 0;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dlg) return;
-            poll.stop();
-            title = dlg->windowTitle();
-            directory = dlg->directory().absolutePath();
-            filters = dlg->nameFilters();
-            dlg->selectFile(QString::fromStdString(songs + "/" + c.File));
+            if (tries++ == 0) {
+                title = dlg->windowTitle();
+                directory = dlg->directory().absolutePath();
+                filters = dlg->nameFilters();
+            }
+            if (tries > 300) {
+                dlg->reject();
+                return;
+            }
+            // Typed into the name field, as a person would: the folder view may
+            // still be loading.
+            if (auto* name = dlg->findChild<QLineEdit*>("fileNameEdit"))
+                name->setText(QString::fromStdString(c.File));
             QMetaObject::invokeMethod(dlg, "accept", Qt::QueuedConnection);
         });
         poll.start();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Corpus.h"
 #include "FakeDialogs.h"
 #include "SmfBuilder.h"
 #include "SongFixture.h"
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 std::vector<std::string> CorpusSongs() {
     std::vector<std::string> files;
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(LV_CORPUS_DIR, ec), end; !ec && it != end;
+    for (fs::recursive_directory_iterator it(lvtest::CorpusDir(), ec), end; !ec && it != end;
          it.increment(ec)) {
         const std::string ext = it->path().extension().string();
         if (ext == ".mid" || ext == ".MID" || ext == ".kar") files.push_back(it->path().string());
@@ -29,8 +30,8 @@ std::vector<std::string> CorpusSongs() {
 }
 
 TEST(CorpusEditing, StartThenFinishKeepsEveryTickAndTheTextSurvivesSaving) {
+    LV_NEED_CORPUS();
     const auto files = CorpusSongs();
-    if (files.empty()) GTEST_SKIP() << "no corpus at " << LV_CORPUS_DIR;
     const std::string dir = lvtest::MakeTempDir("lv_corpus_edit");
     int withLyrics = 0;
     for (const std::string& file : files) {

@@ -267,19 +267,122 @@ TEST_F(TEditFixture, SmallChangedRegionIsSpreadEvenly) {
     EXPECT_EQ(rows[9].first, 2400);
 }
 
-TEST_F(TEditFixture, LargeChangedRegionStaysNearTheSongEnd) {
+TEST_F(TEditFixture, LargeChangedRegionIsSpreadAndTheLineAfterItKeepsItsTicks) {
     UseTimedTable();
     ASSERT_TRUE(Finish({"Song", "Artist", "a b c d e f g", "one two"}));
     const Rows rows = lvtest::SyllableRows(song);
     ASSERT_EQ(rows.size(), 14u);
+    // Seven syllables between the artist line (952; the line break before is
+    // stepped over) and "one" (2400): 181 ticks apart. Left near the song end
+    // they would push the unchanged line after them out of the song.
     for (std::int32_t q = 4; q <= 10; ++q)
-        EXPECT_EQ(rows[std::size_t(q)].first, 20000 - 10 * (14 - q + 1)) << q;
-    // The unchanged line after it carries its ticks over but must follow the
-    // region, so it moves up behind it, 4 ticks apart.
-    EXPECT_EQ(rows[11].first, rows[10].first + 4);
-    EXPECT_EQ(rows[13].first, rows[12].first + 4);
-    for (std::size_t q = 1; q < rows.size(); ++q)
-        EXPECT_LE(rows[q - 1].first, rows[q].first);
+        EXPECT_EQ(rows[std::size_t(q)].first, 952 + 181 * (q - 3)) << q;
+    EXPECT_EQ(rows[11], (std::pair<std::int32_t, std::string>{rows[10].first + 4, "\r"}));
+    EXPECT_EQ(rows[12], (std::pair<std::int32_t, std::string>{2400, "one "}));
+    EXPECT_EQ(rows[13], (std::pair<std::int32_t, std::string>{2880, "two"}));
+}
+
+// A long timed lyric: title, artist, then `lines` lines "wN-a wN-b wN-c"
+// whose syllables lie 100 ticks apart, each line break 4 ticks after its line.
+struct TLongLyric {
+    Rows Table;
+    Texts Text; // the same in the lyric text format
+};
+TLongLyric LongLyric(int lines) {
+    TLongLyric l;
+    l.Table = {{108, "Song"}, {112, "\r"}, {952, "Artist"}, {956, "\r"}};
+    l.Text = {"Song", "Artist"};
+    std::int32_t tick = 960;
+    for (int n = 0; n < lines; ++n) {
+        const std::string w = "w" + std::to_string(n);
+        l.Table.push_back({tick, w + "a"});
+        l.Table.push_back({tick + 100, w + "b "});
+        l.Table.push_back({tick + 200, w + "c"});
+        if (n + 1 < lines) l.Table.push_back({tick + 204, "\r"});
+        l.Text.push_back(w + "a-" + w + "b " + w + "c");
+        tick += 400;
+    }
+    return l;
+}
+
+TEST_F(TEditFixture, EditsFarApartInOneImportMoveOnlyTheEditedRuns) {
+    lvtest::SetSongEnd(song, 100000);
+    const TLongLyric lyric = LongLyric(45);
+    lvtest::SetSyllables(song, lyric.Table);
+    // Line 6 of the lyric gets a word at its end, line 40 loses its last
+    // word, and the last syllable of line 25 is retyped into two.
+    Texts text = lyric.Text;
+    text[2 + 6] += " new";
+    text[2 + 40] = "w40a-w40b";
+    text[2 + 25] = "w25a-w25b x-y";
+    ASSERT_TRUE(Finish(text));
+
+    // The edited runs, each timed between its unchanged neighbours as a
+    // single edit would be: "w6c" gains a word end and "new" follows, both
+    // spread between "w6b" (3460) and "w7a" (3760); "x" and "y" between
+    // "w25b" (11060) and "w26a" (11360); "w40b" without its word end stands
+    // for "w40b w40c" and goes halfway between "w40a" (16960) and "w41a"
+    // (17360). A line break after a run follows it.
+    Rows expected;
+    for (const auto& row : lyric.Table) {
+        const std::string& t = row.second;
+        if (t == "w40c" || t == "w25c") continue;
+        if (t == "w40b ") {
+            expected.push_back({17160, "w40b"});
+            expected.push_back({17170, "\r"});
+        } else if (t == "w6c") {
+            expected.push_back({3560, "w6c "});
+            expected.push_back({3660, "new"});
+            expected.push_back({3664, "\r"});
+        } else if (t == "w25b ") {
+            expected.push_back(row);
+            expected.push_back({11160, "x"});
+            expected.push_back({11260, "y"});
+            expected.push_back({11264, "\r"});
+        } else if (t == "\r" && expected.back().second == "\r") {
+            // the line break after a run is placed above
+        } else {
+            expected.push_back(row);
+        }
+    }
+    EXPECT_EQ(lvtest::SyllableRows(song), expected);
+}
+
+TEST_F(TEditFixture, RemovedSyllableLeavesItsNeighboursWhereTheyWere) {
+    UseTimedTable();
+    ASSERT_TRUE(Finish({"Song", "Artist", "la da", "one two"}));
+    EXPECT_EQ(lvtest::SyllableRows(song), (Rows{{108, "Song"},
+                                                {112, "\r"},
+                                                {952, "Artist"},
+                                                {956, "\r"},
+                                                {960, "la "},
+                                                {1920, "da"},
+                                                {1924, "\r"},
+                                                {2400, "one "},
+                                                {2880, "two"}}));
+}
+
+TEST_F(TEditFixture, SongWithoutTitleAndArtistKeepsItsTwoEmptyLines) {
+    const Rows table = {{108, "\r"},  {112, "\r"},    {4320, "la "}, {4800, "di"},
+                        {4804, "\r"}, {5280, "one "}, {5760, "two"}};
+    lvtest::SetSyllables(song, table);
+    lv::StartEditing(song, editor);
+    EXPECT_EQ(editor.Lines, (Texts{"", "", "la di", "one two"}));
+    ASSERT_TRUE(lv::FinishEditing(song, editor));
+    EXPECT_EQ(lvtest::SyllableRows(song), table);
+    EXPECT_EQ(editor.Text().rfind("\r\n\r\nla di", 0), 0u);
+
+    // Filling in the two lines puts them before the lyric, which stays.
+    ASSERT_TRUE(Finish({"Title", "Artist", "la di", "one two"}));
+    EXPECT_EQ(lvtest::SyllableRows(song), (Rows{{108, "Title"},
+                                                {112, "\r"},
+                                                {4312, "Artist"},
+                                                {4316, "\r"},
+                                                {4320, "la "},
+                                                {4800, "di"},
+                                                {4804, "\r"},
+                                                {5280, "one "},
+                                                {5760, "two"}}));
 }
 
 TEST_F(TEditFixture, AppendedSyllablesGoNearTheSongEnd) {

@@ -213,6 +213,38 @@ TEST_F(TImportFixture, SavedTextLoadsBackUnchangedAndFinishesToTheSameTable) {
     EXPECT_EQ(lvtest::SyllableRows(song), before);
 }
 
+TEST_F(TImportFixture, TextIsNeverSavedOverTheSongItself) {
+    lvtest::SetSyllables(song, {{108, "S"}, {112, "\r"}, {116, "A"}, {120, "\r"}, {960, "la"}});
+    const lv::AByte songBytes = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0};
+    lvtest::WriteFileBytes(dir + "/song.mid", songBytes);
+    fs::create_directory(dir + "/sub");
+    fs::create_symlink(dir + "/song.mid", dir + "/link.mid");
+    fs::create_hard_link(dir + "/song.mid", dir + "/hard.mid");
+    song.FileName = dir + "/song.mid";
+    // The same file by its own name, another spelling, a link and a hard link.
+    for (const std::string& target : {dir + "/song.mid", dir + "/sub/../song.mid",
+                                      dir + "/./song.mid", dir + "/link.mid", dir + "/hard.mid"}) {
+        SCOPED_TRACE(target);
+        dialogs.Log.clear();
+        EXPECT_FALSE(lv::SaveLyricTextFile(song, target));
+        EXPECT_EQ(lvtest::ReadFileBytes(dir + "/song.mid"), songBytes);
+        ASSERT_EQ(dialogs.Log.size(), 1u);
+        EXPECT_EQ(dialogs.Log[0].Text, "The file \"" + target +
+                                           "\"\ris the song itself - the text is not written "
+                                           "over it.");
+    }
+    EXPECT_TRUE(fs::is_symlink(dir + "/link.mid"));
+    // Beside the song it is written as always.
+    EXPECT_TRUE(lv::SaveLyricTextFile(song, dir + "/song.txt"));
+    song.Language = "Deutsch";
+    dialogs.Log.clear();
+    EXPECT_FALSE(lv::SaveLyricTextFile(song, dir + "/song.mid"));
+    ASSERT_EQ(dialogs.Log.size(), 1u);
+    EXPECT_EQ(dialogs.Log[0].Text, "Die Datei \"" + dir +
+                                       "/song.mid\"\rist das Lied selbst - der Text wird nicht "
+                                       "darüber geschrieben.");
+}
+
 TEST_F(TImportFixture, FailedSaveKeepsTheOldFile) {
     lvtest::SetSyllables(song, {{108, "S"}, {112, "\r"}, {116, "A"}, {120, "\r"}, {960, "la"}});
     const std::string path = dir + "/missing_folder/lyric.txt";

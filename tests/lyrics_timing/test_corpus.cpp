@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 
+#include "Corpus.h"
 #include "TimingFixture.h"
 #include "lyrics/Linking.h"
 #include "lyrics/MtcEditing.h"
@@ -17,7 +18,7 @@ namespace {
 // Every corpus song that opens and has lyrics.
 std::vector<std::string> SongsWithLyrics() {
     std::vector<std::string> paths;
-    for (const auto& e : fs::recursive_directory_iterator(LV_CORPUS_DIR)) {
+    for (const auto& e : fs::recursive_directory_iterator(lvtest::CorpusDir())) {
         if (!e.is_regular_file() || e.path().extension() != ".mid") continue;
         lv::TSong song;
         try {
@@ -43,6 +44,7 @@ void OpenWithMelody(lv::TSong& song, const std::string& path) {
 } // namespace
 
 TEST(Corpus, MtcEditingKeepsEveryTickAndText) {
+    LV_NEED_CORPUS();
     const auto paths = SongsWithLyrics();
     ASSERT_FALSE(paths.empty());
     for (const auto& path : paths) {
@@ -59,6 +61,7 @@ TEST(Corpus, MtcEditingKeepsEveryTickAndText) {
 }
 
 TEST(Corpus, LinkedSyllablesSitOnMelodyNotes) {
+    LV_NEED_CORPUS();
     for (const auto& path : SongsWithLyrics()) {
         SCOPED_TRACE(path);
         lv::TSong song;

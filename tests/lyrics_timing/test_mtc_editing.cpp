@@ -32,6 +32,17 @@ lv::TSong MakeLyricSong(const TRows& rows, std::uint16_t division = 480,
 
 } // namespace
 
+TEST(MtcEditing, SongWithoutTitleAndArtistKeepsItsFirstLineWhereItIs) {
+    // The first sung line is one word: the artist placement must not take it.
+    const TRows table = {{108, "\r"},    {112, "\r"},   {1920, "Hey"}, {1924, "\r"},
+                         {2400, "one "}, {2880, "two"}, {2884, "\r"},  {3360, "three"}};
+    lv::TSong song = MakeLyricSong(table);
+    TEditorText editor;
+    lv::StartMtcEditing(song, editor);
+    EXPECT_EQ(lv::FinishMtcEditing(song, editor).Status, TMtcFinishStatus::Done);
+    EXPECT_EQ(SyllableRows(song), table);
+}
+
 TEST(MtcEditing, StartThenFinishGivesTheSameTable) {
     lv::TSong song = MakeLyricSong(kProgramMade);
     for (std::int32_t i = 0; i < song.SyllableCount; ++i)

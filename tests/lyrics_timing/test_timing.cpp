@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "FakeDialogs.h"
 #include "TimingFixture.h"
+#include "lyrics/TextView.h"
 #include "lyrics/Timing.h"
 #include "model/TimeMap.h"
+#include "text/MessagesWriter.h"
 
 using namespace lvtest;
 
@@ -86,8 +89,7 @@ TEST(MoveLyrics, ShiftsByTheTempoOfTheZone) {
     const std::vector<TCase> cases = {
         // 120 per minute: 500 ms are 480 ticks.
         {"forwards", {}, {{960, "a"}, {1440, "b"}}, 500, {1440, 1920}},
-        // Earlier than tick 0 becomes 0, then the order rule.
-        {"backwards", {}, {{240, "a"}, {600, "b"}, {1000, "c"}}, -500, {124, 128, 520}},
+        {"backwards", {}, {{1000, "a"}, {1440, "b"}, {2000, "c"}}, -500, {520, 960, 1520}},
         {"zero", {}, {{960, "a"}}, 0, {960}},
         // 60 per minute from 1920: the part of the shift beyond the change
         // counts at the slower rate, in both directions.
@@ -98,9 +100,9 @@ TEST(MoveLyrics, ShiftsByTheTempoOfTheZone) {
          {2160, 2880}},
         {"back across a tempo change",
          {{0, 500000}, {1920, 1000000}},
-         {{1000, "a"}, {2160, "b"}},
+         {{1800, "a"}, {2160, "b"}},
          -1000,
-         {124, 1440}},
+         {840, 1440}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -115,13 +117,24 @@ TEST(MoveLyrics, ShiftsByTheTempoOfTheZone) {
     }
 }
 
-TEST(MoveLyrics, TheFirstFourEntriesStay) {
-    // Without a song name the table starts with the empty line's break; the
-    // first lyric entry then sits at index 3 and stays too.
-    lv::TSong song =
-        MakeTimedSong({{112, "\r"}, {116, "Artist"}, {120, "\r"}, {960, "a"}, {1440, "b"}});
-    lv::MoveLyrics(song, 500);
-    EXPECT_EQ(Ticks(song), (std::vector<std::int32_t>{112, 116, 120, 960, 1920}));
+TEST(MoveLyrics, TheTitleAndArtistLinesStayAndTheWholeLyricMoves) {
+    // However the title and artist lines look, the first sung syllable moves.
+    const std::vector<std::pair<TRows, std::vector<std::int32_t>>> cases = {
+        {{{112, "\r"}, {116, "Artist"}, {120, "\r"}, {960, "a"}, {1440, "b"}},
+         {112, 116, 120, 1440, 1920}},
+        {{{108, "Song"}, {112, "\r"}, {956, "\r"}, {960, "a"}, {1440, "b"}},
+         {108, 112, 956, 1440, 1920}},
+        {{{108, "\r"}, {112, "\r"}, {960, "a"}, {1440, "b"}, {1444, "\r"}},
+         {108, 112, 1440, 1920, 1924}},
+        // A lyric that starts right on the title lines may still move later.
+        {{{108, "Song"}, {112, "\r"}, {108, "Artist"}, {112, "\r"}, {116, "a"}, {1440, "b"}},
+         {108, 112, 116, 120, 596, 1920}},
+    };
+    for (const auto& [rows, ticks] : cases) {
+        lv::TSong song = MakeTimedSong(rows);
+        EXPECT_TRUE(lv::MoveLyrics(song, 500));
+        EXPECT_EQ(Ticks(song), ticks) << rows[0].second << rows[1].second << rows[2].second;
+    }
 
     // Fewer than five entries: only the song name is kept at 108 or later.
     lv::TSong small = MakeTimedSong({{50, "Song"}, {112, "\r"}, {116, "Artist"}});
@@ -133,6 +146,67 @@ TEST(MoveLyrics, EqualTicksStayEqual) {
     lv::TSong song = MakeTimedSong(WithHeader({{960, "a"}, {960, "b"}}));
     lv::MoveLyrics(song, 500);
     EXPECT_EQ(Ticks(song), (std::vector<std::int32_t>{108, 112, 116, 120, 1440, 1440}));
+}
+
+TEST(MoveLyrics, TheArtistLineGoesAlongWhenTheLyricMovesOntoIt) {
+    // As opened: the artist line just before the first sung syllable.
+    lv::TSong song = MakeTimedSong(
+        {{108, "Song"}, {112, "\r"}, {952, "Artist"}, {956, "\r"}, {960, "a"}, {1200, "b"}});
+    ASSERT_TRUE(lv::MoveLyrics(song, -500));
+    EXPECT_EQ(Ticks(song), (std::vector<std::int32_t>{108, 112, 472, 476, 480, 720}));
+    EXPECT_EQ(MetaRows(song, song.LyricsTrackIndex(), 5), SyllableRows(song));
+}
+
+TEST(MoveLyrics, MovesThatWouldLoseTheTimingAreRefused) {
+    // The song ends at tick 7680 (8000 ms at 120 per minute).
+    struct TCase {
+        const char* Name;
+        TRows Rows;
+        std::int32_t Ms;
+        const char* English;
+    };
+    const TRows opened = {{108, "Song"}, {112, "\r"}, {952, "Artist"}, {956, "\r"},
+                          {960, "a"},    {1200, "b"}, {7000, "c"}};
+    const char* kPastEnd = "The lyrics were not moved by {ms} ms: syllables would come after "
+                           "the end of the song and be lost.";
+    const char* kBeforeHeader = "The lyrics were not moved by {ms} ms: the first sung syllable "
+                                "would come before the title and artist lines.";
+    const std::vector<TCase> cases = {
+        {"last syllable past the end", opened, 1000, kPastEnd},
+        {"everything past the end", opened, 1000000, kPastEnd},
+        {"onto the end-of-track",
+         {{108, "S"}, {112, "\r"}, {116, "\r"}, {7200, "a"}},
+         500,
+         kPastEnd},
+        {"first syllable into the title", opened, -900, kBeforeHeader},
+        {"far before the start", opened, -100000, kBeforeHeader},
+        {"without title and artist",
+         {{108, "\r"}, {112, "\r"}, {600, "a"}, {900, "b"}, {1000, "c"}},
+         -600,
+         kBeforeHeader},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        lv::TSong song = MakeTimedSong(c.Rows);
+        lv::RebuildLyricEvents(song);
+        TFakeDialogs dialogs;
+        song.Dialogs = &dialogs;
+        const TRows before = SyllableRows(song);
+        const auto events = MetaRows(song, song.LyricsTrackIndex(), 5);
+        EXPECT_FALSE(lv::MoveLyrics(song, c.Ms));
+        EXPECT_EQ(SyllableRows(song), before);
+        EXPECT_EQ(MetaRows(song, song.LyricsTrackIndex(), 5), events);
+        ASSERT_EQ(dialogs.Log.size(), 1u);
+        EXPECT_EQ(dialogs.Log[0].Text, lv::msg::Fill(c.English, "ms", std::to_string(c.Ms)));
+    }
+    lv::TSong song = MakeTimedSong(opened);
+    song.Language = "Deutsch";
+    TFakeDialogs dialogs;
+    song.Dialogs = &dialogs;
+    EXPECT_FALSE(lv::MoveLyrics(song, 1000));
+    ASSERT_EQ(dialogs.Log.size(), 1u);
+    EXPECT_EQ(dialogs.Log[0].Text, "Die Lyrics wurden nicht um 1000 ms verschoben: Silben kämen "
+                                   "hinter das Ende des Liedes und gingen verloren.");
 }
 
 TEST(MoveLyrics, ParsesTheFieldLikeTheDialog) {

@@ -159,6 +159,46 @@ TEST(ExtractKaraoke, TextTrackConventions) {
     }
 }
 
+TEST(ExtractKaraoke, CreditLinesGoLikeInformationLines) {
+    // "@W" lines carry copyright and credits; with or without "@K" before them.
+    for (const bool karaokeTag : {true, false}) {
+        SCOPED_TRACE(karaokeTag);
+        Rows events = {{0, "@WALL rights reserved. Not for broadcast or"},
+                       {0, "@Wpublic performance"},
+                       {10, "@TTitle"},
+                       {20, "@TArtist"},
+                       {500, "\\One "},
+                       {600, "two "},
+                       {700, "three"}};
+        if (karaokeTag) events.insert(events.begin(), {0, "@KMIDI KARAOKE FILE"});
+        auto song = TextSong(events);
+        EXPECT_EQ(Extracted(song), (Rows{{108, "Title"},
+                                         {112, "\r"},
+                                         {116, "Artist"},
+                                         {496, "\r"},
+                                         {500, "One "},
+                                         {600, "two "},
+                                         {700, "three"}}));
+    }
+}
+
+TEST(ExtractCleaning, ABlankEventIsTheWordSpaceOfTheEntryBeforeIt) {
+    // One character per event, the spaces between words in events of their
+    // own: they end the word before them instead of vanishing.
+    const Rows events = {{0, "T"},   {0, "\r"},   {0, "A"},    {0, "\r"},  {480, " "},
+                         {500, "D"}, {510, "e"},  {520, "m"},  {530, " "}, {540, "q"},
+                         {550, "a"}, {560, " "},  {570, "  "}, {580, "m"}, {590, "o"},
+                         {600, " "}, {610, "\r"}, {620, " "},  {700, "d"}, {710, "a"}};
+    const Rows expected = {{108, "T"}, {112, "\r"}, {116, "A"}, {120, "\r"}, {500, "D"},
+                           {510, "e"}, {520, "m "}, {540, "q"}, {550, "a "}, {580, "m"},
+                           {590, "o"}, {610, "\r"}, {700, "d"}, {710, "a"}};
+    for (const bool textEvents : {false, true}) {
+        SCOPED_TRACE(textEvents);
+        auto song = textEvents ? TextSong(events) : LyricSong(events);
+        EXPECT_EQ(Extracted(song), expected);
+    }
+}
+
 TEST(ExtractLines, LineEndsSplitTexts) {
     struct {
         const char* Name;

@@ -102,8 +102,8 @@ bool IsKeptMeta(int type) {
 } // namespace
 
 TEST(Corpus, EveryFileReadsLikeAnIndependentReaderOrFailsClearly) {
+    LV_NEED_CORPUS();
     const auto files = CorpusFiles();
-    if (files.empty()) GTEST_SKIP() << "no corpus at " << LV_CORPUS_DIR;
     const auto& ref = Reference();
     ASSERT_EQ(ref.size(), files.size()) << "the reference reader did not run";
 

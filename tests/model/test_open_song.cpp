@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "Corpus.h"
 #include "FakeDialogs.h"
 #include "ReaderTestUtil.h"
 #include "model/Errors.h"
@@ -122,9 +123,11 @@ TEST(OpenSong, SongWithoutLyricsOpensInEditMode) {
     EXPECT_EQ(song.TimeSigns[0].ClocksPerClick, 24);
     EXPECT_EQ(song.TimeSigns[0].ThirtySecondsPerQuarter, 8);
     // The zone after the end starts just after the song's length.
-    for (int k = 0; k < song.TimeZoneCount; ++k)
-        if (song.TimeZones[k].Tick == song.SongEndTick + 1)
+    for (int k = 0; k < song.TimeZoneCount; ++k) {
+        if (song.TimeZones[k].Tick == song.SongEndTick + 1) {
             EXPECT_EQ(song.TimeZones[k].StartMs, song.SongLengthMs + 1);
+        }
+    }
 }
 
 TEST(OpenSong, TitleAndPerformerLinesArePlaced) {
@@ -225,8 +228,8 @@ TEST(OpenSong, OpeningAgainReplacesTheSong) {
 
 TEST(OpenSong, EveryCorpusFileOpensOrFailsClearly) {
     namespace fs = std::filesystem;
-    const fs::path root(LV_CORPUS_DIR);
-    if (!fs::exists(root)) GTEST_SKIP() << "no corpus";
+    LV_NEED_CORPUS();
+    const fs::path root(lvtest::CorpusDir());
     int opened = 0;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".mid") continue;

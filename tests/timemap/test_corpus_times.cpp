@@ -48,8 +48,8 @@ std::map<std::string, TReference> MidoTimes(const std::vector<std::string>& file
 } // namespace
 
 TEST(CorpusTimes, ChannelEventTimesAgreeWithMido) {
+    LV_NEED_CORPUS();
     const auto files = lvtest::CorpusFiles({".mid", ".kar"});
-    if (files.empty()) GTEST_SKIP() << "no songs in " << LV_CORPUS_DIR;
     const auto reference = MidoTimes(files);
     if (reference.empty()) GTEST_SKIP() << "mido is not available";
     int compared = 0;

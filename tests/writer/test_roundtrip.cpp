@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <tuple>
 
+#include "Corpus.h"
 #include "SmfBuilder.h"
 #include "WriterTestSupport.h"
 #include "session/OpenSong.h"
@@ -95,7 +96,7 @@ lv::AByte CraftedSong() {
 
 std::vector<std::pair<std::string, lv::AByte>> Songs() {
     std::vector<std::pair<std::string, lv::AByte>> songs;
-    for (const auto& e : fs::recursive_directory_iterator(LV_CORPUS_DIR)) {
+    for (const auto& e : fs::recursive_directory_iterator(lvtest::CorpusDir())) {
         std::string ext = e.path().extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
         if (e.is_regular_file() && (ext == ".mid" || ext == ".kar"))
@@ -126,6 +127,7 @@ void ExpectSame(const TSummary& a, const TSummary& b, const std::string& what) {
 } // namespace
 
 TEST(RoundTrip, CorpusSongsKeepTheirEventsLyricsAndTempoMap) {
+    LV_NEED_CORPUS();
     const std::string dir = MakeTempDir("lv-roundtrip");
     int opened = 0;
     int written = 0;

@@ -5,6 +5,8 @@
 #include <deque>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "session/OpenSong.h"
 #include "text/MessagesBatch.h"
@@ -93,6 +95,43 @@ std::vector<std::string> TBatchRunner::CollectFiles(const std::string& mainFolde
     return found;
 }
 
+bool TBatchRunner::IsCensusList(const std::string& bytes) {
+    std::size_t from = 0;
+    while (from < bytes.size()) {
+        std::size_t end = bytes.find('\n', from);
+        if (end == std::string::npos) end = bytes.size();
+        std::size_t stop = end;
+        if (stop > from && bytes[stop - 1] == '\r') --stop;
+        const std::size_t length = stop - from;
+        if (length < 2 || bytes[stop - 2] != '\t' ||
+            (bytes[stop - 1] != 'y' && bytes[stop - 1] != 'n'))
+            return false;
+        from = end + 1;
+    }
+    return true;
+}
+
+namespace {
+
+std::string CensusPath(const std::string& mainFolder) {
+    std::string target = mainFolder;
+    if (target.back() != '/') target += '/';
+    return target + kCensusFileName;
+}
+
+// A "Lyrics.txt" that holds something else than a census list.
+bool HoldsForeignFile(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec)) || ec) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return true;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return in.bad() || !TBatchRunner::IsCensusList(bytes);
+}
+
+} // namespace
+
 TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
                                const TBatchCallbacks& cb, bool showReport) {
     TBatchResult result;
@@ -101,6 +140,24 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
     if (Song.Config.InsertController32 &&
         dialogs.AskYesNo(Tr(Song.Language, msg::BatchController32Question), kAppTitle))
         return result;
+    if (mode == TBatchMode::Search && ForeignCensusFile != TForeignCensusFile::Overwrite) {
+        // The census writes its list over "Lyrics.txt"; one of the user's own
+        // is not replaced unasked.
+        const std::string target = CensusPath(mainFolder);
+        if (HoldsForeignFile(target)) {
+            const bool replace =
+                ForeignCensusFile == TForeignCensusFile::Ask &&
+                dialogs.AskYesNo(
+                    msg::Fill(Tr(Song.Language, msg::BatchCensusForeignQuestion), "name", target),
+                    kAppTitle);
+            if (!replace) {
+                dialogs.Message(
+                    msg::Fill(Tr(Song.Language, msg::BatchCensusForeignKept), "name", target),
+                    kAppTitle);
+                return result;
+            }
+        }
+    }
     result.Ran = true;
 
     TFlagHold batchMode(Song.BatchMode, true);
@@ -170,9 +227,7 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
         std::string text;
         for (const auto& line : SearchResults)
             text += line + "\r\n";
-        std::string target = mainFolder;
-        if (target.back() != '/') target += '/';
-        target += kCensusFileName;
+        const std::string target = CensusPath(mainFolder);
         const TSaveOutcome o = StoreFileImage(target, AByte(text.begin(), text.end()));
         if (o.Result != TSaveResult::Stored)
             dialogs.Message(

@@ -48,6 +48,14 @@ struct TBatchResult {
     std::vector<std::string> Failed; // paths of the files that failed
 };
 
+// What a census does when the main folder already holds a "Lyrics.txt" that
+// is no census list (a file of the user's own).
+enum class TForeignCensusFile {
+    Ask,       // ask through the song's dialogs; only Yes overwrites it
+    Refuse,    // keep it and do not run (the command line without --overwrite)
+    Overwrite, // replace it (the command line with --overwrite)
+};
+
 class TBatchRunner {
   public:
     explicit TBatchRunner(TSong& song) : Song(song) {}
@@ -69,6 +77,13 @@ class TBatchRunner {
 
     // Census lines of every search run of this runner ("name\ty" / "name\tn").
     std::vector<std::string> SearchResults;
+    // A foreign "Lyrics.txt" in the main folder: ask, keep or replace it. When
+    // it is kept the census does not run (Ran is false) and the user is told.
+    TForeignCensusFile ForeignCensusFile = TForeignCensusFile::Ask;
+
+    // Whether bytes are a census list as this runner writes it: lines of a
+    // name, a tab and "y" or "n" (an empty file too).
+    static bool IsCensusList(const std::string& bytes);
 
   private:
     TSong& Song;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "lyrics/TextView.h"
+#include "model/LyricHeader.h"
 #include "model/TimeMap.h"
 #include "text/MessagesTiming.h"
 
@@ -242,8 +243,10 @@ void PlaceHeaderAndOrder(AHyphens& e) {
     e[0].Tick = 108;
     if (k > 1 && IsLineBreak(e[1])) {
         e[1].Tick = 112;
-        // The artist line sits just before the first lyric entry.
-        if (k > 3 && IsLineBreak(e[2])) {
+        // The artist line sits just before the first lyric entry; without
+        // title and artist the next entry is sung and keeps its tick.
+        if (HasEmptyHeader(e, static_cast<std::int32_t>(k))) {
+        } else if (k > 3 && IsLineBreak(e[2])) {
             e[2].Tick = e[3].Tick - 4;
         } else if (k > 4 && IsLineBreak(e[3])) {
             e[2].Tick = e[4].Tick - 8;

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
 
+#include "lyrics/SequenceDiff.h"
 #include "lyrics/TextView.h"
+#include "model/LyricHeader.h"
 #include "model/TimeMap.h"
 #include "text/MessagesLyrics.h"
 
@@ -126,10 +130,15 @@ TEditCaret StartEditing(TSong& song, TEditorText& editor) {
 // ---------------------------------------------------------------------------
 // Text -> table
 
-void CleanUpLines(std::vector<std::string>& lines) {
+std::size_t LeadingBlankLinesToKeep(const TSong& song) {
+    return HasEmptyHeader(song.Syllables, song.SyllableCount) ? 2 : 0;
+}
+
+void CleanUpLines(std::vector<std::string>& lines, std::size_t keptLeadingBlanks) {
     std::size_t first = 0;
     while (first < lines.size() && IsBlank(lines[first]))
         ++first;
+    first -= std::min(first, keptLeadingBlanks);
     lines.erase(lines.begin(), lines.begin() + std::ptrdiff_t(first));
     // From the third line on, a blank line directly after a blank line goes.
     std::vector<std::string> kept;
@@ -229,27 +238,59 @@ void CarryOverTicks(const AHyphens& oldEntries, std::int32_t oldCount, AHyphens&
         std::clamp<std::int32_t>(oldCount, 0, std::int32_t(oldEntries.size()));
     const std::int32_t k = std::int32_t(fresh.size());
     auto at = [&](std::int32_t i) -> THyphens& { return fresh[std::size_t(i)]; };
+    auto old = [&](std::int32_t i) -> const THyphens& { return oldEntries[std::size_t(i)]; };
     auto nearEnd = [&](std::int32_t q) {
         return ClampTick(std::int64_t(songEndTick) - 10 * (std::int64_t(k) - q + 1));
     };
+    auto place = [&](std::int32_t i, std::int64_t tick) {
+        at(i).Tick = ClampTick(tick);
+        at(i).SavedTick = at(i).Tick;
+    };
+    auto take = [&](std::int32_t i, std::int32_t from) {
+        at(i).Tick = old(from).Tick;
+        at(i).SavedTick = old(from).SavedTick;
+    };
 
-    std::int32_t firstChange = -1;
+    // Which new entry is which old one: a longest common subsequence of the
+    // texts, line breaks included. Paired entries keep their ticks. The title
+    // line, the artist line and the lyric are paired each among themselves: a
+    // sung syllable is never taken for a header line or the other way round.
+    std::vector<std::int32_t> match(std::size_t(k), -1);
+    {
+        std::unordered_map<std::string_view, std::int32_t> ids;
+        auto id = [&ids](const std::string& text) {
+            return ids.emplace(text, std::int32_t(ids.size())).first->second;
+        };
+        auto pair = [&](std::int32_t oldFrom, std::int32_t oldTo, std::int32_t from,
+                        std::int32_t to) {
+            std::vector<std::int32_t> a, b;
+            for (std::int32_t i = oldFrom; i < oldTo; ++i)
+                a.push_back(id(old(i).Text));
+            for (std::int32_t i = from; i < to; ++i)
+                b.push_back(id(at(i).Text));
+            const std::vector<std::int32_t> m = MatchCommonSubsequence(a, b);
+            for (std::int32_t i = from; i < to; ++i)
+                if (m[std::size_t(i - from)] >= 0)
+                    match[std::size_t(i)] = oldFrom + m[std::size_t(i - from)];
+        };
+        const std::int32_t oldTitle = TitleEntryCount(oldEntries, count);
+        const std::int32_t title = TitleEntryCount(fresh, k);
+        const std::int32_t oldHeader = HeaderEntryCount(oldEntries, count);
+        const std::int32_t header = HeaderEntryCount(fresh, k);
+        pair(0, oldTitle, 0, title);
+        pair(oldTitle, oldHeader, title, header);
+        pair(oldHeader, count, header, k);
+    }
+    auto paired = [&](std::int32_t i) { return i >= 0 && i < k && match[std::size_t(i)] >= 0; };
     for (std::int32_t q = 0; q < k; ++q) {
-        if (q < count) {
-            const THyphens& old = oldEntries[std::size_t(q)];
-            if (old.Text == at(q).Text || k == count) {
-                at(q).Tick = old.Tick;
-                at(q).SavedTick = old.SavedTick;
-                continue;
-            }
-            if (firstChange < 0) firstChange = q;
-        }
-        at(q).Tick = nearEnd(q);
-        at(q).SavedTick = at(q).Tick;
+        if (paired(q))
+            take(q, match[std::size_t(q)]);
+        else
+            place(q, nearEnd(q));
     }
 
-    // Tick of the neighbour before / after index i, stepping over one line break.
-    // Returns false when that neighbour does not exist.
+    // Tick of the neighbour before entry i, stepping over one line break; the
+    // entries before a run are timed already. false when there is none.
     auto tickBefore = [&](std::int32_t i, std::int32_t& tick) {
         std::int32_t j = i - 1;
         if (j >= 0 && IsLineBreak(at(j))) --j;
@@ -257,66 +298,74 @@ void CarryOverTicks(const AHyphens& oldEntries, std::int32_t oldCount, AHyphens&
         tick = at(j).Tick;
         return true;
     };
-    auto tickAfter = [&](std::int32_t i, std::int32_t& tick) {
-        std::int32_t j = i + 1;
-        if (j < k && IsLineBreak(at(j))) ++j;
+    // Tick of the paired entry after a run ending at r, stepping over one line
+    // break when a paired entry follows it.
+    auto tickAfter = [&](std::int32_t r, std::int32_t& tick) {
+        std::int32_t j = r + 1;
         if (j >= k) return false;
+        if (IsLineBreak(at(j)) && paired(j + 1)) ++j;
         tick = at(j).Tick;
         return true;
     };
-    auto place = [&](std::int32_t i, std::int64_t tick) {
-        at(i).Tick = ClampTick(tick);
-        at(i).SavedTick = at(i).Tick;
-    };
 
-    if (firstChange > 3) {
-        std::int32_t o = count - 1, r = k - 1;
-        while (o > 0 && r > 0) {
-            if (r == firstChange) {
-                // One inserted or changed syllable: halfway between its neighbours.
-                std::int32_t before = 0, after = 0;
-                if (tickBefore(r, before) && tickAfter(r, after)) {
-                    place(r, before + (std::int64_t(after) - before) / 2);
-                    if (IsLineBreak(at(r + 1))) place(r + 1, std::int64_t(at(r).Tick) + 10);
-                }
-                break;
-            }
-            if (at(r).Text == oldEntries[std::size_t(o)].Text) {
-                at(r).Tick = oldEntries[std::size_t(o)].Tick;
-                at(r).SavedTick = oldEntries[std::size_t(o)].SavedTick;
-                --o;
-                --r;
-                continue;
-            }
-            // A changed region firstChange .. r: spread it when it is small.
-            std::int32_t before = 0, after = 0;
-            if (r < k - 2 && r - firstChange < 5 && tickBefore(firstChange, before) &&
-                tickAfter(r, after)) {
-                std::int64_t n = 0;
-                for (std::int32_t i = firstChange; i <= r; ++i)
-                    if (!IsLineBreak(at(i))) ++n;
-                const std::int64_t step = (std::int64_t(after) - before) / (n + 1);
-                std::int64_t i = 0;
-                for (std::int32_t j = firstChange; j <= r; ++j) {
-                    if (IsLineBreak(at(j)))
-                        place(j, std::int64_t(at(j - 1).Tick) + 4);
-                    else
-                        place(j, before + (++i) * step);
-                }
-                if (IsLineBreak(at(r + 1))) place(r + 1, std::int64_t(at(r).Tick) + 4);
-            }
-            break;
+    // Every run of new entries without a partner, from the first to the last,
+    // is timed on its own between its paired neighbours.
+    for (std::int32_t q = 0; q < k;) {
+        if (paired(q)) {
+            ++q;
+            continue;
         }
+        const std::int32_t f = q;
+        while (q < k && !paired(q))
+            ++q;
+        const std::int32_t r = q - 1;
+        const std::int32_t oldFrom = f > 0 ? match[std::size_t(f - 1)] + 1 : 0;
+        const std::int32_t oldTo = q < k ? match[std::size_t(q)] : count;
+        const std::int32_t length = r - f + 1;
+
+        if (oldTo - oldFrom == length) {
+            // As many entries as before: they were retyped and keep the ticks.
+            for (std::int32_t i = 0; i < length; ++i)
+                take(f + i, oldFrom + i);
+            continue;
+        }
+        std::int32_t before = 0, after = 0;
+        if (!tickBefore(f, before) || !tickAfter(r, after)) continue; // stays near the end
+        std::int64_t syllables = 0;
+        for (std::int32_t i = f; i <= r; ++i)
+            if (!IsLineBreak(at(i))) ++syllables;
+        if (length == 1) {
+            // One inserted or changed entry: halfway between its neighbours.
+            place(r, before + (std::int64_t(after) - before) / 2);
+        } else if (r < k - 2) {
+            // Several: spread evenly, line breaks 4 ticks after the entry before.
+            const std::int64_t step = (std::int64_t(after) - before) / (syllables + 1);
+            std::int64_t i = 0;
+            for (std::int32_t j = f; j <= r; ++j) {
+                if (IsLineBreak(at(j)))
+                    place(j, std::int64_t(at(j - 1).Tick) + 4);
+                else
+                    place(j, before + (++i) * step);
+            }
+        } else {
+            continue; // at the very end of the lyric: stays near the song end
+        }
+        // The line break after a run follows it; after a single entry or
+        // syllable by 10 ticks, after several by 4.
+        if (r + 1 < k && IsLineBreak(at(r + 1)))
+            place(r + 1, std::int64_t(at(r).Tick) + (length == 1 || syllables == 1 ? 10 : 4));
     }
 
     // Header: title at 108, its line break at 112, the artist line just before
-    // the first lyric entry.
+    // the first lyric entry. Without title and artist the lyric starts at once.
     auto lb = [&](std::int32_t i) { return i < k && IsLineBreak(at(i)); };
     auto tickOf = [&](std::int32_t i) { return at(i).Tick; };
     if (k > 0) at(0).Tick = 108;
     if (lb(1)) {
         at(1).Tick = 112;
-        if (lb(2)) {
+        if (HasEmptyHeader(fresh, k)) {
+            // nothing more: entry 2 is sung
+        } else if (lb(2)) {
             if (k > 3) at(2).Tick = ClampTick(std::int64_t(tickOf(3)) - 4);
         } else if (lb(3)) {
             if (k > 4) {
@@ -343,7 +392,7 @@ bool FinishEditing(TSong& song, TEditorText& editor) {
             return false;
         song.RulesQuestionPending = false;
     }
-    CleanUpLines(editor.Lines);
+    CleanUpLines(editor.Lines, LeadingBlankLinesToKeep(song));
     song.LyricsRecorded = false;
     for (std::string& line : editor.Lines)
         NormaliseLine(line, 5);

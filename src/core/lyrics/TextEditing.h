@@ -46,17 +46,25 @@ bool FinishEditing(TSong& song, TEditorText& editor);
 //
 // Deletes blank lines (empty or blanks only) at the start, every blank line
 // from the third line on that follows a blank line, and blank lines at the end.
-void CleanUpLines(std::vector<std::string>& lines);
+// Up to keptLeadingBlanks blank lines at the start stay: the empty title and
+// artist lines of a song without them.
+void CleanUpLines(std::vector<std::string>& lines, std::size_t keptLeadingBlanks = 0);
+// 2 for a song whose table has neither title nor artist (its text starts with
+// two blank lines), else 0.
+std::size_t LeadingBlankLinesToKeep(const TSong& song);
 // Tabs become blanks up to and including the next column (from 1) that is a
 // multiple of tabColumns; typographic apostrophes become "'". Returns whether
 // the line changed.
 bool NormaliseLine(std::string& line, int tabColumns);
 // Lines in the lyric text format -> new table entries (Text only).
 AHyphens TokeniseLyricText(const std::vector<std::string>& lines);
-// Gives the new entries the ticks of the old table: unchanged syllables keep
-// theirs, a single inserted syllable goes halfway between its neighbours, a
-// small changed region is spread between them, the rest goes near songEndTick;
-// then the header ticks and the tick order.
+// Gives the new entries the ticks of the old table. The entries of a longest
+// common subsequence of old and new texts (line breaks included) keep their
+// ticks; every run of other entries is timed on its own: as many as it
+// replaced keep those ticks (retyped), a single one goes halfway between its
+// neighbours, several are spread evenly between them, and a run without a
+// neighbour after it stays near songEndTick. Then the header ticks and the
+// tick order.
 void CarryOverTicks(const AHyphens& oldEntries, std::int32_t oldCount, AHyphens& fresh,
                     std::int32_t songEndTick);
 

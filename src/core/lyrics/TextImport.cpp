@@ -108,8 +108,8 @@ std::vector<std::string> TextFileLines(const std::string& bytes, bool asRtf) {
     return t.Lines;
 }
 
-bool PrepareLoadedLines(std::vector<std::string>& lines) {
-    CleanUpLines(lines);
+bool PrepareLoadedLines(std::vector<std::string>& lines, std::size_t keptLeadingBlanks) {
+    CleanUpLines(lines, keptLeadingBlanks);
     if (lines.empty()) return false;
     for (std::string& line : lines)
         NormaliseLine(line, 8);
@@ -155,7 +155,7 @@ TTextLoadResult LoadLyricTextFile(TSong& song, TEditorText& editor, const std::s
     }
 
     std::vector<std::string> lines = TextFileLines(bytes, asRtf);
-    if (!PrepareLoadedLines(lines)) {
+    if (!PrepareLoadedLines(lines, LeadingBlankLinesToKeep(song))) {
         dialogs.Message(FileMessage(song, msg::EmptyFilePrefix, fileName, msg::EmptyFileTail),
                         kAppTitle);
         return result;
@@ -179,7 +179,19 @@ std::string LyricTextFileContents(const TSong& song) {
     return out;
 }
 
+bool TextOutputIsSong(TSong& song, const std::string& fileName) {
+    if (song.FileName.empty() || fileName.empty()) return false;
+    // Another spelling, a link or a hard link of the song is the song too; a
+    // file that does not exist yet is not.
+    std::error_code ec;
+    if (!fs::equivalent(fileName, song.FileName, ec) || ec) return false;
+    song.UserDialogs().Message(
+        FileMessage(song, msg::TextOverSongPrefix, fileName, msg::TextOverSongTail), kAppTitle);
+    return true;
+}
+
 bool SaveLyricTextFile(TSong& song, const std::string& fileName) {
+    if (TextOutputIsSong(song, fileName)) return false;
     const std::string contents = LyricTextFileContents(song);
     // Written beside the target first, so a failed write keeps the old file.
     const std::string temp = fileName + ".lvtmp";

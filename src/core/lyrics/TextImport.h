@@ -59,13 +59,19 @@ TTextLoadResult LoadLyricTextFile(TSong& song, TEditorText& editor, const std::s
 // UTF-8 file is turned into Windows-1252 bytes), RTF as its plain text.
 std::vector<std::string> TextFileLines(const std::string& bytes, bool asRtf);
 // Clean-up and normalisation of loaded lines; false when nothing but blank
-// lines is left.
-bool PrepareLoadedLines(std::vector<std::string>& lines);
+// lines is left. Up to keptLeadingBlanks blank lines at the start stay (see
+// CleanUpLines).
+bool PrepareLoadedLines(std::vector<std::string>& lines, std::size_t keptLeadingBlanks = 0);
 
 // The lyric text format of the table, as Save text writes it ("\r\n" line ends).
 std::string LyricTextFileContents(const TSong& song);
-// Save text: stores the lyric text. On failure the old file is kept, a message
-// goes through song.UserDialogs() and the result is false.
+// Whether fileName names the song's own file (song.FileName), by any spelling,
+// link or hard link. When it does, the user is told through song.UserDialogs()
+// that no text is written over the song.
+bool TextOutputIsSong(TSong& song, const std::string& fileName);
+// Save text: stores the lyric text. On failure (also when fileName is the song
+// itself) the old file is kept, a message goes through song.UserDialogs() and
+// the result is false.
 bool SaveLyricTextFile(TSong& song, const std::string& fileName);
 
 } // namespace lv

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/Errors.h"
+#include "model/LyricHeader.h"
 #include "model/TimeMap.h"
 #include "playback/EditPause.h"
 #include "writer/Prompter.h"
@@ -158,8 +159,9 @@ void RebuildLyricEvents(TSong& song) {
 
     // Freshly typed lyrics: the performer line gets times of its own, before
     // the first sung syllable or on the first bar line.
-    if (count > 5 && table[0].Tick == 108 && table[1].Tick == 112 && table[2].Tick == -1 &&
-        table[3].Tick == -1) {
+    const bool emptyHeader = HasEmptyHeader(table, count);
+    if (count > 5 && !emptyHeader && table[0].Tick == 108 && table[1].Tick == 112 &&
+        table[2].Tick == -1 && table[3].Tick == -1) {
         const std::int32_t numerator = song.TimeZoneCount > 0 ? song.TimeZones[0].Numerator : 4;
         const std::int32_t barLine = numerator * song.Division;
         if (table[4].Tick < barLine + 4) {
@@ -174,7 +176,8 @@ void RebuildLyricEvents(TSong& song) {
     }
 
     bool copyrightPending = !song.Config.CopyrightString.empty();
-    std::int32_t cursor = 0;
+    // An empty title and performer line leave nothing in the file.
+    std::int32_t cursor = emptyHeader ? 2 : 0;
     auto skipEmpty = [&] {
         while (cursor < count && table[static_cast<std::size_t>(cursor)].Text.empty())
             ++cursor;

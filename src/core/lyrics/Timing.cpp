@@ -6,7 +6,10 @@
 #include <limits>
 
 #include "lyrics/TextView.h"
+#include "model/LyricHeader.h"
 #include "model/TimeMap.h"
+#include "text/MessagesTiming.h"
+#include "text/MessagesWriter.h"
 
 namespace lv {
 
@@ -32,13 +35,15 @@ void Finish(TSong& song) {
 
 // Entries not later than their predecessor (or, with equalAllowed, earlier
 // than it) follow it by 4 ticks.
-void Order(TSong& song, bool equalAllowed) {
-    const std::int32_t count = Count(song);
-    AHyphens& s = song.Syllables;
+void OrderEntries(AHyphens& s, std::int32_t count, bool equalAllowed) {
     for (std::int32_t q = 1; q < count; ++q) {
         const bool early = equalAllowed ? s[q].Tick < s[q - 1].Tick : s[q].Tick <= s[q - 1].Tick;
         if (early) s[q].Tick = s[q - 1].Tick + 4;
     }
+}
+
+void Order(TSong& song, bool equalAllowed) {
+    OrderEntries(song.Syllables, Count(song), equalAllowed);
 }
 
 } // namespace
@@ -76,12 +81,15 @@ void UndoQuantizeLyrics(TSong& song) {
     Finish(song);
 }
 
-void MoveLyrics(TSong& song, std::int32_t ms) {
+bool MoveLyrics(TSong& song, std::int32_t ms) {
     const std::int32_t count = Count(song);
     const auto zoneCount = static_cast<std::int32_t>(song.TimeZones.size());
+    AHyphens moved(song.Syllables.begin(), song.Syllables.begin() + std::max(count, 0));
+    // The title and artist lines stay; the lyric starts after them.
+    const std::int32_t first = HeaderEntryCount(moved, count);
     const double m = ms;
-    for (std::int32_t i = 4; i < count && zoneCount > 0; ++i) {
-        THyphens& e = song.Syllables[i];
+    for (std::int32_t i = first; i < count && zoneCount > 0; ++i) {
+        THyphens& e = moved[i];
         const double t = e.Tick;
         const std::int32_t z = std::clamp(FindZone(song, e.Tick), 0, zoneCount - 1);
         const double rz = song.TimeZones[z].MsPerTick;
@@ -107,9 +115,39 @@ void MoveLyrics(TSong& song, std::int32_t ms) {
         }
         e.Tick = ClampTick(tick);
     }
-    if (count > 0 && song.Syllables[0].Tick < 108) song.Syllables[0].Tick = 108;
-    Order(song, true);
+    if (count > 0 && moved[0].Tick < 108) moved[0].Tick = 108;
+
+    const std::string shift = std::to_string(ms);
+    auto refuse = [&](const TMessage& why) {
+        song.UserDialogs().Message(msg::Fill(Tr(song.Language, why), "ms", shift), kAppTitle);
+        return false;
+    };
+    if (first < count && first > 0) {
+        // The artist line sits just before the first sung syllable: when the
+        // lyric moves onto it, it goes along. Without title and artist only
+        // the two empty lines' breaks stand before the lyric.
+        const std::int32_t artist =
+            HasEmptyHeader(moved, count) ? 2 : TitleEntryCount(moved, count);
+        bool inTheWay = false;
+        for (std::int32_t i = artist; i < first; ++i)
+            inTheWay = inTheWay || moved[i].Tick >= moved[first].Tick;
+        if (inTheWay)
+            for (std::int32_t i = artist; i < first; ++i)
+                moved[i].Tick = ClampTick(double(moved[first].Tick) - 4.0 * (first - i));
+        // Moving later never pushes the lyric into the title lines; a song
+        // whose lyric already starts right on them may still move later.
+        if (ms < 0 && moved[artist].Tick <= moved[artist - 1].Tick)
+            return refuse(msg::LyricsMoveBeforeHeader);
+    }
+    OrderEntries(moved, count, true);
+    for (std::int32_t i = first; i < count; ++i)
+        if (moved[i].Tick >= song.SongEndTick && song.Syllables[i].Tick < song.SongEndTick)
+            return refuse(msg::LyricsMovePastEnd);
+
+    for (std::int32_t i = 0; i < count; ++i)
+        song.Syllables[i].Tick = moved[i].Tick;
     Finish(song);
+    return true;
 }
 
 std::int32_t ParseMoveMs(const std::string& text) {

@@ -20,11 +20,15 @@ void QuantizeLyrics(TSong& song);
 // Restores the ticks saved by the last quantize, then the same order rule.
 void UndoQuantizeLyrics(TSong& song);
 
-// Shifts every entry from index 4 on by ms milliseconds, converting through
-// the tempo of its zone and, when the shift crosses one zone boundary, the
-// tempo of the zone beyond. Entry 0 stays at 108 or later; entries earlier
-// than their predecessor follow it by 4 ticks.
-void MoveLyrics(TSong& song, std::int32_t ms);
+// Shifts every entry after the title and artist lines by ms milliseconds,
+// converting through the tempo of its zone and, when the shift crosses one
+// zone boundary, the tempo of the zone beyond. Entry 0 stays at 108 or later;
+// the artist line goes along when the lyric moves onto it; entries earlier
+// than their predecessor follow it by 4 ticks. A move that would put an entry
+// at or after the song's end, or the first sung syllable before the title
+// lines, is refused: a message goes through song.UserDialogs(), nothing
+// changes and the result is false.
+bool MoveLyrics(TSong& song, std::int32_t ms);
 // The move dialog's field: a signed decimal number, anything else counts as 0.
 std::int32_t ParseMoveMs(const std::string& text);
 

@@ -46,11 +46,12 @@ class TExtractor {
   public:
     explicit TExtractor(TSong& song) : song_(song) {}
 
-    void Run() {
+    TExtractedHeader Run() {
         song_.Syllables.clear();
-        if (!ChooseSource()) return;
+        if (!ChooseSource()) return header_;
         Walk();
         Normalise();
+        return header_;
     }
 
   private:
@@ -102,6 +103,7 @@ class TExtractor {
         h.Tick = h.SavedTick = tick;
         h.Text = std::move(text);
         table_.push_back(std::move(h));
+        fromTitleText_.push_back(eventFromTitleText_);
     }
     void StoreExtra(std::int32_t tick, std::string text) { Store(tick, std::move(text)); }
 
@@ -119,8 +121,10 @@ class TExtractor {
             e.Length = 0;
         };
         if (StartsWith(e.Data, "%")) discard();
-        if (e.Data.size() > 1 && (StartsWith(e.Data, "@I") || StartsWith(e.Data, "@K") ||
-                                  StartsWith(e.Data, "@L") || StartsWith(e.Data, "@V"))) {
+        // "@W" lines carry copyright and credits, like "@I" lines.
+        if (e.Data.size() > 1 &&
+            (StartsWith(e.Data, "@I") || StartsWith(e.Data, "@K") || StartsWith(e.Data, "@L") ||
+             StartsWith(e.Data, "@V") || StartsWith(e.Data, "@W"))) {
             if (StartsWith(e.Data, "@K")) headerSkip_ = true;
             discard();
         }
@@ -131,6 +135,7 @@ class TExtractor {
                 discard();
         }
         if (e.Data.size() > 1 && StartsWith(e.Data, "@T")) {
+            eventFromTitleText_ = true;
             std::string text = e.Data.substr(2);
             text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
             text.insert(0, 1, '/');
@@ -208,6 +213,7 @@ class TExtractor {
                 ++it;
                 continue;
             }
+            eventFromTitleText_ = false;
             if (type_ == kTextType) Headers(e);
             if (e.Length == 0 || e.Data.empty() || IsChordHelper(e.Data)) {
                 it = Drop(track, it);
@@ -217,6 +223,9 @@ class TExtractor {
             std::string t = WorkingText(e.Data);
             if (IsCopyright(t) || IsBlank(t)) {
                 if (table_.empty()) lineEndDrop_ = true;
+                // Songs with one character per event keep their word spaces
+                // in events of their own: the blank ends the word before it.
+                if (!t.empty() && !IsCopyright(t)) EndWord();
                 it = Drop(track, it);
                 continue;
             }
@@ -250,14 +259,32 @@ class TExtractor {
         }
     }
 
+    // A blank event stood for the word space after the entry before it.
+    void EndWord() {
+        if (table_.empty()) return;
+        std::string& before = table_.back().Text;
+        if (before.empty() || before == "\r" || before.back() == ' ' || before.back() == '\r')
+            return;
+        before.push_back(' ');
+    }
+
     void Normalise() {
         // Leading line breaks go.
         const auto firstText = std::find_if(table_.begin(), table_.end(),
                                             [](const THyphens& h) { return h.Text != "\r"; });
+        const auto leading = firstText - table_.begin();
         table_.erase(table_.begin(), firstText);
+        fromTitleText_.erase(fromTitleText_.begin(), fromTitleText_.begin() + leading);
         if (table_.size() < static_cast<std::size_t>(kMinSourceEvents)) {
             NoLyrics();
             return;
+        }
+        header_.FirstTick = table_[0].Tick;
+        header_.FirstFromTitleText = fromTitleText_[0];
+        for (std::size_t i = 1; i + 1 < table_.size(); ++i) {
+            if (table_[i].Text != "\r") continue;
+            header_.SecondLineFromTitleText = fromTitleText_[i + 1];
+            break;
         }
         if (table_.size() > kMaxEntries)
             throw ERangeError("Range check error: more than 65536 syllables");
@@ -345,6 +372,11 @@ class TExtractor {
     int type_ = kLyricType;
     bool headerSkip_ = false;
     bool lineEndDrop_ = false;
+    // Per entry: whether it came from an "@T" text (title and performer of
+    // the karaoke text conventions).
+    std::vector<bool> fromTitleText_;
+    bool eventFromTitleText_ = false;
+    TExtractedHeader header_;
 };
 
 } // namespace
@@ -353,8 +385,57 @@ bool IsBlank(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
 }
 
-void ExtractLyrics(TSong& song) {
-    TExtractor(song).Run();
+TExtractedHeader ExtractLyrics(TSong& song) {
+    return TExtractor(song).Run();
+}
+
+void CompleteHeader(TSong& song, const TExtractedHeader& header) {
+    AHyphens& s = song.Syllables;
+    const auto n = static_cast<std::size_t>(
+        std::clamp<std::int32_t>(song.SyllableCount, 0, static_cast<std::int32_t>(s.size())));
+    if (n == 0 || header.FirstTick < 0) return;
+    s.resize(n);
+    auto lineBreak = [](std::int32_t tick) {
+        THyphens h;
+        h.Text = "\r";
+        h.Tick = tick;
+        return h;
+    };
+    // Entries from `from` on that come less than 4 ticks after the one before
+    // them follow it by 4, as the extraction spaces them.
+    auto space = [&s](std::size_t from) {
+        for (std::size_t i = std::max<std::size_t>(from, 1);
+             i < s.size() && s[i].Tick < s[i - 1].Tick + 4; ++i)
+            s[i].Tick = s[i - 1].Tick + 4;
+    };
+
+    // Files written here put the title at tick 108; a karaoke text names it
+    // with "@T". A first entry later than the title's line break is sung.
+    constexpr std::int32_t kTitleBreakTick = 112;
+    if (!header.FirstFromTitleText && header.FirstTick > kTitleBreakTick) {
+        s[0].Tick = header.FirstTick;
+        space(1);
+        s.insert(s.begin(), {lineBreak(108), lineBreak(kTitleBreakTick)});
+        space(2);
+    } else if (header.FirstFromTitleText && !header.SecondLineFromTitleText) {
+        // An "@T" title without an "@T" performer: the second line is sung.
+        std::size_t second = 1;
+        while (second < n && s[second - 1].Text != "\r")
+            ++second;
+        if (second >= n || s[second].Text == "\r") return;
+        // It goes just before the first sung syllable, behind the title's line
+        // break, which sits at tick 112 when the title is one entry.
+        if (second == 2) s[1].Tick = kTitleBreakTick;
+        s.insert(s.begin() + static_cast<std::ptrdiff_t>(second),
+                 lineBreak(std::max(s[second].Tick - 4, s[second - 1].Tick + 4)));
+        space(second + 1);
+    } else {
+        return;
+    }
+    for (auto& h : s)
+        h.SavedTick = h.Tick;
+    song.SyllableCount = static_cast<std::int32_t>(s.size());
+    song.SyllableCursor = song.SyllableCount;
 }
 
 } // namespace lv

@@ -1,13 +1,30 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
+#include "model/LyricHeader.h"
 #include "model/Song.h"
 
 namespace lv {
 
+// What the extraction saw of the first lines before it placed the first entry
+// at tick 108: enough for the open to tell a title line from a sung one.
+struct TExtractedHeader {
+    std::int32_t FirstTick = -1;          // tick of the first entry in the file
+    bool FirstFromTitleText = false;      // the first entry came from an "@T" text
+    bool SecondLineFromTitleText = false; // so did the first entry after the first line break
+};
+
 // Builds the syllable table from the lyric or text events of a freshly read song.
-void ExtractLyrics(TSong& song);
+TExtractedHeader ExtractLyrics(TSong& song);
 // Empty or blanks (character 32) only.
 bool IsBlank(const std::string& text);
+
+// After the extraction: a song whose first line is sung (its first entry lies
+// after tick 112 and is no "@T" title) gets an empty title and performer line
+// in front, and the first sung entry its tick back; a song with an "@T" title
+// whose second line is sung gets an empty performer line. Every other song
+// keeps its table.
+void CompleteHeader(TSong& song, const TExtractedHeader& header);
 
 } // namespace lv

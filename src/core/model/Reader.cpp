@@ -105,6 +105,7 @@ class TMidiReader {
     void StoreMeta(std::int32_t track, std::uint8_t type, std::int64_t start, std::int32_t n,
                    std::int32_t tick);
     void AllocateTables();
+    void SortLyricEvents();
     void AfterPasses();
     void AskAboutPrompterCommands();
     void RemoveDrumBankSelect();
@@ -424,6 +425,19 @@ void TMidiReader::BuildMelodyNotes() {
     S.MelodyNoteCount = static_cast<std::int32_t>(S.MelodyNotes.size());
 }
 
+// Lyric events were gathered track after track; a second voice on another
+// track would run backwards in time. They go into tick order, at equal ticks
+// the lower track first, as the tempo maps are.
+void TMidiReader::SortLyricEvents() {
+    TEventList& events = S.LyricsTrack().Events;
+    if (events.size() < 3) return;
+    const auto first = std::next(events.begin(), 2); // after the port head and the name
+    TEventList lyrics;
+    lyrics.splice(lyrics.begin(), events, first, events.end());
+    lyrics.sort([](const TMidiEvent& a, const TMidiEvent& b) { return a.Tick < b.Tick; });
+    events.splice(events.end(), lyrics);
+}
+
 void TMidiReader::AfterPasses() {
     for (auto& t : S.Tracks) {
         t.Events.push_back(MakeEndOfTrack(S.SongEndTick));
@@ -467,6 +481,7 @@ void TMidiReader::Run() {
     } catch (const std::exception&) {
     }
     S.ReadPos = static_cast<std::int32_t>(Pos);
+    SortLyricEvents();
 
     AfterPasses();
 }

@@ -81,6 +81,8 @@ void PlaceTitleAndPerformer(TSong& song) {
     s[0].Tick = 108;
     if (n <= 1 || !IsBreak(song, 1)) return;
     s[1].Tick = 112;
+    // Without title and performer the next entry is sung and keeps its tick.
+    if (HasEmptyHeader(s, n)) return;
     if (n > 3 && IsBreak(song, 2)) {
         s[2].Tick = s[3].Tick - 4;
     } else if (n > 4 && IsBreak(song, 3)) {
@@ -136,7 +138,7 @@ TOpenResult OpenLoaded(TSong& song, AByte image) {
         if (z.Tick == afterEnd) z.StartMs = song.SongLengthMs + 1;
 
     CollectXFChords(song);
-    ExtractLyrics(song);
+    CompleteHeader(song, ExtractLyrics(song));
     PlaceTitleAndPerformer(song);
     for (std::int32_t k = 0; k < song.SyllableCount; ++k) {
         auto& s = song.Syllables[static_cast<std::size_t>(k)];

@@ -29,6 +29,16 @@ inline constexpr TMessage BatchFailed{
 inline constexpr TMessage BatchCensusWriteError{"Fehler beim Schreiben der Datei \"{name}\"",
                                                 "Error writing the file \"{name}\""};
 
+// The main folder holds a "Lyrics.txt" that is no census list. {name} is its path.
+inline constexpr TMessage BatchCensusForeignQuestion{
+    "Die Datei \"{name}\" stammt nicht von der Lyrics-Suche.\rSoll sie überschrieben werden?",
+    "The file \"{name}\" was not written by the lyrics census.\rOverwrite it?"};
+inline constexpr TMessage BatchCensusForeignKept{
+    "Die Datei \"{name}\" stammt nicht von der Lyrics-Suche und bleibt erhalten - "
+    "die Suche wird nicht ausgeführt.",
+    "The file \"{name}\" was not written by the lyrics census and is kept - the census "
+    "does not run."};
+
 inline constexpr TMessage BatchCancelButton{"Abbrechen", "Cancel"};
 
 } // namespace lv::msg

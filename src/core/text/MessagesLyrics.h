@@ -52,6 +52,11 @@ inline constexpr TMessage UnwritableFilePrefix{"Die Datei ", "The file "};
 inline constexpr TMessage UnwritableFileTail{
     "kann nicht gespeichert werden - Vorgang wird abgebrochen.",
     "cannot be saved - procedure aborted."};
+// A text output that names the song's own file (by any spelling or link).
+inline constexpr TMessage TextOverSongPrefix{"Die Datei ", "The file "};
+inline constexpr TMessage TextOverSongTail{
+    "ist das Lied selbst - der Text wird nicht darüber geschrieben.",
+    "is the song itself - the text is not written over it."};
 // The office converter failed to import the document.
 inline constexpr TMessage ConverterError{"Error", "Error"};
 

@@ -48,5 +48,17 @@ inline constexpr TMessage LyricsMoveCaption{" ", " "};
 inline constexpr TMessage LyricsMoveLabel{"Lyrics verschieben (ms):", "Move lyrics by (ms)"};
 inline constexpr TMessage LyricsMoveOk{"OK", "OK"};
 inline constexpr TMessage LyricsMoveCancel{"Abbrechen", "Cancel"};
+// A move that would lose syllables or push the lyric into the title lines is
+// refused; {ms} is the shift asked for.
+inline constexpr TMessage LyricsMovePastEnd{
+    "Die Lyrics wurden nicht um {ms} ms verschoben: Silben kämen hinter das Ende des "
+    "Liedes und gingen verloren.",
+    "The lyrics were not moved by {ms} ms: syllables would come after the end of the song "
+    "and be lost."};
+inline constexpr TMessage LyricsMoveBeforeHeader{
+    "Die Lyrics wurden nicht um {ms} ms verschoben: die erste gesungene Silbe käme vor "
+    "Titel und Interpret.",
+    "The lyrics were not moved by {ms} ms: the first sung syllable would come before the "
+    "title and artist lines."};
 
 } // namespace lv::msg
