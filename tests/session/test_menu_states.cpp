@@ -99,7 +99,9 @@ TEST_F(MenuStates, EditingEnablesOnlyFinishHyphenateAndLoad) {
 TEST_F(MenuStates, UndoHideNoteFollowsTheHiddenNoteInTheNormalState) {
     Open(true);
     for (bool hide : {false, true}) {
-        if (hide) ASSERT_TRUE(session.HideNote(0));
+        if (hide) {
+            ASSERT_TRUE(session.HideNote(0));
+        }
         for (C c : kTextStateCommands) {
             if (c == C::TextUndoHideNote)
                 EXPECT_EQ(On(c), hide) << int(c);
