@@ -53,7 +53,7 @@ class TUndoHistory {
 
   private:
     std::vector<TUndoStep> Steps;
-    std::size_t Done = 0; // steps in force
+    std::size_t Done = 0;     // steps in force
     std::uint64_t BaseId = 0; // the state before the first step (or after Clear)
     std::uint64_t NextId = 1;
 };
