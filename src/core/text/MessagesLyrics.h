@@ -26,13 +26,13 @@ inline constexpr TMessage CaptionFinishEditingMtc{"Bearbeitung mit MTC beenden",
                                                   "Finish editing with MTC"};
 
 // Load text: dialog title and the two fixed filter entries (the converters follow).
-inline constexpr TMessage TextLoadTitle{" Text laden", " Text laden"};
+inline constexpr TMessage TextLoadTitle{" Text laden", "Load text"};
 inline constexpr TMessage TextLoadFilterFixed{"Text-Dokument|*.txt|RTF-Dokument|*.rtf|",
                                               "Text Document|*.txt|RTF Document|*.rtf|"};
 // Save text dialog.
-inline constexpr TMessage TextSaveTitle{" Text speichern", " Text speichern"};
+inline constexpr TMessage TextSaveTitle{" Text speichern", "Save text"};
 inline constexpr TMessage TextSaveFilter{"Textdateien (*.txt)|*.txt|Alle Dateien (*.*)|*.*",
-                                         "Textdateien (*.txt)|*.txt|Alle Dateien (*.*)|*.*"};
+                                         "Text files (*.txt)|*.txt|All files (*)|*"};
 
 // File messages: prefix, the quoted path, a carriage return, then the tail.
 inline constexpr TMessage WrongTypePrefix{"Die Datei ", "The file "};

@@ -10,10 +10,38 @@ inline constexpr TMessage kNotDuringPlayback{"Bitte nicht während der Wiedergab
 inline constexpr TMessage kTerminateProgram{"Programm beenden?", "Terminate program?"};
 inline constexpr TMessage kExitLyrivox{"Wollen Sie den Lyrivox beenden?",
                                        "Do you want to exit Lyrivox?"};
-// The open dialog's title and filter (the same in both languages).
-inline constexpr const char* kOpenDialogTitle = " Datei laden";
-inline constexpr const char* kOpenDialogFilter =
-    "Midi Dateien (*.mid)|*.mid|Alle Dateien (*.*)|*.*";
+// The open dialog's title and filter ("description|patterns|...").
+inline constexpr TMessage kOpenDialogTitle{" Datei laden", "Load file"};
+inline constexpr TMessage kOpenDialogFilter{
+    "Midi Dateien (*.mid *.kar)|*.mid;*.kar|Alle Dateien (*)|*",
+    "MIDI files (*.mid *.kar)|*.mid;*.kar|All files (*)|*"};
+// The save dialog: the first filter writes format 0, the second format 1.
+inline constexpr TMessage kSaveDialogTitle{" Datei speichern", "Save file"};
+inline constexpr const char* kSaveDialogFilter =
+    "Midi Format 0 (*.mid)|*.mid|Midi Format 1 (*.mid)|*.mid";
+
+// A file dropped on the window.
+inline constexpr TMessage kDropOnlyOne{"Bitte nur ein Midifile.",
+                                       "Please drop only one midi file."};
+inline constexpr TMessage kDropNoMidi{"Dies ist kein Midifile", "This is no midi file"};
+
+// The manual beside the program, and what goes wrong opening it (caption "Error").
+inline constexpr TMessage kManualFile{"Bedienungsanleitung.html", "Operating Manual.html"};
+inline constexpr const char* kManualErrorCaption = "Error";
+inline constexpr TMessage kManualNoResources{"Kein Speicher oder Resourcen übrig!",
+                                             "Not enough memory or resources left!"};
+inline constexpr TMessage kManualNotFoundBefore{"Datei \"", "File \""};
+inline constexpr TMessage kManualNotFoundAfter{"\" nicht gefunden!", "\" not found!"};
+inline constexpr TMessage kManualDeniedBefore{"Zugriff auf Datei \"", "Access denied on file \""};
+inline constexpr TMessage kManualDeniedAfter{"\" verweigert!", "\" !"};
+inline constexpr TMessage kManualOutOfMemory{"Nicht genügend Speicher um den Vorgang zu beenden!",
+                                             "Not enough memory to complete the task!"};
+inline constexpr TMessage kManualUnknownBefore{"Unbekannter Fehler beim Aufruf der Datei \"",
+                                               "Unknown error loading the file \""};
+inline constexpr TMessage kManualUnknownAfter{"\"", "\""};
+
+// The about box.
+inline constexpr TMessage kAboutCaption{" Info über Lyrivox", " about Lyrivox"};
 } // namespace msg
 
 // The command-line word that keeps InsertController32 from being saved.
