@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -71,6 +72,9 @@ void TFontDialog::SetFontSettings(const TFontSettings& s) {
         const double dpi = screen() ? screen()->logicalDotsPerInchY() : 96.0;
         font.setPointSizeF(font.pixelSize() * 72.0 / dpi);
     }
+    // The chooser lists only installed families: give it the one the view
+    // really uses, so that its style (bold, italic) is found in the list.
+    font.setFamily(QFontInfo(font).family());
     FontChooser->setCurrentFont(font);
     int index = CB_Charset->findData(s.Charset);
     if (index < 0) {

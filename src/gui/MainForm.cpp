@@ -290,9 +290,11 @@ void TMainForm::RefreshCommands() {
 }
 
 void TMainForm::RefreshTitle() {
-    QString title = QString::fromUtf8(kAppTitle);
+    // After a failed open the title keeps naming the file last shown.
     if (Session.Loaded())
-        title += " - " + QFile::decodeName(QByteArray::fromStdString(Session.FileName()));
+        TitleFile = QFile::decodeName(QByteArray::fromStdString(Session.FileName()));
+    QString title = QString::fromUtf8(kAppTitle);
+    if (!TitleFile.isEmpty()) title += " - " + TitleFile;
     setWindowTitle(title + "[*]");
     setWindowModified(HasUnsavedChanges());
 }

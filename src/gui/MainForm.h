@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/LyricsView.h"
 #include "gui/QtDialogs.h"
 #include "lyrics/HyphenDialog.h"
 #include "lyrics/TextView.h"
@@ -26,7 +27,6 @@ class QStackedWidget;
 
 namespace lv {
 
-class TLyricsView;
 class THyphenationForm;
 class TOfficeConverter;
 
@@ -186,6 +186,7 @@ class TMainForm : public QMainWindow {
     std::string ShownText;
     std::vector<int> ShownPositions;
     QString TextFileName;     // the lyric text last loaded or saved
+    QString TitleFile;        // the song the title bar names
     QStringList QueuedStarts; // later starts that arrived while busy
 };
 

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTextCursor>
+#include <QThread>
 #include <QUrl>
 
 #include "gui/AboutForm.h"
@@ -242,7 +243,10 @@ void TMainForm::MainMenu_DateiProgrammBeendenClick() {
     if (Config().RememberLayout) SaveWindowPlacementNow();
     Terminating = true;
     HyphenForm->hide();
-    QCoreApplication::exit(0);
+    close();
+    // Ends the program's event loop; called outside of one (tests), leave
+    // later loops alone.
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

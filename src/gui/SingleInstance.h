@@ -12,7 +12,8 @@ class TSingleInstance : public QObject {
   public:
     explicit TSingleInstance(QObject* parent = nullptr);
 
-    // The socket name of the current user's instance.
+    // The socket name of the current user's instance (LYRIVOX_INSTANCE, when set, names
+    // another one: tests use it to stay apart from a running Lyrivox).
     static QString ServerName();
     // A second start: gives file (absolute path, may be empty) to the running
     // instance. True when one took it; false when none is running.

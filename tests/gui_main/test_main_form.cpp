@@ -93,7 +93,8 @@ TEST_F(MainForm, OpenShowsTheLyricsDecodedAndReadOnly) {
     EXPECT_TRUE(form->MyMemo->isReadOnly());
     EXPECT_TRUE(form->MyMemo->isVisibleTo(form.get()));
     EXPECT_EQ(form->MyMemo->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_EQ(form->windowTitle(), "Lyrivox - " + file);
+    EXPECT_EQ(form->windowTitle(), "Lyrivox - " + file + "[*]");
+    EXPECT_FALSE(form->isWindowModified());
     EXPECT_EQ(form->MyMemo->textCursor().position(), 0);
     EXPECT_FALSE(form->MyMemo->textCursor().hasSelection());
     // The font of the settings.
@@ -114,9 +115,12 @@ TEST_F(MainForm, MenusFollowTheOpenedSong) {
     EXPECT_TRUE(Enabled(*form, "MainMenu_Text"));
     EXPECT_TRUE(Enabled(*form, "MainMenu_Edit"));
     EXPECT_EQ(form->Item("MainMenu_TextEdit")->text(), "Edit");
-    // Commands that arrive with later work exist but stay disabled.
-    for (const char* name : {"MainMenu_TextAssign", "MainMenu_DateiSpeichern", "MainMenu_Options",
-                             "PopupMenu_TextAssign", "MainMenu_HelpInfo"})
+    for (const char* name : {"MainMenu_TextAssign", "MainMenu_DateiSpeichern",
+                             "PopupMenu_TextAssign", "MainMenu_HelpInfo", "MainMenu_HelpManual"})
+        EXPECT_TRUE(Enabled(*form, name)) << name;
+    // Commands whose windows arrive with later work exist but stay disabled.
+    for (const char* name : {"MainMenu_Options", "MainMenu_EditTempo", "MainMenu_EditTranspose",
+                             "MainMenu_DateiMultiOeffnen"})
         EXPECT_FALSE(Enabled(*form, name)) << name;
 
     // A song without lyrics: writable view, the edit item says "Finish editing".
@@ -210,11 +214,11 @@ TEST_F(MainForm, OpenDialogStartsInTheLastFolderAndOpensTheChoice) {
     });
     poll.start();
     form->Item("MainMenu_DateiOeffnen")->trigger();
-    EXPECT_EQ(title, " Datei laden");
+    EXPECT_EQ(title, "Load file");
     EXPECT_EQ(directory, QString::fromStdString(songs));
-    EXPECT_EQ(filters, (QStringList{"Midi Dateien (*.mid)", "Alle Dateien (*.*)"}));
+    EXPECT_EQ(filters, (QStringList{"MIDI files (*.mid *.kar)", "All files (*)"}));
     EXPECT_TRUE(form->Session.Song().SongLoaded);
-    EXPECT_TRUE(form->windowTitle().endsWith("/pick.mid"));
+    EXPECT_TRUE(form->windowTitle().endsWith("/pick.mid[*]"));
 }
 
 TEST_F(MainForm, HighlightSelectsTheSungPartOfTheLine) {
