@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "FakeDialogs.h"
+#include "GuiApp.h"
 #include "SmfBuilder.h"
 #include "gui/MainForm.h"
 #include "lyrics/TextView.h"
@@ -20,14 +21,7 @@
 namespace {
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_gui_main";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
+    return lvtest::GuiApp();
 }
 
 // Title, performer, then two sung lines; one apostrophe is the typographic

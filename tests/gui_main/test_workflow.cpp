@@ -29,6 +29,7 @@
 #include <thread>
 
 #include "FakeDialogs.h"
+#include "GuiApp.h"
 #include "SmfBuilder.h"
 #include "gui/FontDialog.h"
 #include "gui/HyphenationForm.h"
@@ -42,14 +43,7 @@
 namespace {
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_gui_workflow";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
+    return lvtest::GuiApp();
 }
 
 constexpr int kNotes = 16;
