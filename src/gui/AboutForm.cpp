@@ -53,13 +53,17 @@ QPixmap DrawIcon(int size) {
 
 } // namespace
 
-QString SystemVersionText() {
+namespace {
+QString FullSystemText() {
     QString text = QSysInfo::prettyProductName();
     const QString kernel = QSysInfo::kernelType() + ' ' + QSysInfo::kernelVersion();
     if (!text.contains(QSysInfo::kernelVersion())) text += ", " + kernel;
-    text += ", " + QSysInfo::currentCpuArchitecture();
-    if (text.size() > 50) text = text.left(50);
-    return text;
+    return text + ", " + QSysInfo::currentCpuArchitecture();
+}
+} // namespace
+
+QString SystemVersionText() {
+    return FullSystemText().left(50);
 }
 
 QIcon ProgramIcon() {
@@ -100,7 +104,7 @@ TAboutForm::TAboutForm(const std::string& language, QWidget* parent)
     L_Version->setTextInteractionFlags(Qt::TextSelectableByMouse);
     L_Version->setText(Q(Tr(language, gui::kAboutVersion)).arg(QStringLiteral(LV_VERSION)) + "\n" +
                        Q(Tr(language, gui::kAboutQt)).arg(QString::fromLatin1(qVersion())) + "\n" +
-                       Q(Tr(language, gui::kAboutSystem)).arg(system));
+                       Q(Tr(language, gui::kAboutSystem)).arg(FullSystemText()));
     L_Version->setToolTip(system);
     L_Product->setToolTip(system);
     grid->addWidget(L_Version, 2, 1);

@@ -74,7 +74,9 @@ void TFontDialog::SetFontSettings(const TFontSettings& s) {
     }
     // The chooser lists only installed families: give it the one the view
     // really uses, so that its style (bold, italic) is found in the list.
-    font.setFamily(QFontInfo(font).family());
+    const QFontInfo real(font);
+    font.setFamily(real.family());
+    font.setStyleName(real.styleName());
     FontChooser->setCurrentFont(font);
     int index = CB_Charset->findData(s.Charset);
     if (index < 0) {

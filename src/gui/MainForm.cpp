@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,6 +20,7 @@
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTranslator>
 #include <algorithm>
 
 #include "gui/AboutForm.h"
@@ -80,6 +82,24 @@ QString Q(const std::string& s) {
 }
 
 } // namespace
+
+void TMainForm::UseQtTranslation() {
+    // Qt's own texts (dialog buttons, key names) in the window's language.
+    static QTranslator* translator = nullptr;
+    if (translator) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+        translator = nullptr;
+    }
+    if (!IsGerman(Language())) return;
+    auto* t = new QTranslator;
+    if (t->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(t);
+        translator = t;
+    } else {
+        delete t;
+    }
+}
 
 QString QtFileFilter(const std::string& pairs) {
     const QStringList parts = QString::fromStdString(pairs).split('|');
@@ -191,6 +211,7 @@ TMainForm::TMainForm(const TMainFormSetup& setup, QWidget* parent)
     else
         Session.SetLanguage(ResolveLanguage(StoredLanguage(*Registry), system.toStdString()));
 
+    UseQtTranslation();
     CreateMenus();
 
     Session.Config() = DefaultConfiguration(QDir::toNativeSeparators(Folder).toStdString());

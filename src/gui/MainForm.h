@@ -152,6 +152,7 @@ class TMainForm : public QMainWindow {
 
   private:
     void CreateMenus();
+    void UseQtTranslation();
     // Captions and enabled states of every item from the session.
     void RefreshCommands();
     void RefreshTitle();
