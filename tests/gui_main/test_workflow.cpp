@@ -483,3 +483,42 @@ TEST(SingleInstance, TheNameBelongsToTheUser) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Manual, EveryMenuCommandHasASectionInBothLanguages) {
+    struct TCase {
+        const char* Language;
+        const char* File;
+    } const cases[] = {{"Deutsch", "Bedienungsanleitung.html"},
+                       {"Englisch", "Operating Manual.html"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        QFile file(QString(LV_SOURCE_DIR) + "/data/manual/" + c.File);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QStringList headings;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split('\n'))
+            if (line.startsWith("<h2") || line.startsWith("<h3")) headings << line;
+        for (std::size_t i = 0; i < lv::kCommandCount; ++i) {
+            const auto command = static_cast<lv::TCommand>(i);
+            if (command == lv::TCommand::FileMenu || command == lv::TCommand::TextMenu ||
+                command == lv::TCommand::EditMenu || command == lv::TCommand::HelpMenu)
+                continue;
+            const QString caption =
+                QString::fromStdString(lv::Tr(c.Language, lv::CommandInfo(command).Caption));
+            bool found = false;
+            for (const QString& h : headings)
+                found = found || h.contains(caption);
+            EXPECT_TRUE(found) << caption.toStdString();
+        }
+    }
+}
+
+TEST_F(Workflow, AMissingManualIsNamedWithItsPath) {
+    Trigger("MainMenu_HelpManual");
+    ASSERT_EQ(Dialogs.Log.size(), 1u);
+    EXPECT_EQ(Dialogs.Log[0].Caption, "Error");
+    EXPECT_EQ(Dialogs.Log[0].Text, "File \"" + Dir + "/Operating Manual.html\" not found!");
+}
+
+} // namespace
