@@ -2,22 +2,35 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTranslator>
+#include <algorithm>
 
+#include "gui/AboutForm.h"
+#include "gui/FontDialog.h"
+#include "gui/GuiTexts.h"
+#include "gui/HyphenationForm.h"
+#include "gui/LyricsView.h"
 #include "gui/MenuTable.h"
+#include "lyrics/Hyphen.h"
+#include "lyrics/TextCommands.h"
 #include "platform/Settings.h"
 #include "settings/Defaults.h"
 #include "settings/Language.h"
@@ -27,12 +40,35 @@ namespace lv {
 
 namespace {
 
-// Commands the window carries out in this build; every other item stays
-// disabled until its window arrives.
-const std::set<TCommand> kBuiltCommands = {
-    TCommand::FileMenu, TCommand::FileOpen, TCommand::FileExit,
-    TCommand::TextMenu, TCommand::EditMenu, TCommand::HelpMenu,
+// Commands whose windows come with later work: their items stay disabled.
+const std::set<TCommand> kLaterCommands = {
+    TCommand::FileBatch,
+    TCommand::EditTempo,
+    TCommand::EditTranspose,
+    TCommand::Options,
 };
+
+// The platform's keys for the commands that have one everywhere.
+QKeySequence ShortcutOf(TCommand c) {
+    switch (c) {
+    case TCommand::FileOpen:
+        return QKeySequence::Open;
+    case TCommand::FileSave:
+        return QKeySequence::Save;
+    case TCommand::FileSaveAs:
+        return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    case TCommand::FileExit:
+        return QKeySequence::Quit;
+    case TCommand::EditUndo:
+        return QKeySequence::Undo;
+    case TCommand::EditRedo:
+        return QKeySequence::Redo;
+    case TCommand::HelpManual:
+        return QKeySequence::HelpContents;
+    default:
+        return {};
+    }
+}
 
 TDesktopRect Desktop() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -41,21 +77,44 @@ TDesktopRect Desktop() {
     return {r.left(), r.top(), r.width(), r.height()};
 }
 
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
 } // namespace
+
+void TMainForm::UseQtTranslation() {
+    // Qt's own texts (dialog buttons, key names) in the window's language.
+    static QTranslator* translator = nullptr;
+    if (translator) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+        translator = nullptr;
+    }
+    if (!IsGerman(Language())) return;
+    auto* t = new QTranslator;
+    if (t->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(t);
+        translator = t;
+    } else {
+        delete t;
+    }
+}
 
 QString QtFileFilter(const std::string& pairs) {
     const QStringList parts = QString::fromStdString(pairs).split('|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString description = parts[i].trimmed();
+        QString patterns = parts[i + 1].trimmed();
+        patterns.replace(';', ' ');
         // Qt reads the patterns from the trailing parentheses, so they must be
         // the real ones (a description may show others or none).
         if (description.endsWith(')')) {
             const qsizetype open = description.lastIndexOf('(');
-            if (open >= 0) description = description.left(open).trimmed();
+            if (open >= 0 && description.mid(open).contains('*'))
+                description = description.left(open).trimmed();
         }
-        QString patterns = parts[i + 1].trimmed();
-        patterns.replace(';', ' ');
         filters << description + " (" + patterns + ")";
     }
     return filters.join(";;");
@@ -77,15 +136,36 @@ QString DisplayText(const std::string& viewText, TCodePage page, std::vector<int
             out += QChar('\n');
             continue;
         }
-        out += QChar(static_cast<char16_t>(DecodeByte(page, b)));
+        const char32_t cp = DecodeByte(page, b);
+        if (cp < 0x10000)
+            out += QChar(static_cast<char16_t>(cp));
+        else
+            out += QString::fromUcs4(&cp, 1);
     }
     if (positions) positions->back() = static_cast<int>(out.size());
+    return out;
+}
+
+std::string EditorBytes(const QString& text, TCodePage page) {
+    QString t = text;
+    t.replace(QChar(0x2029), QChar('\n'));
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QChar('\r'), QChar('\n'));
+    const std::string bytes = EncodeFromUtf8(t.toStdString(), page);
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 16);
+    for (char c : bytes) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
     return out;
 }
 
 TMainForm::TMainForm(const TMainFormSetup& setup, QWidget* parent)
     : QMainWindow(parent), BoxDialogs(this), KeepInsertController32(setup.KeepInsertController32) {
     setObjectName("MainForm");
+    Folder = setup.ProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                           : setup.ProgramFolder;
     Registry = setup.SettingsFile.isEmpty() ? std::make_unique<TMyRegistry>()
                                             : std::make_unique<TMyRegistry>(setup.SettingsFile);
     UseProgramKey(*Registry);
@@ -96,11 +176,14 @@ TMainForm::TMainForm(const TMainFormSetup& setup, QWidget* parent)
     MyMemoDummy = new QPlainTextEdit(MemoStack);
     MyMemoDummy->setObjectName("MyMemoDummy");
     MyMemoDummy->setReadOnly(true);
-    MyMemo = new QPlainTextEdit(MemoStack);
+    MyMemoDummy->setFocusPolicy(Qt::NoFocus);
+    MyMemo = new TLyricsView(MemoStack);
     MyMemo->setObjectName("MyMemo");
     MyMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     MyMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MyMemo->setReadOnly(true);
+    MyMemo->setTabChangesFocus(false);
+    MyMemo->KeyPress = [this](QKeyEvent* e) { return TextListKeyPress(e); };
     // The sung part stays visible while another window has the focus.
     QPalette pal = MyMemo->palette();
     pal.setColor(QPalette::Inactive, QPalette::Highlight,
@@ -112,34 +195,53 @@ TMainForm::TMainForm(const TMainFormSetup& setup, QWidget* parent)
     MemoStack->addWidget(MyMemo);
     MemoStack->setCurrentWidget(MyMemo);
     setCentralWidget(MemoStack);
+    setAcceptDrops(true);
+    connect(MyMemo->document(), &QTextDocument::modificationChanged, this,
+            [this] { RefreshTitle(); });
 
-    CreateMenus();
+    StatusText = new QLabel(this);
+    StatusText->setObjectName("StatusText");
+    statusBar()->addWidget(StatusText, 1);
 
-    // Language: the stored choice, else the system's language.
+    // Language: the one asked for, else the stored choice, else the system's.
     const QString system = setup.SystemLanguage.isEmpty() ? QLocale::system().nativeLanguageName()
                                                           : setup.SystemLanguage;
-    Session.SetLanguage(ResolveLanguage(StoredLanguage(*Registry), system.toStdString()));
-    RefreshCommands();
+    if (setup.ForceLanguage == "de" || setup.ForceLanguage == "en")
+        Session.SetLanguage(setup.ForceLanguage == "de" ? kLanguageGerman : kLanguageEnglish);
+    else
+        Session.SetLanguage(ResolveLanguage(StoredLanguage(*Registry), system.toStdString()));
 
-    const QString folder = setup.ProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath()
-                                                         : setup.ProgramFolder;
-    Session.Config() = DefaultConfiguration(QDir::toNativeSeparators(folder).toStdString());
+    UseQtTranslation();
+    CreateMenus();
+
+    Session.Config() = DefaultConfiguration(QDir::toNativeSeparators(Folder).toStdString());
     LoadSettings(*Registry, Session.Config(), Desktop());
+    // The pattern files lie beside the program.
+    SetPatternDirectory(QFile::encodeName(Folder).toStdString());
 
     move(Config().MainFormLeft, Config().MainFormTop);
     resize(Config().MainFormWidth, Config().MainFormHeight);
     ApplyFont();
     Item("MainMenu_DateiMultiOeffnen")->setVisible(Config().MultiMode);
     Item("MainMenu_DateiBar2")->setVisible(Config().MultiMode);
-    setWindowTitle(kAppTitle);
+
+    HyphenForm = new THyphenationForm(Language(), this);
+    HyphenForm->OnOk = [this](THyphenLanguage lang) { HyphenateWith(lang); };
+
+    setWindowIcon(ProgramIcon());
+    RefreshCommands();
+    RefreshTitle();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+    Session.OnStateChanged = nullptr;
+}
 
 void TMainForm::CreateMenus() {
     std::map<std::string, QMenu*> menus;
     PopupMenu_Text = new QMenu(this);
     PopupMenu_Text->setObjectName("PopupMenu_Text");
+    PopupMenu_Text->setToolTipsVisible(true);
     for (const TMenuItemDef& e : kMenuItems) {
         const std::string name = e.Name;
         const std::string parent = e.Parent;
@@ -148,6 +250,7 @@ void TMainForm::CreateMenus() {
         if (isMenu) {
             QMenu* menu = menuBar()->addMenu(QString());
             menu->setObjectName(QString::fromStdString(name));
+            menu->setToolTipsVisible(true);
             menus[name] = menu;
             action = menu->menuAction();
         } else {
@@ -157,15 +260,21 @@ void TMainForm::CreateMenus() {
             action = new QAction(owner);
             action->setSeparator(!e.Command);
             owner->addAction(action);
+            if (e.Command) {
+                const TCommand c = *e.Command;
+                if (!e.Popup) action->setShortcut(ShortcutOf(c));
+                const TMessage hint = gui::CommandHint(c);
+                if (hint.De && *hint.De) {
+                    action->setStatusTip(Q(Tr(Language(), hint)));
+                    action->setToolTip(Q(Tr(Language(), hint)));
+                }
+                connect(action, &QAction::triggered, this, [this, c] { Run(c); });
+            }
         }
         action->setObjectName(QString::fromStdString(name));
         Items[name] = action;
-        if (e.Command && !kBuiltCommands.count(*e.Command)) PendingCommands.insert(*e.Command);
+        if (e.Command && kLaterCommands.count(*e.Command)) PendingCommands.insert(*e.Command);
     }
-    connect(Item("MainMenu_DateiOeffnen"), &QAction::triggered, this,
-            &TMainForm::MainMenu_DateiOeffnenClick);
-    connect(Item("MainMenu_DateiProgrammBeenden"), &QAction::triggered, this,
-            &TMainForm::MainMenu_DateiProgrammBeendenClick);
     MyMemo->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(MyMemo, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu_Text->popup(MyMemo->mapToGlobal(p)); });
@@ -180,6 +289,35 @@ void TMainForm::RefreshCommands() {
         a->setText(QString::fromStdString(e.Popup ? view.PopupCaption : view.Caption));
         a->setEnabled(view.Enabled && !PendingCommands.count(*e.Command));
     }
+    if (!StatusText) return;
+    QString status;
+    if (!Session.Loaded()) {
+        status = Q(Tr(Language(), gui::kStatusNoSong));
+    } else {
+        switch (Session.TextState()) {
+        case TTextMenuState::Editing:
+            status = Q(Tr(Language(), gui::kStatusEditing));
+            break;
+        case TTextMenuState::MtcEditing:
+            status = Q(Tr(Language(), gui::kStatusMtcEditing));
+            break;
+        case TTextMenuState::Normal:
+            status = Q(Tr(Language(), gui::kStatusSyllables)).arg(Session.Song().SyllableCount);
+            break;
+        }
+    }
+    StatusText->setText(status);
+    RefreshTitle();
+}
+
+void TMainForm::RefreshTitle() {
+    // After a failed open the title keeps naming the file last shown.
+    if (Session.Loaded())
+        TitleFile = QFile::decodeName(QByteArray::fromStdString(Session.FileName()));
+    QString title = QString::fromUtf8(kAppTitle);
+    if (!TitleFile.isEmpty()) title += " - " + TitleFile;
+    setWindowTitle(title + "[*]");
+    setWindowModified(HasUnsavedChanges());
 }
 
 QAction* TMainForm::Item(const std::string& name) const {
@@ -196,22 +334,16 @@ TUserDialogs& TMainForm::Dialogs() {
     return TestDialogs ? *TestDialogs : static_cast<TUserDialogs&>(BoxDialogs);
 }
 
+TCodePage TMainForm::Page() const {
+    return CodePageForCharset(Session.Config().FontCharset);
+}
+
 void TMainForm::ApplyFont() {
-    const TConfiguration& c = Config();
-    QFont font(QString::fromStdString(c.FontName));
-    // A negative height is the character height in pixels; otherwise the size
-    // in points counts.
-    if (c.FontHeight < 0)
-        font.setPixelSize(-c.FontHeight);
-    else if (c.FontSize > 0)
-        font.setPointSize(c.FontSize);
-    font.setFixedPitch(true);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setBold(c.FontBold);
-    font.setItalic(c.FontItalic);
-    font.setStrikeOut(c.FontStrikeOut);
-    font.setUnderline(c.FontUnderline);
+    QFont font = TFontDialog::FontOf(LoadFontSettings(Config()));
+    // Positions line up in columns: MTC editing is always bold.
+    if (Session.TextState() == TTextMenuState::MtcEditing) font.setBold(true);
     MyMemo->setFont(font);
+    MyMemo->SetCodePage(Page());
     QPalette pal = MyMemo->palette();
     pal.setColor(QPalette::Text, pal.color(QPalette::WindowText));
     MyMemo->setPalette(pal);
@@ -224,8 +356,7 @@ void TMainForm::ShowMemo(bool visible) {
 
 void TMainForm::SetViewText(const std::string& bytes) {
     ShownText = bytes;
-    MyMemo->setPlainText(
-        DisplayText(bytes, CodePageForCharset(Config().FontCharset), &ShownPositions));
+    MyMemo->setPlainText(DisplayText(bytes, Page(), &ShownPositions));
     QTextCursor c = MyMemo->textCursor();
     c.setPosition(0);
     MyMemo->setTextCursor(c);
@@ -246,83 +377,160 @@ void TMainForm::ApplyHighlight(const THighlight& h) {
     MyMemo->setTextCursor(c);
 }
 
-bool TMainForm::OpenSong(const QString& fileName) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    ShownText.clear();
-    ShownPositions.clear();
-    MyMemo->clear();
-    ShowMemo(false);
-    TOpenResult result;
-    try {
-        result = Session.Open(QFile::encodeName(fileName).toStdString());
-    } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
-        Dialogs().Message(e.what(), kAppTitle);
-        return false;
-    }
-    SetViewText(result.ViewText);
+void TMainForm::HighlightSyllable(std::int32_t index) {
+    if (Session.TextState() != TTextMenuState::Normal) return;
+    ApplyHighlight(Session.Highlight(index));
+}
+
+void TMainForm::ShowSession(std::int32_t scrollFirst) {
     ApplyFont();
+    if (!Session.Loaded()) {
+        ShownText.clear();
+        ShownPositions.clear();
+        MyMemo->clear();
+        ShowMemo(false);
+        RefreshCommands();
+        return;
+    }
+    if (Session.TextState() == TTextMenuState::Normal) {
+        SetViewText(Session.ViewText());
+        MyMemo->setReadOnly(true);
+        HighlightSyllable(Session.Song().SelectedSyllable);
+    } else {
+        const TEditorText& e = Session.Editor();
+        SetViewText(e.Text());
+        MyMemo->setReadOnly(e.ReadOnly);
+        const auto at = [this](std::int32_t pos) {
+            const auto last = static_cast<std::int32_t>(ShownPositions.size()) - 1;
+            return ShownPositions[static_cast<std::size_t>(std::clamp(pos, 0, last))];
+        };
+        QTextCursor c = MyMemo->textCursor();
+        if (scrollFirst >= 0) {
+            c.setPosition(at(scrollFirst));
+            MyMemo->setTextCursor(c);
+            MyMemo->ensureCursorVisible();
+        }
+        c.setPosition(at(e.SelStart));
+        if (e.SelLength > 0) c.setPosition(at(e.SelStart + e.SelLength), QTextCursor::KeepAnchor);
+        MyMemo->setTextCursor(c);
+        MyMemo->ensureCursorVisible();
+    }
+    MyMemo->document()->setModified(false);
     ShowMemo(true);
-    ApplyHighlight(result.Highlight);
-    setWindowTitle(QString(kAppTitle) + " - " + fileName);
-    // A song without lyrics waits for them to be typed.
-    MyMemo->setReadOnly(result.HasLyrics);
-    if (!result.HasLyrics) MyMemo->setFocus();
-    QApplication::restoreOverrideCursor();
-    return true;
+    if (Session.TextState() != TTextMenuState::Normal) MyMemo->setFocus();
+    RefreshCommands();
 }
 
-bool TMainForm::OpenChosenFile(const QString& fileName) {
-    const std::string folder =
-        QDir::toNativeSeparators(QFileInfo(fileName).absolutePath()).toStdString();
-    if (SourceFolderKey(folder) != SourceFolderKey(Config().LastMidiPathSource)) {
-        Config().LastMidiPathSource = SourceFolderKey(folder);
-        SaveSettings(*Registry, Config(), KeepInsertController32);
+void TMainForm::PullEditor() {
+    Session.Editor().SetText(EditorBytes(MyMemo->toPlainText(), Page()));
+}
+
+bool TMainForm::HasUnsavedChanges() const {
+    if (!Session.Loaded()) return false;
+    if (Session.Modified()) return true;
+    return Session.TextState() != TTextMenuState::Normal && MyMemo->document()->isModified();
+}
+
+bool TMainForm::TextListKeyPress(QKeyEvent* event) {
+    if (Session.TextState() == TTextMenuState::Normal) {
+        // The keys of playback and recording work from the lyrics view.
+        return TransportKeys && TransportKeys(event);
     }
-    return OpenSong(fileName);
-}
-
-void TMainForm::MainMenu_DateiOeffnenClick() {
-    QFileDialog dlg(this, QString::fromStdString(Tr(Language(), msg::kOpenDialogTitle)),
-                    QString::fromStdString(Config().LastMidiPathSource),
-                    QtFileFilter(Tr(Language(), msg::kOpenDialogFilter)));
-    dlg.setObjectName("Dlg_MidiOeffnen");
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setDefaultSuffix("mid");
-    dlg.setSizeGripEnabled(true);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-    OpenChosenFile(dlg.selectedFiles().front());
-}
-
-void TMainForm::SaveWindowPlacementNow() {
-    const QRect g = geometry();
-    // The transport window keeps its stored place until it exists.
-    lv::SaveWindowPlacement(*Registry, Config(), {pos().x(), pos().y(), g.width(), g.height()},
-                            Config().TransportFormLeft, Config().TransportFormTop);
-}
-
-void TMainForm::MainMenu_DateiProgrammBeendenClick() {
-    if (Config().ConfirmTerminate &&
-        !Dialogs().AskYesNo(Tr(Language(), msg::kTerminateProgram), kAppTitle))
-        return;
-    if (Config().RememberLayout) SaveWindowPlacementNow();
-    Terminating = true;
-    QCoreApplication::exit(0);
-}
-
-void TMainForm::closeEvent(QCloseEvent* event) {
-    if (Terminating) {
-        event->accept();
-        return;
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint() && !MyMemo->Encodable(text)) {
+        // A character the lyrics' code page has no byte for.
+        QApplication::beep();
+        return true;
     }
-    if (Config().ConfirmTerminate &&
-        !Dialogs().AskYesNo(Tr(Language(), msg::kExitLyrivox), kAppTitle)) {
-        event->ignore();
-        return;
+    return false;
+}
+
+void TMainForm::Run(TCommand c) {
+    if (!Session.Command(c).Enabled && c != TCommand::FileExit) return;
+    const bool wasBusy = Busy;
+    Busy = true;
+    switch (c) {
+    case TCommand::FileOpen:
+        MainMenu_DateiOeffnenClick();
+        break;
+    case TCommand::FileSave:
+        MainMenu_DateiSpeichernClick();
+        break;
+    case TCommand::FileSaveAs:
+        MainMenu_DateiSpeichernUnterClick();
+        break;
+    case TCommand::FileExit:
+        MainMenu_DateiProgrammBeendenClick();
+        break;
+    case TCommand::TextLoad:
+        MainMenu_TextLadenClick();
+        break;
+    case TCommand::TextSave:
+        MainMenu_TextSpeichernClick();
+        break;
+    case TCommand::TextSaveAs:
+        MainMenu_TextSpeichernUnterClick();
+        break;
+    case TCommand::TextEdit:
+        MainMenu_TextEditClick();
+        break;
+    case TCommand::TextEditMtc:
+        MainMenu_TextEditMTCClick();
+        break;
+    case TCommand::TextHyphenate:
+        MainMenu_TextHyphenateClick();
+        break;
+    case TCommand::TextRemovePunctuation:
+        MainMenu_TextExtractPunctuationClick();
+        break;
+    case TCommand::TextUpperCase:
+        MainMenu_TextUpperCaseClick();
+        break;
+    case TCommand::TextHideNote:
+        MainMenu_TextHideNoteClick();
+        break;
+    case TCommand::TextUndoHideNote:
+        MainMenu_TextUndoHideNoteClick();
+        break;
+    case TCommand::TextLink:
+        MainMenu_TextAssignClick();
+        break;
+    case TCommand::TextQuantize:
+        MainMenu_TextQuantizeClick();
+        break;
+    case TCommand::TextUndoQuantize:
+        MainMenu_TextUndoQuantizeClick();
+        break;
+    case TCommand::TextMove:
+        MainMenu_TextMoveClick();
+        break;
+    case TCommand::TextDelete:
+        MainMenu_TextDeleteClick();
+        break;
+    case TCommand::TextFont:
+        MainMenu_TextSchriftAuswahlClick();
+        break;
+    case TCommand::EditUndo:
+        MainMenu_EditUndoClick();
+        break;
+    case TCommand::EditRedo:
+        MainMenu_EditRedoClick();
+        break;
+    case TCommand::HelpManual:
+        MainMenu_HelpManualClick();
+        break;
+    case TCommand::HelpAbout:
+        MainMenu_HelpInfoClick();
+        break;
+    default:
+        break;
     }
-    if (Config().RememberLayout) SaveWindowPlacementNow();
-    event->accept();
+    Busy = wasBusy;
+    if (!Busy && !QueuedStarts.isEmpty()) {
+        const QString next = QueuedStarts.takeFirst();
+        QMetaObject::invokeMethod(
+            this, [this, next] { SecondStart(next); }, Qt::QueuedConnection);
+    }
 }
 
 } // namespace lv

@@ -1,14 +1,18 @@
 #pragma once
-// The main window: owns the song, shows its lyrics, carries the menus.
+// The main window: owns the session (the song and every command on it),
+// shows its lyrics, carries the menus and the file, text and help commands.
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "gui/LyricsView.h"
 #include "gui/QtDialogs.h"
+#include "lyrics/HyphenDialog.h"
 #include "lyrics/TextView.h"
 #include "model/Song.h"
 #include "platform/MyRegistry.h"
@@ -16,17 +20,22 @@
 #include "text/CodePage.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QStackedWidget;
 
 namespace lv {
 
+class THyphenationForm;
+class TOfficeConverter;
+
 // How the window starts; the defaults are those of the real program.
 struct TMainFormSetup {
     QString SettingsFile;                // empty: the user's own settings store
     QString ProgramFolder;               // empty: the folder of the executable
     QString SystemLanguage;              // empty: the system's name of its language
+    QString ForceLanguage;               // "de" / "en": this language, whatever is stored
     bool KeepInsertController32 = false; // the command-line word was given
 };
 
@@ -36,6 +45,13 @@ QString QtFileFilter(const std::string& pairs);
 // The view text (bytes, "\r\n" line ends) as the control shows it, decoded
 // with the code page; positions[i] is where byte position i lands in it.
 QString DisplayText(const std::string& viewText, TCodePage page, std::vector<int>* positions);
+
+// The control's text back as bytes with "\r\n" line ends; characters the code
+// page cannot hold become "?".
+std::string EditorBytes(const QString& text, TCodePage page);
+
+// The answer to the unsaved-changes question.
+enum class TUnsavedAnswer { Save, Discard, Cancel };
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -48,52 +64,131 @@ class TMainForm : public QMainWindow {
     TConfiguration& Config() { return Session.Config(); }
     const std::string& Language() const { return Session.Language(); }
     TMyRegistry& MyRegistry() { return *Registry; }
+    QString ProgramFolder() const { return Folder; }
 
-    QPlainTextEdit* MyMemo = nullptr;
+    TLyricsView* MyMemo = nullptr;
     QPlainTextEdit* MyMemoDummy = nullptr;
     QMenu* PopupMenu_Text = nullptr;
     // A menu item (or the action of a menu) by its object name; nullptr when unknown.
     QAction* Item(const std::string& name) const;
+    // The hyphenation dialog (created with the window, shown when asked for).
+    THyphenationForm* HyphenationForm() const { return HyphenForm; }
 
     // Questions and messages go here (message boxes unless a test sets its own).
     void SetDialogs(TUserDialogs* dialogs);
     TUserDialogs& Dialogs();
+    // The unsaved-changes question (a Save / Discard / Cancel box unless replaced).
+    std::function<TUnsavedAnswer(const QString& name, bool editing)> AskUnsaved;
+    // The office converters of the text load dialog (the system's unless replaced).
+    void SetConverter(TOfficeConverter* converter);
+    // Key presses in the view while not editing (the transport's keys); null: none.
+    std::function<bool(QKeyEvent*)> TransportKeys;
 
     // Opens a song into the window; a failure is reported and gives false.
     bool OpenSong(const QString& fileName);
     // What the open command does with a chosen file: folder rule, then open.
     bool OpenChosenFile(const QString& fileName);
+    // Opens a file from a drop or a later start: asks about unsaved changes first.
+    bool OpenFromOutside(const QString& fileName);
     // Selects the sung part of a line as HighlightSyllable computed it.
     void ApplyHighlight(const THighlight& highlight);
+    // Highlights one syllable of the table in the view.
+    void HighlightSyllable(std::int32_t index);
     // The bytes the view shows.
     const std::string& ViewText() const { return ShownText; }
+    // Whether there are changes a close would lose (the song's or the editor's).
+    bool HasUnsavedChanges() const;
+    // Asks about unsaved changes (saving when told to); false: do not go on.
+    bool MaySetSongAside();
+    // Runs a command as its menu item does.
+    void Run(TCommand command);
+    // The path of the manual of the window's language.
+    QString ManualPath() const;
+    // Writes the song as with Save as, without the dialog.
+    bool SaveSongAs(const QString& fileName, TSaveFormat format);
+    // Writes the lyric text, without the dialog.
+    bool SaveTextAs(const QString& fileName);
 
   public slots:
     void MainMenu_DateiOeffnenClick();
+    void MainMenu_DateiSpeichernClick();
+    void MainMenu_DateiSpeichernUnterClick();
     void MainMenu_DateiProgrammBeendenClick();
+    void MainMenu_TextLadenClick();
+    void MainMenu_TextSpeichernClick();
+    void MainMenu_TextSpeichernUnterClick();
+    void MainMenu_TextEditClick();
+    void MainMenu_TextEditMTCClick();
+    void MainMenu_TextHyphenateClick();
+    void MainMenu_TextExtractPunctuationClick();
+    void MainMenu_TextUpperCaseClick();
+    void MainMenu_TextHideNoteClick();
+    void MainMenu_TextUndoHideNoteClick();
+    void MainMenu_TextAssignClick();
+    void MainMenu_TextQuantizeClick();
+    void MainMenu_TextUndoQuantizeClick();
+    void MainMenu_TextMoveClick();
+    void MainMenu_TextDeleteClick();
+    void MainMenu_TextSchriftAuswahlClick();
+    void MainMenu_EditUndoClick();
+    void MainMenu_EditRedoClick();
+    void MainMenu_HelpManualClick();
+    void MainMenu_HelpInfoClick();
+    // A later start of the program handed over its file (empty: none).
+    void SecondStart(const QString& fileName);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  public:
+    // The drop rules on a list of local paths (what dropEvent hands over).
+    void DropFilesDropFiles(const QStringList& files);
+    // The key handler of the view: typing while editing, the transport's keys otherwise.
+    bool TextListKeyPress(QKeyEvent* event);
+    // Hyphenates the editor's text with the language (the dialog's OK).
+    void HyphenateWith(THyphenLanguage language);
 
   private:
     void CreateMenus();
+    void UseQtTranslation();
     // Captions and enabled states of every item from the session.
     void RefreshCommands();
+    void RefreshTitle();
     void ApplyFont();
     void ShowMemo(bool visible);
     void SetViewText(const std::string& bytes);
+    // Shows the session's state: the view in the normal state, the editor otherwise.
+    void ShowSession(std::int32_t scrollFirst = -1);
+    // Copies the editor's text into the session (bytes in the code page).
+    void PullEditor();
     void SaveWindowPlacementNow();
+    bool Saved(bool stored);
+    // The save dialog; empty when cancelled.
+    QString AskSaveFileName(TSaveFormat& format);
+    bool MayClose(const TMessage& question);
+    TCodePage Page() const;
 
+    QString Folder;
     std::unique_ptr<TMyRegistry> Registry;
     TQtDialogs BoxDialogs;
     TUserDialogs* TestDialogs = nullptr;
+    std::unique_ptr<TOfficeConverter> OwnConverter;
+    TOfficeConverter* Converter = nullptr;
     bool KeepInsertController32 = false;
     bool Terminating = false;
+    bool Busy = false; // a command runs its own event loop (dialogs, conversions)
     QStackedWidget* MemoStack = nullptr;
+    QLabel* StatusText = nullptr;
+    THyphenationForm* HyphenForm = nullptr;
     std::map<std::string, QAction*> Items;
     std::set<TCommand> PendingCommands; // commands whose window comes later
     std::string ShownText;
     std::vector<int> ShownPositions;
+    QString TextFileName;     // the lyric text last loaded or saved
+    QString TitleFile;        // the song the title bar names
+    QStringList QueuedStarts; // later starts that arrived while busy
 };
 
 } // namespace lv

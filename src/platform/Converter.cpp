@@ -1,7 +1,10 @@
 #include "platform/Converter.h"
 
+#include <atomic>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -27,17 +30,25 @@ std::string FindProgram(std::initializer_list<const char*> names) {
     return {};
 }
 
-// Runs a program to its end; true when it exited normally with code 0.
-bool RunToEnd(const QString& program, const QStringList& args, int timeoutMs) {
+// Runs a program to its end; true when it exited normally with code 0. A
+// program that outlives timeoutMs, or whose run is cancelled, is stopped.
+bool RunToEnd(const QString& program, const QStringList& args, int timeoutMs,
+              const std::atomic<bool>* cancel) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.setStandardInputFile(QProcess::nullDevice());
     p.start(program, args);
     if (!p.waitForStarted(30000)) return false;
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished(5000);
-        return false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!p.waitForFinished(50)) {
+        const bool cancelled = cancel && cancel->load();
+        if (cancelled || clock.elapsed() > timeoutMs || p.state() == QProcess::NotRunning) {
+            if (p.state() == QProcess::NotRunning) break;
+            p.kill();
+            p.waitForFinished(5000);
+            return false;
+        }
     }
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
@@ -115,7 +126,7 @@ bool TSystemOfficeConverter::RunLibreOffice(const std::string& source,
                               QStringLiteral("--outdir"),
                               out.path(),
                               Path(source)};
-    if (!RunToEnd(Path(Soffice), args, TimeoutMs)) return false;
+    if (!RunToEnd(Path(Soffice), args, TimeoutMs, Cancel)) return false;
     // LibreOffice names the result after the source and reports success even
     // when it could not read the document, so the result file decides.
     const QString result = out.filePath(QFileInfo(Path(source)).completeBaseName() + ".rtf");
@@ -136,7 +147,7 @@ bool TSystemOfficeConverter::RunPandoc(const std::string& format, const std::str
                               QStringLiteral("-o"),
                               result,
                               Path(source)};
-    if (!RunToEnd(Path(Pandoc), args, TimeoutMs)) return false;
+    if (!RunToEnd(Path(Pandoc), args, TimeoutMs, Cancel)) return false;
     if (!QFileInfo(result).isFile()) return false;
     return MoveOver(result, Path(rtfTarget));
 }

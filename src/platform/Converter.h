@@ -2,6 +2,7 @@
 // Office documents into RTF through converter programs found at run time:
 // LibreOffice headless ("soffice --headless --convert-to rtf") and pandoc.
 // Only the programs that are installed contribute entries to the list.
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ class TSystemOfficeConverter : public TOfficeConverter {
     bool HasPandoc() const { return !Pandoc.empty(); }
     // Upper limit for one conversion; a converter that hangs is stopped.
     int TimeoutMs = 180000;
+    // Set (from any thread) to stop the running conversion; it then fails.
+    const std::atomic<bool>* Cancel = nullptr;
 
   private:
     struct TEntry {

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "FakeDialogs.h"
+#include "GuiApp.h"
 #include "SmfBuilder.h"
 #include "gui/MainForm.h"
 #include "lyrics/TextView.h"
@@ -21,14 +22,7 @@
 namespace {
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_gui_main";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
+    return lvtest::GuiApp();
 }
 
 // Title, performer, then two sung lines; one apostrophe is the typographic
@@ -94,7 +88,8 @@ TEST_F(MainForm, OpenShowsTheLyricsDecodedAndReadOnly) {
     EXPECT_TRUE(form->MyMemo->isReadOnly());
     EXPECT_TRUE(form->MyMemo->isVisibleTo(form.get()));
     EXPECT_EQ(form->MyMemo->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_EQ(form->windowTitle(), "Lyrivox - " + file);
+    EXPECT_EQ(form->windowTitle(), "Lyrivox - " + file + "[*]");
+    EXPECT_FALSE(form->isWindowModified());
     EXPECT_EQ(form->MyMemo->textCursor().position(), 0);
     EXPECT_FALSE(form->MyMemo->textCursor().hasSelection());
     // The font of the settings.
@@ -115,9 +110,12 @@ TEST_F(MainForm, MenusFollowTheOpenedSong) {
     EXPECT_TRUE(Enabled(*form, "MainMenu_Text"));
     EXPECT_TRUE(Enabled(*form, "MainMenu_Edit"));
     EXPECT_EQ(form->Item("MainMenu_TextEdit")->text(), "Edit");
-    // Commands that arrive with later work exist but stay disabled.
-    for (const char* name : {"MainMenu_TextAssign", "MainMenu_DateiSpeichern", "MainMenu_Options",
-                             "PopupMenu_TextAssign", "MainMenu_HelpInfo"})
+    for (const char* name : {"MainMenu_TextAssign", "MainMenu_DateiSpeichern",
+                             "PopupMenu_TextAssign", "MainMenu_HelpInfo", "MainMenu_HelpManual"})
+        EXPECT_TRUE(Enabled(*form, name)) << name;
+    // Commands whose windows arrive with later work exist but stay disabled.
+    for (const char* name : {"MainMenu_Options", "MainMenu_EditTempo", "MainMenu_EditTranspose",
+                             "MainMenu_DateiMultiOeffnen"})
         EXPECT_FALSE(Enabled(*form, name)) << name;
 
     // A song without lyrics: writable view, the edit item says "Finish editing".
@@ -239,7 +237,7 @@ TEST_F(MainForm, OpenDialogStartsInTheLastFolderAndOpensTheChoice) {
         EXPECT_EQ(directory, QString::fromStdString(songs));
         EXPECT_EQ(filters, c.Filters);
         EXPECT_TRUE(form->Session.Song().SongLoaded);
-        EXPECT_TRUE(form->windowTitle().endsWith(QString::fromStdString("/" + c.File)));
+        EXPECT_TRUE(form->windowTitle().endsWith(QString::fromStdString("/" + c.File + "[*]")));
     }
 }
 

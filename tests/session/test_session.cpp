@@ -2,6 +2,7 @@
 // states, driven as the window and the command line drive it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
@@ -214,6 +215,64 @@ TEST_F(SessionTest, SavingKeepsTheHistoryAndClearsTheMark) {
     session.OpenImage(SongWithLyrics(), dir + "/song.mid");
     EXPECT_FALSE(session.Command(TCommand::EditUndo).Enabled);
     EXPECT_FALSE(session.Command(TCommand::EditRedo).Enabled);
+}
+
+TEST_F(SessionTest, UndoingBackToTheSavedLyricsClearsTheMark) {
+    const std::string dir = lvtest::MakeTempDir("lv-session");
+    session.OpenImage(SongWithLyrics(), dir + "/song.mid");
+    session.Link();
+    EXPECT_TRUE(session.Modified());
+    session.Undo();
+    EXPECT_FALSE(session.Modified()); // back to the song as opened
+    session.Redo();
+    EXPECT_TRUE(session.Modified());
+    ASSERT_TRUE(session.Save());
+    session.Undo();
+    EXPECT_TRUE(session.Modified()); // the saved file has the link
+    session.Redo();
+    EXPECT_FALSE(session.Modified());
+    // A new step after an undo drops the saved state from the history for good.
+    session.Undo();
+    session.MoveLyrics(500);
+    session.Undo();
+    EXPECT_TRUE(session.Modified());
+    // Changes outside the history keep the mark whatever undo does.
+    session.Redo();
+    ASSERT_TRUE(session.Save());
+    session.Transpose(2, false, 0);
+    EXPECT_TRUE(session.Modified());
+    session.Link();
+    session.Undo();
+    EXPECT_TRUE(session.Modified());
+}
+
+TEST_F(SessionTest, SaveAsRenamesTheSongAndSaveKeepsTheChosenFormat) {
+    const std::string dir = lvtest::MakeTempDir("lv-session");
+    session.OpenImage(SongWithLyrics(), dir + "/song.mid");
+    EXPECT_EQ(session.SaveFormat(), lv::TSaveFormat::Source);
+    ASSERT_TRUE(session.SaveAs(dir + "/copy.mid", lv::TSaveFormat::Format0));
+    EXPECT_EQ(session.FileName(), dir + "/copy.mid");
+    session.Link();
+    ASSERT_TRUE(session.Save());
+    const auto copy = lvtest::ReadFileBytes(dir + "/copy.mid");
+    ASSERT_GT(copy.size(), 14u);
+    EXPECT_EQ(copy[9], 0); // still format 0, though the song came as format 1
+    EXPECT_FALSE(std::filesystem::exists(dir + "/song.mid"));
+    // A failed save keeps the name.
+    EXPECT_FALSE(session.SaveAs(dir + "/missing-folder/x.mid", lv::TSaveFormat::Format1));
+    EXPECT_EQ(session.FileName(), dir + "/copy.mid");
+    // Opening starts again from the song's own format.
+    session.OpenImage(SongWithLyrics(), dir + "/song.mid");
+    EXPECT_EQ(session.SaveFormat(), lv::TSaveFormat::Source);
+}
+
+TEST_F(SessionTest, UndoQuantizeIsOneLevel) {
+    session.OpenImage(SongWithLyrics(), "song.mid");
+    EXPECT_FALSE(session.Command(TCommand::TextUndoQuantize).Enabled);
+    session.Quantize();
+    EXPECT_TRUE(session.Command(TCommand::TextUndoQuantize).Enabled);
+    session.UndoQuantize();
+    EXPECT_FALSE(session.Command(TCommand::TextUndoQuantize).Enabled);
 }
 
 TEST_F(SessionTest, SaveAsWritesTheChosenFormat) {

@@ -57,3 +57,61 @@ TEST(CodePage1252, UnrepresentableAndMalformedInputBecomesQuestionMarks) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CodePages, FontCharsetsChooseTheirCodePage) {
+    struct TCase {
+        std::int32_t Charset;
+        lv::TCodePage Page;
+        std::uint8_t Byte;
+        char32_t Char;
+    };
+    const TCase cases[] = {
+        {0, lv::TCodePage::Windows1252, 0xE9, U'\u00E9'},   // é
+        {1, lv::TCodePage::Windows1252, 0x80, U'\u20AC'},   // €
+        {238, lv::TCodePage::Windows1250, 0xE8, U'\u010D'}, // č
+        {238, lv::TCodePage::Windows1250, 0xB9, U'\u0105'}, // ą
+        {204, lv::TCodePage::Windows1251, 0xC6, U'\u0416'}, // Ж
+        {204, lv::TCodePage::Windows1251, 0xB8, U'\u0451'}, // ё
+        {161, lv::TCodePage::Windows1253, 0xE1, U'\u03B1'}, // α
+        {162, lv::TCodePage::Windows1254, 0xF0, U'\u011F'}, // ğ
+        {177, lv::TCodePage::Windows1255, 0xE0, U'\u05D0'}, // א
+        {178, lv::TCodePage::Windows1256, 0xC7, U'\u0627'}, // ا
+        {186, lv::TCodePage::Windows1257, 0xE8, U'\u010D'}, // č at another place
+        {163, lv::TCodePage::Windows1258, 0xD0, U'\u0110'}, // Đ
+        {222, lv::TCodePage::Windows874, 0xA1, U'\u0E01'},  // ก
+        {2, lv::TCodePage::Windows1252, 0xE9, U'\u00E9'},   // symbol: bytes as Western
+        {128, lv::TCodePage::Windows1252, 0xE9, U'\u00E9'}, // multi-byte sets: the same
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Charset);
+        EXPECT_EQ(lv::CodePageForCharset(c.Charset), c.Page);
+        EXPECT_EQ(lv::DecodeByte(c.Page, c.Byte), c.Char);
+        EXPECT_EQ(lv::EncodeChar(c.Page, c.Char), c.Byte);
+    }
+    EXPECT_EQ(lv::CharsetForCodePage(lv::TCodePage::Windows1251), 204);
+    EXPECT_EQ(lv::CharsetForCodePage(lv::TCodePage::Windows1252), 0);
+}
+
+TEST(CodePages, EveryByteOfEveryPageSurvivesTheWayThereAndBack) {
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    for (auto page :
+         {lv::TCodePage::Windows1250, lv::TCodePage::Windows1251, lv::TCodePage::Windows1252,
+          lv::TCodePage::Windows1253, lv::TCodePage::Windows1254, lv::TCodePage::Windows1255,
+          lv::TCodePage::Windows1256, lv::TCodePage::Windows1257, lv::TCodePage::Windows1258,
+          lv::TCodePage::Windows874}) {
+        SCOPED_TRACE(static_cast<int>(page));
+        std::size_t replaced = 99;
+        EXPECT_EQ(lv::EncodeFromUtf8(lv::DecodeToUtf8(all, page), page, &replaced), all);
+        EXPECT_EQ(replaced, 0u);
+    }
+    // A character another page has is not in this one.
+    std::size_t replaced = 0;
+    EXPECT_EQ(lv::EncodeFromUtf8("\u0416\u00E9", lv::TCodePage::Windows1251, &replaced), "\xC6?");
+    EXPECT_EQ(replaced, 1u);
+}
+
+} // namespace

@@ -97,7 +97,6 @@ template <typename F> auto TSession::UndoableStep(const TMessage& name, F&& f) -
             TLyricSnapshot after = TakeLyricSnapshot(Self.SongData);
             if (SameLyrics(Before, after)) return;
             Self.History.Push({Name, std::move(Before), std::move(after)});
-            Self.Dirty = true;
         }
     } record{*this, name, before};
     return Change(std::forward<F>(f));
@@ -108,7 +107,8 @@ template <typename F> auto TSession::UndoableStep(const TMessage& name, F&& f) -
 TOpenResult TSession::Open(const std::string& path) {
     return Change([&] {
         History.Clear();
-        Dirty = false;
+        MarkSaved();
+        SaveFormatChoice = TSaveFormat::Source;
         QuantizeDone = false;
         SetTextState(TTextMenuState::Normal);
         View.clear();
@@ -126,7 +126,8 @@ TOpenResult TSession::Open(const std::string& path) {
 TOpenResult TSession::OpenImage(AByte image, const std::string& fileName) {
     return Change([&] {
         History.Clear();
-        Dirty = false;
+        MarkSaved();
+        SaveFormatChoice = TSaveFormat::Source;
         QuantizeDone = false;
         SetTextState(TTextMenuState::Normal);
         View.clear();
@@ -168,16 +169,28 @@ bool TSession::SaveAs(const std::string& path, TSaveFormat format) {
         return format0 ? WriteFormat0File(SongData, path) : WriteFormat1File(SongData, path);
     });
     if (stored) {
-        Dirty = false;
+        if (&path != &SongData.FileName) SongData.FileName = path;
+        if (format != TSaveFormat::Source)
+            SaveFormatChoice = format0 ? TSaveFormat::Format0 : TSaveFormat::Format1;
+        MarkSaved();
         Notify();
     }
     return stored;
 }
 
+void TSession::MarkSaved() {
+    SavedId = History.CurrentId();
+    OutsideChanges = false;
+}
+
+bool TSession::Modified() const {
+    return OutsideChanges || History.CurrentId() != SavedId;
+}
+
 void TSession::Close() {
     Change([&] { FreeSong(SongData); });
     History.Clear();
-    Dirty = false;
+    MarkSaved();
     View.clear();
     EditorData = TEditorText{};
     Notify();
@@ -326,6 +339,8 @@ void TSession::Quantize() {
 
 void TSession::UndoQuantize() {
     UndoableStep(step::kUndoQuantize, [&] { UndoQuantizeLyrics(SongData); });
+    // One level only: the ticks it restored are spent.
+    Enabled[CommandIndex(TCommand::TextUndoQuantize)] = false;
     RefreshView();
     Notify();
 }
@@ -358,14 +373,14 @@ void TSession::ApplyRecording(const AHyphens& recorded, std::int32_t count) {
 
 bool TSession::ApplyTempo(TTempoDialogState& state) {
     const bool changed = ApplyTempoDifference(SongData, state, PlayerLink);
-    if (changed) Dirty = true;
+    if (changed) OutsideChanges = true;
     Notify();
     return changed;
 }
 
 void TSession::Transpose(int interval, bool intelligent, int mode) {
     TransposeWithPlayer(SongData, PlayerLink, interval, intelligent, mode);
-    Dirty = true;
+    OutsideChanges = true;
     Notify();
 }
 
@@ -391,7 +406,6 @@ bool TSession::Undo() {
         RestoreLyricSnapshot(SongData, s->Before);
         RebuildLyricEvents(SongData);
     });
-    Dirty = true;
     RefreshView();
     SetTextState(State);
     Notify();
@@ -405,7 +419,6 @@ bool TSession::Redo() {
         RestoreLyricSnapshot(SongData, s->After);
         RebuildLyricEvents(SongData);
     });
-    Dirty = true;
     RefreshView();
     SetTextState(State);
     Notify();

@@ -59,11 +59,16 @@ class TSession {
     TOpenResult OpenImage(AByte image, const std::string& fileName);
     // Writes the song; false when it was not stored (a message has been
     // shown). Source writes format 0 songs as format 0 and every other as
-    // format 1.
+    // format 1. Once stored, the song goes by the new name, and Save keeps
+    // writing there in the format chosen here.
     bool SaveAs(const std::string& path, TSaveFormat format = TSaveFormat::Source);
-    bool Save() { return SaveAs(SongData.FileName); }
-    // Whether the song has changes that are not saved.
-    bool Modified() const { return Dirty; }
+    bool Save() { return SaveAs(SongData.FileName, SaveFormatChoice); }
+    // The format Save writes in.
+    TSaveFormat SaveFormat() const { return SaveFormatChoice; }
+    // Whether the song has changes that are not saved. Undoing back to the
+    // saved lyrics clears it again, unless a tempo or transposition change
+    // (which undo does not reach) is pending.
+    bool Modified() const;
     // Releases the song.
     void Close();
 
@@ -125,13 +130,16 @@ class TSession {
     void SetTextState(TTextMenuState state);
     void RefreshView();
     void Notify();
+    void MarkSaved();
 
     TSong SongData;
     TMidiPlayer* PlayerLink = nullptr;
     TEditorText EditorData;
     std::string View;
     TTextMenuState State = TTextMenuState::Normal;
-    bool Dirty = false;
+    bool OutsideChanges = false; // tempo or transposition changed since the save
+    std::uint64_t SavedId = 0;   // the history's state when the song was saved or opened
+    TSaveFormat SaveFormatChoice = TSaveFormat::Source;
     bool QuantizeDone = false;
     std::array<bool, kCommandCount> Enabled{};
     bool EditCaptionFinishes = false; // "Finish editing" on the edit command

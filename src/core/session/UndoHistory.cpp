@@ -35,6 +35,8 @@ void RestoreLyricSnapshot(TSong& song, const TLyricSnapshot& snapshot) {
 }
 
 void TUndoHistory::Push(TUndoStep step) {
+    step.BeforeId = CurrentId();
+    step.AfterId = NextId++;
     Steps.erase(Steps.begin() + static_cast<std::ptrdiff_t>(Done), Steps.end());
     Steps.push_back(std::move(step));
     if (Steps.size() > kDepth) Steps.erase(Steps.begin());
@@ -44,6 +46,12 @@ void TUndoHistory::Push(TUndoStep step) {
 void TUndoHistory::Clear() {
     Steps.clear();
     Done = 0;
+    BaseId = NextId++;
+}
+
+std::uint64_t TUndoHistory::CurrentId() const {
+    if (Done > 0) return Steps[Done - 1].AfterId;
+    return Steps.empty() ? BaseId : Steps.front().BeforeId;
 }
 
 const TUndoStep* TUndoHistory::StepBack() {

@@ -28,6 +28,10 @@ struct TUndoStep {
     TMessage Name; // "Link", shown as "Undo Link"
     TLyricSnapshot Before;
     TLyricSnapshot After;
+    // Which state of the lyrics each side is (set by Push): lets the session
+    // tell whether undo and redo have come back to what was saved.
+    std::uint64_t BeforeId = 0;
+    std::uint64_t AfterId = 0;
 };
 
 class TUndoHistory {
@@ -44,10 +48,14 @@ class TUndoHistory {
     // Moves the cursor; returns the step to apply (its Before for undo, After for redo).
     const TUndoStep* StepBack();
     const TUndoStep* StepForward();
+    // The state the lyrics are in now; every pushed step makes a new one.
+    std::uint64_t CurrentId() const;
 
   private:
     std::vector<TUndoStep> Steps;
-    std::size_t Done = 0; // steps in force
+    std::size_t Done = 0;     // steps in force
+    std::uint64_t BaseId = 0; // the state before the first step (or after Clear)
+    std::uint64_t NextId = 1;
 };
 
 } // namespace lv

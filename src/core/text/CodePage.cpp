@@ -2,44 +2,79 @@
 
 #include <array>
 
+#include "text/CodePageTables.h"
+
 namespace lv {
 
 namespace {
 
-// 0x80..0x9F of Windows-1252; the undefined bytes map to themselves.
-constexpr std::array<char16_t, 32> k1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 88-8F
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98-9F
-};
+using Table = std::array<char16_t, 128>;
 
-int EncodeByte(TCodePage page, char32_t cp) {
+const Table& HighHalf(TCodePage page) {
+    using namespace codepage_tables;
     switch (page) {
+    case TCodePage::Windows1250:
+        return k1250;
+    case TCodePage::Windows1251:
+        return k1251;
+    case TCodePage::Windows1253:
+        return k1253;
+    case TCodePage::Windows1254:
+        return k1254;
+    case TCodePage::Windows1255:
+        return k1255;
+    case TCodePage::Windows1256:
+        return k1256;
+    case TCodePage::Windows1257:
+        return k1257;
+    case TCodePage::Windows1258:
+        return k1258;
+    case TCodePage::Windows874:
+        return k874;
     case TCodePage::Windows1252:
-        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
-        for (std::size_t i = 0; i < k1252High.size(); ++i)
-            if (k1252High[i] == cp) return static_cast<int>(0x80 + i);
-        return -1;
+        break;
     }
-    return -1;
+    return k1252;
 }
+
+struct TCharsetPage {
+    std::int32_t Charset;
+    TCodePage Page;
+};
+constexpr TCharsetPage kCharsets[] = {
+    {0, TCodePage::Windows1252},   {1, TCodePage::Windows1252},   {238, TCodePage::Windows1250},
+    {204, TCodePage::Windows1251}, {161, TCodePage::Windows1253}, {162, TCodePage::Windows1254},
+    {177, TCodePage::Windows1255}, {178, TCodePage::Windows1256}, {186, TCodePage::Windows1257},
+    {163, TCodePage::Windows1258}, {222, TCodePage::Windows874},
+};
 
 } // namespace
 
-TCodePage CodePageForCharset(std::int32_t) {
-    // Only the Western table exists so far; other character sets (238 Eastern
-    // European, 204 Cyrillic, 161 Greek, 162 Turkish, ...) get theirs here.
+TCodePage CodePageForCharset(std::int32_t fontCharset) {
+    for (const TCharsetPage& c : kCharsets)
+        if (c.Charset == fontCharset) return c.Page;
     return TCodePage::Windows1252;
 }
 
+std::int32_t CharsetForCodePage(TCodePage page) {
+    for (const TCharsetPage& c : kCharsets)
+        if (c.Page == page) return c.Charset;
+    return 0;
+}
+
 char32_t DecodeByte(TCodePage page, std::uint8_t byte) {
-    switch (page) {
-    case TCodePage::Windows1252:
-        if (byte >= 0x80 && byte < 0xA0) return k1252High[byte - 0x80];
-        return byte;
-    }
-    return byte;
+    if (byte < 0x80) return byte;
+    return HighHalf(page)[byte - 0x80];
+}
+
+int EncodeChar(TCodePage page, char32_t cp) {
+    if (cp < 0x80) return static_cast<int>(cp);
+    const Table& t = HighHalf(page);
+    // Most pages keep many characters at their Latin-1 places: try that first.
+    if (cp < 0x100 && t[cp - 0x80] == cp) return static_cast<int>(cp);
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (t[i] == cp) return static_cast<int>(0x80 + i);
+    return -1;
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -97,7 +132,7 @@ std::string EncodeFromUtf8(std::string_view utf8, TCodePage page, std::size_t* r
             continue;
         }
         i += len;
-        const int b = EncodeByte(page, cp);
+        const int b = EncodeChar(page, cp);
         if (b < 0) {
             out += '?';
             ++bad;

@@ -1,0 +1,84 @@
+#pragma once
+// Texts only the window shows: the unsaved-changes question, the font
+// dialog's character sets, the status line and the hints of the menu items.
+#include "session/Commands.h"
+#include "text/Messages.h"
+
+namespace lv::gui {
+
+// Closing, exiting or opening another song with changes that are not saved.
+inline constexpr TMessage kUnsavedQuestion{"Sollen die Änderungen an \"%1\" gespeichert werden?",
+                                           "Save the changes to \"%1\"?"};
+inline constexpr TMessage kUnsavedDetail{"Ohne Speichern gehen sie verloren.",
+                                         "Your changes are lost if you don't save them."};
+inline constexpr TMessage kUnsavedEditing{
+    "Der Text wird gerade bearbeitet. Beim Speichern wird die Bearbeitung zuerst beendet.",
+    "The text is being edited. Saving finishes the editing first."};
+inline constexpr TMessage kButtonSave{"Speichern", "Save"};
+inline constexpr TMessage kButtonDiscard{"Verwerfen", "Discard"};
+inline constexpr TMessage kButtonCancel{"Abbrechen", "Cancel"};
+inline constexpr TMessage kButtonOk{"OK", "OK"};
+inline constexpr TMessage kUntitled{"Unbenannt", "Untitled"};
+
+// The font dialog.
+inline constexpr TMessage kFontDialogTitle{" Schrift auswählen", "Font"};
+inline constexpr TMessage kFontCharset{"&Zeichensatz:", "Character &set:"};
+inline constexpr TMessage kFontCharsetHint{
+    "Mit diesem Zeichensatz werden die Lyrics angezeigt und getippte Zeichen gespeichert.",
+    "The lyrics are shown in this character set, and typed characters are stored in it."};
+struct TCharsetName {
+    int Charset;
+    TMessage Name;
+};
+inline constexpr TCharsetName kCharsetNames[] = {
+    {0, {"Westeuropäisch (Windows-1252)", "Western European (Windows-1252)"}},
+    {238, {"Mitteleuropäisch (Windows-1250)", "Central European (Windows-1250)"}},
+    {204, {"Kyrillisch (Windows-1251)", "Cyrillic (Windows-1251)"}},
+    {161, {"Griechisch (Windows-1253)", "Greek (Windows-1253)"}},
+    {162, {"Türkisch (Windows-1254)", "Turkish (Windows-1254)"}},
+    {177, {"Hebräisch (Windows-1255)", "Hebrew (Windows-1255)"}},
+    {178, {"Arabisch (Windows-1256)", "Arabic (Windows-1256)"}},
+    {186, {"Baltisch (Windows-1257)", "Baltic (Windows-1257)"}},
+    {163, {"Vietnamesisch (Windows-1258)", "Vietnamese (Windows-1258)"}},
+    {222, {"Thailändisch (Windows-874)", "Thai (Windows-874)"}},
+};
+
+// The move dialog's field.
+inline constexpr TMessage kMoveHint{
+    "Positive Werte verschieben die Lyrics nach hinten, negative nach vorne.",
+    "Positive values move the lyrics later, negative ones earlier."};
+
+// The hyphenation dialog.
+inline constexpr TMessage kHyphenHint{
+    "Trennt jedes Wort ab der dritten Zeile mit \"-\" in Silben.",
+    "Splits every word from the third line on into syllables with \"-\"."};
+inline constexpr TMessage kHyphenNotEditing{"Die Silbentrennung arbeitet nur im Bearbeitungsmodus.",
+                                            "Hyphenation works on the text being edited only."};
+
+// Office documents are converted in the background.
+inline constexpr TMessage kConverting{"Dokument wird umgewandelt ...",
+                                      "Converting the document ..."};
+
+// The status line.
+inline constexpr TMessage kStatusNoSong{
+    "Öffnen Sie einen Song mit Datei ▸ Öffnen oder ziehen Sie ihn hierher.",
+    "Open a song with File ▸ Open or drop it here."};
+inline constexpr TMessage kStatusEditing{
+    "Bearbeiten: Zeile 1 Songname, Zeile 2 Interpret, ab Zeile 3 der Text; \"-\" trennt Silben.",
+    "Editing: line 1 song name, line 2 artist, lyrics from line 3; \"-\" separates syllables."};
+inline constexpr TMessage kStatusMtcEditing{
+    "Bearbeiten mit MTC: Position (Takt.Schlag.Tick), ein Leerzeichen, dann die Silbe.",
+    "Editing with MTC: position (bar.beat.tick), one blank, then the syllable."};
+inline constexpr TMessage kStatusSyllables{"%1 Silben", "%1 syllables"};
+
+// About box lines.
+inline constexpr TMessage kAboutVersion{"Version %1", "Version %1"};
+inline constexpr TMessage kAboutQt{"Qt %1", "Qt %1"};
+inline constexpr TMessage kAboutSystem{"System: %1", "System: %1"};
+inline constexpr TMessage kAboutText{"Editor für die Lyrics von Karaoke-MIDI-Dateien",
+                                     "Editor for the lyrics of karaoke MIDI files"};
+
+// One line per command: the status tip and tooltip of its menu item.
+TMessage CommandHint(TCommand c);
+
+} // namespace lv::gui

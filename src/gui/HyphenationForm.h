@@ -1,0 +1,35 @@
+#pragma once
+// THyphenationForm: the language dialog of the hyphenation command. It is
+// shown without blocking the main window; "OK" hands the checked language to
+// the window and hides the dialog.
+#include <QDialog>
+#include <functional>
+#include <map>
+
+#include "lyrics/HyphenDialog.h"
+
+class QRadioButton;
+
+namespace lv {
+
+class THyphenationForm : public QDialog {
+    Q_OBJECT
+  public:
+    THyphenationForm(const std::string& language, QWidget* parent = nullptr);
+
+    THyphenLanguage Checked() const;
+    void SetChecked(THyphenLanguage lang);
+    QRadioButton* Button(THyphenLanguage lang) const { return Buttons.at(lang); }
+
+    // Runs on "OK" with the checked language; the dialog hides afterwards.
+    std::function<void(THyphenLanguage)> OnOk;
+
+  public slots:
+    void Btn_OkClick();
+    void Btn_CancelClick();
+
+  private:
+    std::map<THyphenLanguage, QRadioButton*> Buttons;
+};
+
+} // namespace lv

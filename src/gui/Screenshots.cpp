@@ -1,0 +1,141 @@
+#include "gui/Screenshots.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <map>
+
+#include "gui/FontDialog.h"
+#include "gui/HyphenationForm.h"
+#include "gui/LyricsView.h"
+#include "gui/MainForm.h"
+
+namespace lv {
+
+namespace {
+
+constexpr int kSettleMs = 400; // let layouts and fonts settle before a picture
+
+void Finish(const QPixmap& picture, const QString& outFile) {
+    const bool ok = !picture.isNull() && picture.save(outFile);
+    QCoreApplication::exit(ok ? 0 : 1);
+}
+
+// The window with a menu or pop-up window painted where it stands.
+QPixmap WithPopup(TMainForm& form, QWidget* popup) {
+    QPixmap base = form.grab();
+    if (!popup || !popup->isVisible()) return base;
+    const QPixmap top = popup->grab();
+    QPainter p(&base);
+    p.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - form.mapToGlobal(QPoint(0, 0)), top);
+    return base;
+}
+
+// Grabs the next modal dialog once it is up, then closes it.
+void GrabNextModal(const QString& outFile, std::function<void(QWidget*)> prepare = {}) {
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(50);
+    QObject::connect(poll, &QTimer::timeout, [poll, outFile, prepare] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible()) return;
+        poll->stop();
+        if (prepare) prepare(w);
+        QTimer::singleShot(kSettleMs, w, [w, outFile, poll] {
+            const QPixmap picture = w->grab();
+            const bool ok = !picture.isNull() && picture.save(outFile);
+            poll->deleteLater();
+            if (auto* d = qobject_cast<QDialog*>(w))
+                d->reject();
+            else
+                w->close();
+            QTimer::singleShot(0, qApp, [ok] { QCoreApplication::exit(ok ? 0 : 1); });
+        });
+    });
+    poll->start();
+}
+
+// Highlights a syllable in the second sung line, as during playback.
+void HighlightSomething(TMainForm& form) {
+    const auto& song = form.Session.Song();
+    int lines = 0;
+    for (std::int32_t i = 0; i < song.SyllableCount; ++i) {
+        if (song.Syllables[static_cast<std::size_t>(i)].Text == "\r" && ++lines == 4) {
+            form.HighlightSyllable(i + 2);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+QStringList ScreenshotNames() {
+    return {"main",      "edit",      "mtc",     "popup", "menu-file", "menu-text", "menu-edit",
+            "menu-help", "hyphenate", "font",    "move",  "about",     "open",      "save",
+            "textload",  "textsave",  "unsaved", "rules", "delete"};
+}
+
+void TakeScreenshot(TMainForm& form, const QString& name, const QString& outFile) {
+    auto later = [&form](std::function<void()> f) { QTimer::singleShot(kSettleMs, &form, f); };
+    if (name == "main") {
+        HighlightSomething(form);
+        later([&form, outFile] { Finish(form.grab(), outFile); });
+    } else if (name == "edit" || name == "mtc") {
+        form.Run(name == "edit" ? TCommand::TextEdit : TCommand::TextEditMtc);
+        later([&form, outFile] { Finish(form.grab(), outFile); });
+    } else if (name == "popup") {
+        HighlightSomething(form);
+        form.PopupMenu_Text->popup(form.MyMemo->mapToGlobal(QPoint(120, 90)));
+        later([&form, outFile] { Finish(WithPopup(form, form.PopupMenu_Text), outFile); });
+    } else if (name.startsWith("menu-")) {
+        static const std::map<QString, const char*> menus = {{"menu-file", "MainMenu_Datei"},
+                                                             {"menu-text", "MainMenu_Text"},
+                                                             {"menu-edit", "MainMenu_Edit"},
+                                                             {"menu-help", "MainMenu_Help"}};
+        if (name == "menu-edit") form.Run(TCommand::TextLink); // something to undo
+        QMenu* menu = form.findChild<QMenu*>(menus.at(name));
+        if (menu) {
+            const QRect r = form.menuBar()->actionGeometry(menu->menuAction());
+            menu->popup(form.menuBar()->mapToGlobal(r.bottomLeft()));
+        }
+        later([&form, outFile, menu] { Finish(WithPopup(form, menu), outFile); });
+    } else if (name == "hyphenate") {
+        form.Run(TCommand::TextEdit);
+        form.Run(TCommand::TextHyphenate);
+        later([&form, outFile] { Finish(form.HyphenationForm()->grab(), outFile); });
+    } else {
+        static const std::map<QString, TCommand> dialogs = {
+            {"font", TCommand::TextFont},       {"move", TCommand::TextMove},
+            {"about", TCommand::HelpAbout},     {"open", TCommand::FileOpen},
+            {"save", TCommand::FileSaveAs},     {"textload", TCommand::TextLoad},
+            {"textsave", TCommand::TextSaveAs}, {"delete", TCommand::TextDelete}};
+        if (name == "unsaved") {
+            form.Run(TCommand::TextLink);
+            GrabNextModal(outFile);
+            QTimer::singleShot(0, &form, [&form] { form.close(); });
+            return;
+        }
+        if (name == "rules") {
+            form.Run(TCommand::TextEdit);
+            GrabNextModal(outFile);
+            QTimer::singleShot(0, &form, [&form] { form.Run(TCommand::TextEdit); });
+            return;
+        }
+        const auto it = dialogs.find(name);
+        if (it == dialogs.end()) {
+            QCoreApplication::exit(2);
+            return;
+        }
+        GrabNextModal(outFile);
+        const TCommand c = it->second;
+        QTimer::singleShot(0, &form, [&form, c] { form.Run(c); });
+    }
+}
+
+} // namespace lv
