@@ -18,7 +18,7 @@ int RunConvert(const TArgs& args, const TSongOptions& options) {
                             : args.Has("--out")    ? args.Value("--out")
                                                    : in;
     TCliSong opened(options, in);
-    return WriteSongFile(opened.Song, out, format == "0" ? 0 : 1);
+    return WriteSongFile(opened, out, format == "0" ? 0 : 1);
 }
 
 const TCliRegistration reg{

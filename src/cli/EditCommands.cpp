@@ -16,11 +16,10 @@ std::string Target(const TArgs& args) {
 int RunTempo(const TArgs& args, const TSongOptions& options) {
     const int delta = WholeNumber(args.Words[1], -kTempoDifferenceLimit, kTempoDifferenceLimit);
     TCliSong opened(options, args.Words[0]);
-    TSong& song = opened.Song;
     TTempoDialogState state;
     state.Displayed = static_cast<std::int16_t>(delta);
-    ApplyTempoDifference(song, state, nullptr);
-    return WriteInSourceFormat(song, Target(args));
+    opened.Session.ApplyTempo(state);
+    return WriteInSourceFormat(opened, Target(args));
 }
 
 int RunTranspose(const TArgs& args, const TSongOptions& options) {
@@ -29,9 +28,8 @@ int RunTranspose(const TArgs& args, const TSongOptions& options) {
     const int mode =
         intelligent ? WholeNumber(args.Value("--intelligent"), 1, 4, "--intelligent") : 1;
     TCliSong opened(options, args.Words[0]);
-    TSong& song = opened.Song;
-    TransposeSong(song, semitones, intelligent, mode);
-    return WriteInSourceFormat(song, Target(args));
+    opened.Session.Transpose(semitones, intelligent, mode);
+    return WriteInSourceFormat(opened, Target(args));
 }
 
 const TCliRegistration regTempo{{"tempo",

@@ -76,20 +76,18 @@ int RunImport(const TArgs& args, const TSongOptions& options) {
     TCliDialogs& dialogs = opened.Dialogs;
 
     platform::TSystemOfficeConverter converter(song.Language);
-    TEditorText editor;
     const std::string temp = std::filesystem::temp_directory_path().string();
     dialogs.Subject = textFile;
-    if (!LoadLyricTextFile(song, editor, textFile, FilterIndexFor(textFile, converter), &converter,
-                           temp)
+    if (!opened.Session.LoadText(textFile, FilterIndexFor(textFile, converter), &converter, temp)
              .Loaded)
         return 1; // the message said why
     TRulesAccepted rules(dialogs);
-    song.Dialogs = &rules;
-    if (!FinishEditing(song, editor))
+    opened.Session.SetDialogs(&rules);
+    if (!opened.Session.FinishEditing())
         throw EFileError(textFile, Tr(song.Language, msg::TwoLinesOrFewer));
-    song.Dialogs = &dialogs;
+    opened.Session.SetDialogs(&dialogs);
     dialogs.Subject = file;
-    return WriteInSourceFormat(song, out);
+    return WriteInSourceFormat(opened, out);
 }
 
 const TCliRegistration regExport{

@@ -28,12 +28,11 @@ std::string Target(const TArgs& args) {
 
 // Open, check for lyrics, run, save.
 int RunOnLyrics(const TArgs& args, const TSongOptions& options,
-                const std::function<void(TSong&)>& command) {
+                const std::function<bool(TSession&)>& command) {
     TCliSong opened(options, args.Words[0]);
-    TSong& song = opened.Song;
-    CheckHasLyrics(song, args.Words[0]);
-    command(song);
-    return WriteInSourceFormat(song, Target(args));
+    CheckHasLyrics(opened.Song, args.Words[0]);
+    if (!command(opened.Session)) return 1; // refused: the message said why
+    return WriteInSourceFormat(opened, Target(args));
 }
 
 // A text file, or standard input for "-".
@@ -49,7 +48,10 @@ std::string ReadTextFile(const std::string& path, const std::string& language) {
 }
 
 int RunLink(const TArgs& args, const TSongOptions& options) {
-    return RunOnLyrics(args, options, [](TSong& song) { LinkSyllables(song); });
+    return RunOnLyrics(args, options, [](TSession& s) {
+        s.Link();
+        return true;
+    });
 }
 
 int RunQuantize(const TArgs& args, const TSongOptions& options) {
@@ -57,7 +59,10 @@ int RunQuantize(const TArgs& args, const TSongOptions& options) {
     if (args.Has("--factor"))
         o.Config.QuantizeFactor =
             static_cast<std::uint8_t>(WholeNumber(args.Value("--factor"), 0, 3, "--factor"));
-    return RunOnLyrics(args, o, [](TSong& song) { QuantizeLyrics(song); });
+    return RunOnLyrics(args, o, [](TSession& s) {
+        s.Quantize();
+        return true;
+    });
 }
 
 int RunMove(const TArgs& args, const TSongOptions& options) {
@@ -67,26 +72,20 @@ int RunMove(const TArgs& args, const TSongOptions& options) {
     const auto r = std::from_chars(b, text.data() + text.size(), ms);
     if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size())
         throw EUsage("\"" + text + "\" is not a whole number of ms");
-    TCliSong opened(options, args.Words[0]);
-    CheckHasLyrics(opened.Song, args.Words[0]);
-    if (!MoveLyrics(opened.Song, ms)) return 1; // refused: the message said why
-    return WriteInSourceFormat(opened.Song, Target(args));
+    return RunOnLyrics(args, options, [ms](TSession& s) { return s.MoveLyrics(ms); });
 }
 
 int RunUpper(const TArgs& args, const TSongOptions& options) {
-    return RunOnLyrics(args, options, [](TSong& song) {
-        TEditorText editor;
-        UpperCase(song, editor);
+    return RunOnLyrics(args, options, [](TSession& s) {
+        s.UpperCase();
+        return true;
     });
 }
 
 int RunStripPunctuation(const TArgs& args, const TSongOptions& options) {
-    TCliSong opened(options, args.Words[0]);
-    TSong& song = opened.Song;
-    CheckHasLyrics(song, args.Words[0]);
-    TEditorText editor;
-    if (RemovePunctuation(song, editor).Status == TMtcFinishStatus::Rejected) return 1;
-    return WriteInSourceFormat(song, Target(args));
+    return RunOnLyrics(args, options, [](TSession& s) {
+        return s.RemovePunctuation().Status != TMtcFinishStatus::Rejected;
+    });
 }
 
 int RunMtcExport(const TArgs& args, const TSongOptions& options) {
@@ -94,11 +93,10 @@ int RunMtcExport(const TArgs& args, const TSongOptions& options) {
     TCliSong opened(options, args.Words[0]);
     TSong& song = opened.Song;
     CheckHasLyrics(song, args.Words[0]);
-    TEditorText editor;
-    StartMtcEditing(song, editor);
-    const std::string text = editor.Text() + "\r\n";
+    opened.Session.StartMtcEditing();
+    const std::string text = opened.Session.Editor().Text() + "\r\n";
     if (target != "-" && TextOutputIsSong(song, target)) return 1;
-    FreeSong(song);
+    opened.Session.Close();
     return WriteText(text, target, options.Language);
 }
 
@@ -106,18 +104,19 @@ int RunMtcImport(const TArgs& args, const TSongOptions& options) {
     const std::string& textFile = args.Words[1];
     const std::string text = ReadTextFile(textFile, options.Language);
     TCliSong opened(options, args.Words[0]);
-    TSong& song = opened.Song;
-    TEditorText editor;
+    // The text takes the place of what MTC editing would show.
+    opened.Session.StartMtcEditing();
+    TEditorText& editor = opened.Session.Editor();
     editor.SetText(text);
+    editor.SelStart = editor.SelLength = 0;
     editor.ReadOnly = false;
-    song.EditMode = true;
     opened.Dialogs.Subject = textFile;
-    const TMtcFinishResult r = FinishMtcEditing(song, editor);
+    const TMtcFinishResult r = opened.Session.FinishMtcEditing();
     if (r.Status == TMtcFinishStatus::TooFewLines)
-        throw EFileError(textFile, Tr(song.Language, msg::TwoLinesOrFewer));
+        throw EFileError(textFile, Tr(opened.Song.Language, msg::TwoLinesOrFewer));
     if (r.Status == TMtcFinishStatus::Rejected) return 1; // the message named the line
     opened.Dialogs.Subject = args.Words[0];
-    return WriteInSourceFormat(song, Target(args));
+    return WriteInSourceFormat(opened, Target(args));
 }
 
 const TCliRegistration regLink{{"lyrics link",

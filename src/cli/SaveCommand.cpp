@@ -12,7 +12,7 @@ int RunSave(const TArgs& args, const TSongOptions& options) {
     const std::string out = args.Has("--out") ? args.Value("--out") : file;
     TCliSong opened(options, file);
     // Format 1 stays format 1; formats 0 and 2 are written as format 0, as the batch update does.
-    return WriteSongFile(opened.Song, out, opened.Song.SourceFormat == 1 ? 1 : 0);
+    return WriteSongFile(opened, out, opened.Song.SourceFormat == 1 ? 1 : 0);
 }
 
 const TCliRegistration reg{{"save",

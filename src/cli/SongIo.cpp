@@ -31,28 +31,28 @@ void CheckHasLyrics(const TSong& song, const std::string& path) {
 }
 
 TCliSong::TCliSong(const TSongOptions& options, const std::string& path)
-    : Dialogs(options.AnswerYes, path) {
+    : Dialogs(options.AnswerYes, path), Session(&Dialogs), Song(Session.Song()) {
     ApplySongOptions(options, Song);
-    Song.Dialogs = &Dialogs;
     CheckInputFile(path, options.Language);
     try {
-        OpenSong(Song, path);
+        Session.Open(path);
     } catch (const std::exception& e) {
         throw EFileError(path, e.what());
     }
 }
 
-int WriteSongFile(TSong& song, const std::string& path, int format) {
+int WriteSongFile(TCliSong& opened, const std::string& path, int format) {
     if (path == "-") throw EUsage("a song is not written to standard output (-)");
-    CheckOutputFile(path, song.Language);
-    if (auto* dialogs = dynamic_cast<TCliDialogs*>(song.Dialogs)) dialogs->Subject = path;
-    const bool stored = format == 0 ? WriteFormat0File(song, path) : WriteFormat1File(song, path);
-    FreeSong(song);
+    CheckOutputFile(path, opened.Song.Language);
+    opened.Dialogs.Subject = path;
+    const bool stored =
+        opened.Session.SaveAs(path, format == 0 ? TSaveFormat::Format0 : TSaveFormat::Format1);
+    opened.Session.Close();
     return stored ? 0 : 1;
 }
 
-int WriteInSourceFormat(TSong& song, const std::string& path) {
-    return WriteSongFile(song, path, song.SourceFormat == 0 ? 0 : 1);
+int WriteInSourceFormat(TCliSong& opened, const std::string& path) {
+    return WriteSongFile(opened, path, opened.Song.SourceFormat == 0 ? 0 : 1);
 }
 
 int WriteText(const std::string& text, const std::string& path, const std::string& language) {

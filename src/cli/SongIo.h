@@ -5,20 +5,23 @@
 
 #include "SongOptions.h"
 #include "model/Song.h"
+#include "session/Session.h"
 
 namespace lv::cli {
 
-// A song opened with the shared options; its messages go through Dialogs and
-// name the file. A missing file, a folder and a file that does not open are
-// an EFileError naming the file. It stays where it was made, as the song
-// points at its dialogs.
+// A song opened with the shared options in a session, as the window opens
+// one; every command runs through the session. Its messages go through
+// Dialogs and name the file. A missing file, a folder and a file that does
+// not open are an EFileError naming the file. It stays where it was made, as
+// the session points at its dialogs.
 struct TCliSong {
     TCliSong(const TSongOptions& options, const std::string& path);
     TCliSong(const TCliSong&) = delete;
     TCliSong& operator=(const TCliSong&) = delete;
 
     TCliDialogs Dialogs;
-    TSong Song;
+    TSession Session;
+    TSong& Song; // the session's song
 };
 
 // An EFileError when path is missing or a folder.
@@ -31,10 +34,10 @@ void CheckHasLyrics(const TSong& song, const std::string& path);
 // Writes the song to path as SMF format 0 or 1, then frees it. The writer's
 // messages name path. Returns the exit code: 0 when stored, 1 otherwise (the
 // writer said why).
-int WriteSongFile(TSong& song, const std::string& path, int format);
+int WriteSongFile(TCliSong& opened, const std::string& path, int format);
 // The same in the song's own format (format 0 stays format 0; a format-2 song
 // was read like format 1 and is written as one).
-int WriteInSourceFormat(TSong& song, const std::string& path);
+int WriteInSourceFormat(TCliSong& opened, const std::string& path);
 
 // Text for standard output ("-") or a file; the exit code.
 int WriteText(const std::string& text, const std::string& path, const std::string& language);

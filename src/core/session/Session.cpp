@@ -345,10 +345,11 @@ void TSession::UndoQuantize() {
     Notify();
 }
 
-void TSession::MoveLyrics(std::int32_t ms) {
-    UndoableStep(step::kMove, [&] { lv::MoveLyrics(SongData, ms); });
+bool TSession::MoveLyrics(std::int32_t ms) {
+    const bool moved = UndoableStep(step::kMove, [&] { return lv::MoveLyrics(SongData, ms); });
     RefreshView();
     Notify();
+    return moved;
 }
 
 bool TSession::DeleteLyrics() {

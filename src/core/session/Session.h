@@ -101,7 +101,8 @@ class TSession {
     void Link();
     void Quantize();
     void UndoQuantize();
-    void MoveLyrics(std::int32_t ms);
+    // False, changing nothing, when the move is refused (a message said why).
+    bool MoveLyrics(std::int32_t ms);
     bool DeleteLyrics();
     // Replaces the timing with a recorded one (one undoable step).
     void ApplyRecording(const AHyphens& recorded, std::int32_t count);
