@@ -147,12 +147,16 @@ int RunCommandLine(const std::vector<std::string>& all) {
             }
         };
 
-        takeLeading();
-        if (i < all.size() && all[i] == "help") {
-            help = true;
-            ++i;
+        // Options, then "help" as a word of its own, then options again.
+        const auto takeLeadingAndHelp = [&] {
             takeLeading();
-        }
+            if (i < all.size() && all[i] == "help") {
+                help = true;
+                ++i;
+                takeLeading();
+            }
+        };
+        takeLeadingAndHelp();
         if (i == all.size()) {
             if (all.empty()) {
                 PrintOverview(stderr);
@@ -173,12 +177,7 @@ int RunCommandLine(const std::vector<std::string>& all) {
         if (!command && !isGroup) throw EUsage("unknown command \"" + word + "\"");
         if (!command) {
             where = word;
-            takeLeading();
-            if (i < all.size() && all[i] == "help") {
-                help = true;
-                ++i;
-                takeLeading();
-            }
+            takeLeadingAndHelp();
             if (i == all.size()) {
                 if (!help)
                     std::fprintf(stderr, "%s: %s: SUBCOMMAND is missing\n\n", kProgram,

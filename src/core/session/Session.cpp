@@ -400,29 +400,25 @@ bool TSession::CanRedo() const {
     return State == TTextMenuState::Normal && History.CanRedo();
 }
 
-bool TSession::Undo() {
-    if (!CanUndo()) return false;
-    const TUndoStep* s = History.StepBack();
+void TSession::ApplySnapshot(const TLyricSnapshot& snapshot) {
     Change([&] {
-        RestoreLyricSnapshot(SongData, s->Before);
+        RestoreLyricSnapshot(SongData, snapshot);
         RebuildLyricEvents(SongData);
     });
     RefreshView();
     SetTextState(State);
     Notify();
+}
+
+bool TSession::Undo() {
+    if (!CanUndo()) return false;
+    ApplySnapshot(History.StepBack()->Before);
     return true;
 }
 
 bool TSession::Redo() {
     if (!CanRedo()) return false;
-    const TUndoStep* s = History.StepForward();
-    Change([&] {
-        RestoreLyricSnapshot(SongData, s->After);
-        RebuildLyricEvents(SongData);
-    });
-    RefreshView();
-    SetTextState(State);
-    Notify();
+    ApplySnapshot(History.StepForward()->After);
     return true;
 }
 

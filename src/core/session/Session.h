@@ -128,6 +128,8 @@ class TSession {
     template <typename F> auto Change(F&& f) -> decltype(f());
     template <typename F> auto UndoableStep(const TMessage& name, F&& f) -> decltype(f());
     void AfterOpen(const TOpenResult& result);
+    // Puts the lyrics of an undo step back and shows them.
+    void ApplySnapshot(const TLyricSnapshot& snapshot);
     void SetTextState(TTextMenuState state);
     void RefreshView();
     void Notify();
