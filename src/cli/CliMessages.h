@@ -12,6 +12,9 @@ inline constexpr TMessage NotAFolder{"ist kein Ordner", "is not a folder"};
 inline constexpr TMessage NoLyrics{"das Lied hat keine Lyrics", "the song has no lyrics"};
 inline constexpr TMessage CannotRead{"kann nicht gelesen werden", "cannot be read"};
 inline constexpr TMessage CannotWrite{"kann nicht geschrieben werden", "cannot be written"};
+inline constexpr TMessage IsTheImportedText{
+    "ist der Text, der geladen wird; das Lied wird nicht darüber geschrieben",
+    "is the text being imported; the song is not written over it"};
 inline constexpr TMessage TwoLinesOrFewer{"hat 2 Zeilen oder weniger", "has 2 lines or fewer"};
 
 } // namespace lv::cli::msg

@@ -70,6 +70,10 @@ int RunImport(const TArgs& args, const TSongOptions& options) {
     const std::string& textFile = args.Words[1];
     const std::string out = args.Has("--out") ? args.Value("--out") : file;
     CheckInputFile(textFile, options.Language);
+    // The song written over its own lyrics text would lose the text.
+    std::error_code ec;
+    if (std::filesystem::equivalent(out, textFile, ec) && !ec)
+        throw EFileError(out, Tr(options.Language, msg::IsTheImportedText));
 
     TCliSong opened(options, file);
     TSong& song = opened.Song;

@@ -58,6 +58,17 @@ TEST_F(TWrongFile, TextExportsNeverGoOverTheSong) {
     }
 }
 
+TEST_F(TWrongFile, ImportNeverWritesTheSongOverItsText) {
+    const std::string text = dir + "/words.txt";
+    ASSERT_EQ(Cli("lyrics export " + song + " " + text).Exit, 0);
+    const lv::AByte words = ReadFileBytes(text);
+    const TRun r = Cli("lyrics import " + song + " " + text + " -o " + dir + "/./words.txt");
+    EXPECT_EQ(r.Exit, 1);
+    EXPECT_NE(r.Out.find("is the text being imported"), std::string::npos) << r.Out;
+    EXPECT_EQ(ReadFileBytes(text), words);
+    EXPECT_EQ(ReadFileBytes(song), original);
+}
+
 TEST_F(TWrongFile, MovesThatWouldLoseSyllablesAreRefused) {
     for (const std::string ms : {"10000", "1000000", "-100000", "-1500"}) {
         SCOPED_TRACE(ms);
