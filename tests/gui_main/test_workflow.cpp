@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,6 +27,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "FakeDialogs.h"
@@ -70,15 +72,34 @@ lv::AByte WithLyrics() {
     return smf.Build();
 }
 
-// Answers the next modal dialog from the event loop once it is up.
+// Answers the next modal dialog from the event loop once it is up. A file
+// dialog reads its folder in the background and may let the first accept go
+// by, so it is accepted again until it closes (and rejected after 3 s, which
+// fails the test instead of hanging it).
 void AnswerNextModal(std::function<void(QWidget*)> answer) {
     auto* poll = new QTimer(qApp);
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+    auto answered = std::make_shared<QPointer<QWidget>>();
+    auto seen = std::make_shared<bool>(false);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, answer, answered, seen, tries] {
+        if (*seen) {
+            QWidget* d = answered->data();
+            if (!d || !d->isVisible()) {
+                poll->stop();
+                poll->deleteLater();
+            } else if (auto* f = qobject_cast<QFileDialog*>(d)) {
+                if (++*tries > 300)
+                    f->reject();
+                else
+                    QMetaObject::invokeMethod(f, "accept", Qt::QueuedConnection);
+            }
+            return;
+        }
         QWidget* w = QApplication::activeModalWidget();
         if (!w || !w->isVisible()) return;
-        poll->stop();
-        poll->deleteLater();
+        *seen = true;
+        *answered = w;
         answer(w);
     });
     poll->start();
