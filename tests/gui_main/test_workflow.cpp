@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDebug>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -15,6 +16,7 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QProcess>
@@ -85,9 +87,13 @@ void AnswerNextModal(std::function<void(QWidget*)> answer) {
     QObject::connect(poll, &QTimer::timeout, [poll, answer, answered, seen, tries] {
         if (*seen) {
             QWidget* d = answered->data();
+            QWidget* top = QApplication::activeModalWidget();
             if (!d || !d->isVisible()) {
                 poll->stop();
                 poll->deleteLater();
+            } else if (auto* box = qobject_cast<QMessageBox*>(top); box && top != d) {
+                // The file dialog's own question ("replace it?"): Yes.
+                QMetaObject::invokeMethod(box, "accept", Qt::QueuedConnection);
             } else if (auto* f = qobject_cast<QFileDialog*>(d)) {
                 if (++*tries > 300)
                     f->reject();
