@@ -172,10 +172,10 @@ void ClearSongStart(TSong& song) {
         // Stray prompter commands in the music tracks become empty texts,
         // which the writer leaves out.
         for (auto e = list.begin(); e != last; ++e) {
-            if (e->Kind == 1 && e->Status == ccStatus &&
+            if (e->Kind == TEventKind::Short && e->Status == ccStatus &&
                 e->Data1 == song.Config.SufflorCmdController) {
                 e->Status = 0xFF;
-                e->Kind = 2;
+                e->Kind = TEventKind::Long;
                 e->MetaType = 1;
                 e->Length = 0;
                 e->Data.clear();

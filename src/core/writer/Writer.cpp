@@ -7,6 +7,7 @@
 #include "model/Errors.h"
 #include "text/MessagesWriter.h"
 #include "writer/SafeSave.h"
+#include "writer/Vlq.h"
 
 namespace lv {
 
@@ -52,14 +53,8 @@ class TSink {
     }
     // Variable-length quantity; a negative value is written as 0.
     void Vlq(std::int64_t value) {
-        std::uint32_t v = value < 0 ? 0u : static_cast<std::uint32_t>(value);
-        std::uint8_t groups[5];
-        int n = 0;
-        groups[n++] = static_cast<std::uint8_t>(v & 0x7F);
-        while ((v >>= 7) != 0)
-            groups[n++] = static_cast<std::uint8_t>(0x80 | (v & 0x7F));
-        while (n > 0)
-            Byte(groups[--n]);
+        const std::uint32_t v = value < 0 ? 0u : static_cast<std::uint32_t>(value);
+        WriteVlq(v, [this](std::uint8_t b) { Byte(b); });
     }
     void Patch32(std::size_t at, std::uint32_t v) {
         if (!Out) return;
@@ -91,7 +86,7 @@ void WriteChunk(const TSong& song, TSink& s, const TChunk& chunk) {
     for (auto it = list.begin(); it != list.end(); ++it) {
         const TMidiEvent& e = *it;
         const bool last = std::next(it) == list.end();
-        if (e.Kind == 1) {
+        if (e.Kind == TEventKind::Short) {
             const int dataBytes = e.Length - 1;
             // A channel message the reader could not read back is refused
             // rather than written as a broken file.
@@ -106,7 +101,7 @@ void WriteChunk(const TSong& song, TSink& s, const TChunk& chunk) {
             }
             s.Byte(e.Data1);
             if (dataBytes == 2) s.Byte(e.Data2);
-        } else if (e.Kind == 2) {
+        } else if (e.Kind == TEventKind::Long) {
             if (!LetThrough(e, chunk.Rule)) continue;
             const bool isEnd = e.Status == 0xFF && e.MetaType == 47;
             // An end of track inside the list would cut the chunk short for
@@ -179,19 +174,6 @@ AByte BuildImage(const TSong& song, int format, const std::vector<TChunk>& chunk
     return image;
 }
 
-TMidiEvent CopyEvent(const TMidiEvent& e) {
-    TMidiEvent c;
-    c.Status = e.Status;
-    c.Length = e.Length;
-    c.Kind = e.Kind;
-    c.MetaType = e.MetaType;
-    c.Tick = e.Tick;
-    c.Data1 = e.Data1;
-    c.Data2 = e.Data2;
-    if (e.Kind == 2 && e.Length > 0) c.Data = e.Data;
-    return c;
-}
-
 // The name of the single track of a format-0 file: the file name without its
 // folder and extension, starting with a capital letter.
 std::string TrackNameOf(const std::string& targetPath) {
@@ -208,7 +190,7 @@ std::string TrackNameOf(const std::string& targetPath) {
 }
 
 bool IsMeta(const TMidiEvent& e, int type) {
-    return e.Kind == 2 && e.Status == 0xFF && e.MetaType == type;
+    return e.Kind == TEventKind::Long && e.Status == 0xFF && e.MetaType == type;
 }
 
 bool IsSkippedEmptyTrack(const TTrack& t) {
@@ -283,7 +265,8 @@ AByte BuildFormat0Image(const TSong& song, const std::string& targetPath) {
                    !(ins == outEnd && ins->Tick == e.Tick))
                 ++ins;
             if (ins == out.end()) break; // after the song's end: the rest of the track goes
-            if (e.Kind == 2 && e.Status == 0xFF && e.Length == 0 && e.MetaType < 10) continue;
+            if (e.Kind == TEventKind::Long && e.Status == 0xFF && e.Length == 0 && e.MetaType < 10)
+                continue;
             out.insert(ins, CopyEvent(e));
             if (IsMeta(e, 2)) copyrightKept = true;
         }
@@ -344,7 +327,7 @@ AByte BuildFormat1Split(const TSong& song) {
         const int source = static_cast<int>(t);
         for (auto it = std::next(track.Events.begin()); it != track.Events.end(); ++it) {
             const TMidiEvent& e = *it;
-            if (e.Kind == 1) {
+            if (e.Kind == TEventKind::Short) {
                 const int list = (e.Status & 0x0F) + 1;
                 if ((e.Status & 0xF0) == 0xC0 && lists[list].Program < 0)
                     lists[list].Program = e.Data1;
