@@ -58,8 +58,10 @@ void LinkSyllables(TSong& song) {
             if (haveNotes && cursor != last) {
                 do {
                     ++cursor;
-                } while (cursor != last && !(cursor->Flag == 0 && (cursor->Status & 0xF0) == 0x90 &&
-                                             cursor->Data2 != 0 && cursor->Tick > lastLinked));
+                } while (cursor != last &&
+                         !(cursor->Flag == 0 &&
+                           (cursor->Status & midi::kCommandMask) == midi::kNoteOn &&
+                           cursor->Data2 != 0 && cursor->Tick > lastLinked));
             }
             if (haveNotes && cursor != last) {
                 s[k].Tick = cursor->Tick;

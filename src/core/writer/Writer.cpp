@@ -68,9 +68,9 @@ class TSink {
 };
 
 bool LetThrough(const TMidiEvent& e, TLongRule rule) {
-    if (e.MetaType == 47 && e.Status == 0xFF) return true;
+    if (e.MetaType == midi::kMetaEndOfTrack && e.Status == midi::kMeta) return true;
     if (rule == TLongRule::NonEmpty) return e.Length > 0;
-    return e.Status != 0xFF || e.Length != 0;
+    return e.Status != midi::kMeta || e.Length != 0;
 }
 
 void WriteChunk(const TSong& song, TSink& s, const TChunk& chunk) {
@@ -90,8 +90,8 @@ void WriteChunk(const TSong& song, TSink& s, const TChunk& chunk) {
             const int dataBytes = e.Length - 1;
             // A channel message the reader could not read back is refused
             // rather than written as a broken file.
-            if (e.Status < 0x80 || e.Status > 0xEF || dataBytes < 1 || dataBytes > 2 ||
-                e.Data1 > 127 || (dataBytes == 2 && e.Data2 > 127))
+            if (e.Status < midi::kNoteOff || e.Status >= midi::kSysEx || dataBytes < 1 ||
+                dataBytes > 2 || e.Data1 > 127 || (dataBytes == 2 && e.Data2 > 127))
                 CodingError(song);
             s.Vlq(static_cast<std::int64_t>(e.Tick) - prevTick);
             prevTick = e.Tick;
@@ -103,29 +103,30 @@ void WriteChunk(const TSong& song, TSink& s, const TChunk& chunk) {
             if (dataBytes == 2) s.Byte(e.Data2);
         } else if (e.Kind == TEventKind::Long) {
             if (!LetThrough(e, chunk.Rule)) continue;
-            const bool isEnd = e.Status == 0xFF && e.MetaType == 47;
+            const bool isEnd = e.Status == midi::kMeta && e.MetaType == midi::kMetaEndOfTrack;
             // An end of track inside the list would cut the chunk short for
             // every reader; only the final one is written.
             if (isEnd && !last) continue;
-            if (e.Status == 0xFF && (e.MetaType < 0 || e.MetaType > 255)) CodingError(song);
-            if (e.Status != 0xF0 && e.Status != 0xF7 && e.Status != 0xFF && e.Status != 0xF8 &&
-                e.Status != 0xFA && e.Status != 0xFB && e.Status != 0xFC)
+            if (e.Status == midi::kMeta && (e.MetaType < 0 || e.MetaType > 255)) CodingError(song);
+            if (e.Status != midi::kSysEx && e.Status != midi::kSysExEscape &&
+                e.Status != midi::kMeta && e.Status != 0xF8 && e.Status != 0xFA &&
+                e.Status != 0xFB && e.Status != 0xFC)
                 CodingError(song);
             s.Vlq(static_cast<std::int64_t>(e.Tick) - prevTick);
             prevTick = e.Tick;
             s.Byte(e.Status);
             running = 0;
             const std::size_t n = e.Length > 0 ? e.Data.size() : 0;
-            if (e.Status == 0xF0 || e.Status == 0xF7) {
+            if (e.Status == midi::kSysEx || e.Status == midi::kSysExEscape) {
                 s.Vlq(static_cast<std::int64_t>(n));
                 s.Bytes(e.Data.data(), n);
-            } else if (e.Status == 0xFF) {
+            } else if (e.Status == midi::kMeta) {
                 s.Byte(static_cast<std::uint8_t>(e.MetaType));
                 if (n == 0) {
                     s.Byte(0);
                 } else {
                     s.Vlq(static_cast<std::int64_t>(n));
-                    if (e.MetaType == 5) {
+                    if (e.MetaType == midi::kMetaLyric) {
                         // "_" stands for a blank inside a syllable.
                         for (std::size_t i = 0; i < n; ++i)
                             s.Byte(e.Data[i] == '_' ? ' ' : static_cast<std::uint8_t>(e.Data[i]));
@@ -144,8 +145,8 @@ void WriteChunk(const TSong& song, TSink& s, const TChunk& chunk) {
     // Every chunk ends with an end of track, even when the list lost its own.
     if (!endWritten) {
         s.Vlq(0);
-        s.Byte(0xFF);
-        s.Byte(0x2F);
+        s.Byte(midi::kMeta);
+        s.Byte(midi::kMetaEndOfTrack);
         s.Byte(0);
     }
     s.Patch32(lengthAt, static_cast<std::uint32_t>(s.Pos - start));
@@ -190,7 +191,7 @@ std::string TrackNameOf(const std::string& targetPath) {
 }
 
 bool IsMeta(const TMidiEvent& e, int type) {
-    return e.Kind == TEventKind::Long && e.Status == 0xFF && e.MetaType == type;
+    return e.Kind == TEventKind::Long && e.Status == midi::kMeta && e.MetaType == type;
 }
 
 bool IsSkippedEmptyTrack(const TTrack& t) {
@@ -265,7 +266,8 @@ AByte BuildFormat0Image(const TSong& song, const std::string& targetPath) {
                    !(ins == outEnd && ins->Tick == e.Tick))
                 ++ins;
             if (ins == out.end()) break; // after the song's end: the rest of the track goes
-            if (e.Kind == TEventKind::Long && e.Status == 0xFF && e.Length == 0 && e.MetaType < 10)
+            if (e.Kind == TEventKind::Long && e.Status == midi::kMeta && e.Length == 0 &&
+                e.MetaType <= midi::kMetaDeviceName)
                 continue;
             out.insert(ins, CopyEvent(e));
             if (IsMeta(e, 2)) copyrightKept = true;
@@ -328,13 +330,14 @@ AByte BuildFormat1Split(const TSong& song) {
         for (auto it = std::next(track.Events.begin()); it != track.Events.end(); ++it) {
             const TMidiEvent& e = *it;
             if (e.Kind == TEventKind::Short) {
-                const int list = (e.Status & 0x0F) + 1;
-                if ((e.Status & 0xF0) == 0xC0 && lists[list].Program < 0)
+                const int list = (e.Status & midi::kChannelMask) + 1;
+                if ((e.Status & midi::kCommandMask) == midi::kProgramChange &&
+                    lists[list].Program < 0)
                     lists[list].Program = e.Data1;
                 append(list, e, source);
-            } else if (e.Status == 0xF0 || e.Status == 0xF7) {
+            } else if (e.Status == midi::kSysEx || e.Status == midi::kSysExEscape) {
                 append(10, e, source);
-            } else if (e.Status == 0xFF) {
+            } else if (e.Status == midi::kMeta) {
                 switch (e.MetaType) {
                 case 1:
                 case 6:
