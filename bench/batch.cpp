@@ -13,6 +13,7 @@
 
 #include "batch/BatchRunner.h"
 #include "writer/SafeSave.h"
+#include "writer/Vlq.h"
 
 namespace fs = std::filesystem;
 
@@ -21,13 +22,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 void Vlq(Bytes& b, std::uint32_t v) {
-    std::uint8_t g[5];
-    int n = 0;
-    g[n++] = v & 0x7F;
-    while ((v >>= 7) != 0)
-        g[n++] = 0x80 | (v & 0x7F);
-    while (n > 0)
-        b.push_back(g[--n]);
+    lv::AppendVlq(b, v);
 }
 
 void Meta(Bytes& b, std::uint32_t delta, int type, const std::string& text) {

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lv::TransposeSong(song, interval, intelligent, mode);
         for (auto& track : song.Tracks)
             for (auto& e : track.Events)
-                if (e.Kind == 1 && e.Data1 > 127 && e.Data1 != e.OrigData1) std::abort();
+                if (e.Kind == lv::TEventKind::Short && e.Data1 > 127 && e.Data1 != e.OrigData1)
+                    std::abort();
     }
     lv::ShiftTempos(song, delta);
     if (!song.Tracks.empty())

@@ -6,19 +6,14 @@
 #include <string>
 
 #include "model/Song.h"
+#include "writer/Vlq.h"
 
 namespace lvbench {
 
 using lv::AByte;
 
 inline void Vlq(AByte& out, std::uint32_t v) {
-    std::uint8_t buf[5];
-    int n = 0;
-    buf[n++] = v & 0x7F;
-    while ((v >>= 7) != 0)
-        buf[n++] = static_cast<std::uint8_t>((v & 0x7F) | 0x80);
-    while (n > 0)
-        out.push_back(buf[--n]);
+    lv::AppendVlq(out, v);
 }
 
 inline void Chunk(AByte& file, const AByte& body) {

@@ -89,7 +89,7 @@ std::string JsonPath(const std::string& path) {
 // The name of a track: the text of its first track-name event.
 std::string TrackName(const TTrack& t) {
     for (const auto& e : t.Events)
-        if (e.IsMeta(3)) return e.Data;
+        if (e.IsMeta(lv::midi::kMetaTrackName)) return e.Data;
     return {};
 }
 
@@ -369,35 +369,35 @@ std::string Printable(const std::string& bytes) {
 
 const char* MetaName(int type) {
     switch (type) {
-    case 0:
+    case lv::midi::kMetaSequenceNumber:
         return "sequence number";
-    case 1:
+    case lv::midi::kMetaText:
         return "text";
-    case 2:
+    case lv::midi::kMetaCopyright:
         return "copyright";
-    case 3:
+    case lv::midi::kMetaTrackName:
         return "track name";
-    case 4:
+    case lv::midi::kMetaInstrument:
         return "instrument";
-    case 5:
+    case lv::midi::kMetaLyric:
         return "lyric";
-    case 6:
+    case lv::midi::kMetaMarker:
         return "marker";
-    case 7:
+    case lv::midi::kMetaCue:
         return "cue point";
-    case 0x21:
+    case lv::midi::kMetaPort:
         return "port";
-    case 0x2F:
+    case lv::midi::kMetaEndOfTrack:
         return "end of track";
-    case 0x51:
+    case lv::midi::kMetaTempo:
         return "tempo";
-    case 0x54:
+    case lv::midi::kMetaSmpteOffset:
         return "SMPTE offset";
-    case 0x58:
+    case lv::midi::kMetaTimeSignature:
         return "time signature";
-    case 0x59:
+    case lv::midi::kMetaKeySignature:
         return "key signature";
-    case 0x7F:
+    case lv::midi::kMetaSequencerSpecific:
         return "sequencer specific";
     default:
         return "meta";
@@ -525,7 +525,7 @@ void PrintPlain(const TSong& s, bool events) {
                                    ? std::string("the lyrics track")
                                    : "track " + std::to_string(s.LyricSourceTrack + 1);
     std::printf("%d entries, %d lines, from the %s events of %s\n", s.SyllableCount, lines,
-                s.LyricSourceType == 1 ? "text" : "lyric", source.c_str());
+                s.LyricSourceType == lv::midi::kMetaText ? "text" : "lyric", source.c_str());
     // The lyrics as the window shows them, one song line per line, each line
     // with the position of its first syllable.
     std::string line;

@@ -28,7 +28,7 @@ TSong SongWithNotes(const std::vector<std::pair<int, int>>& channelNotes, int tr
 std::vector<int> NotesOf(TSong& song, std::size_t track = 0) {
     std::vector<int> out;
     for (auto& e : song.Tracks[track].Events)
-        if (e.Kind == 1) out.push_back(e.Data1);
+        if (e.Kind == lv::TEventKind::Short) out.push_back(e.Data1);
     return out;
 }
 

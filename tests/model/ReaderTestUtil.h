@@ -28,7 +28,7 @@ struct TShort {
 inline std::vector<TShort> ShortsOf(const lv::TTrack& track) {
     std::vector<TShort> out;
     for (const auto& e : track.Events)
-        if (e.Kind == 1) out.push_back({e.Tick, e.Status, e.Data1, e.Data2});
+        if (e.Kind == lv::TEventKind::Short) out.push_back({e.Tick, e.Status, e.Data1, e.Data2});
     return out;
 }
 

@@ -51,7 +51,7 @@ TEST(Controller32, InsertBeforeTheFirstProgramChange) {
         auto again = ShortsOf(song.Tracks[0]);
         EXPECT_EQ(again.size(), c.expected.size() + 1);
         for (auto& e : song.Tracks[0].Events)
-            if (e.Kind == 1 && e.Data1 == 32) {
+            if (e.Kind == lv::TEventKind::Short && e.Data1 == 32) {
                 EXPECT_EQ(e.Data2, 9);
                 EXPECT_EQ(e.OrigData2, 5);
             }

@@ -175,7 +175,7 @@ TEST(Corpus, EveryFileReadsLikeAnIndependentReaderOrFailsClearly) {
                 if (e.IsMeta() && e.MetaType != 33 && e.MetaType != 47)
                     ourMetas.push_back(std::to_string(e.Tick) + " " + std::to_string(e.MetaType) +
                                        " " + Hex(e.Data));
-                if (e.Kind == 2 && (e.Status == 0xF0 || e.Status == 0xF7))
+                if (e.Kind == lv::TEventKind::Long && (e.Status == 0xF0 || e.Status == 0xF7))
                     ourSysex.push_back(std::to_string(e.Tick));
             }
             EXPECT_EQ(ourMetas, metas);

@@ -223,7 +223,7 @@ TEST(Reader, SysexIsKeptWithItsBytesAfterTheLength) {
     auto t = EventsOf(song.Tracks[0]);
     ASSERT_EQ(t.size(), 4u);
     EXPECT_EQ(t[1].Status, 0xF0);
-    EXPECT_EQ(t[1].Kind, 2);
+    EXPECT_EQ(t[1].Kind, lv::TEventKind::Long);
     EXPECT_EQ(t[1].MetaType, -1);
     EXPECT_EQ(t[1].Length, 5);
     EXPECT_EQ(t[1].Data, std::string("\x7E\x7F\x09\x01\xF7", 5));

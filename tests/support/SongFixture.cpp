@@ -15,7 +15,7 @@ using lv::TSong;
 namespace {
 
 bool IsCounted(const TMidiEvent& e) {
-    if (e.Kind == 1) return true;
+    if (e.Kind == lv::TEventKind::Short) return true;
     if (e.Status == 0xF0 || e.Status == 0xF7) return true;
     switch (e.MetaType) {
     case 5:

@@ -21,7 +21,7 @@ inline TTimedEvent Short(std::int32_t ms, int status, int d1, int d2 = 0) {
 inline TTimedEvent Sysex(std::int32_t ms, int status, const std::string& data) {
     lv::TMidiEvent e;
     e.Status = static_cast<std::uint8_t>(status);
-    e.Kind = 2;
+    e.Kind = lv::TEventKind::Long;
     e.Data = data;
     e.Length = static_cast<std::int32_t>(data.size());
     return {ms, e};

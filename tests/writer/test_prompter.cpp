@@ -28,7 +28,7 @@ lv::TSong PrompterSong(const std::vector<std::pair<std::int32_t, std::string>>& 
 std::vector<std::pair<std::int32_t, int>> StreamOf(const lv::TSong& s, std::size_t track) {
     std::vector<std::pair<std::int32_t, int>> out;
     for (const auto& e : s.Tracks[track].Events)
-        if (e.Kind == 1 && e.Status == (0xB0 | s.Config.SufflorMidiChannel) &&
+        if (e.Kind == lv::TEventKind::Short && e.Status == (0xB0 | s.Config.SufflorMidiChannel) &&
             e.Data1 == s.Config.SufflorCmdController)
             out.emplace_back(e.Tick, e.Data2);
     return out;

@@ -36,7 +36,7 @@ TSummary Summarise(const lv::TSong& s) {
         for (const auto& e : s.Tracks[t].Events) {
             // The reader drops one drum-channel bank select per track on every
             // open, so those depend on how the tracks are cut.
-            if (e.Kind != 1 || (e.Status == 0xB9 && e.Data1 == 0)) continue;
+            if (e.Kind != lv::TEventKind::Short || (e.Status == 0xB9 && e.Data1 == 0)) continue;
             m.Channel.emplace_back(e.Tick, e.Status, e.Data1, e.Length == 3 ? e.Data2 : 0);
         }
     std::sort(m.Channel.begin(), m.Channel.end());
@@ -222,10 +222,11 @@ TEST(RoundTrip, PrompterStreamSurvivesTheFileAndIsRecognisedAgain) {
         std::size_t controllerEvents = 0;
         for (std::size_t tr = 0; tr < rebuilt.Tracks.size(); ++tr)
             for (const auto& e : rebuilt.Tracks[tr].Events)
-                if (e.Kind == 1 && e.Status == 0xBF && e.Data1 == 98) ++controllerEvents;
+                if (e.Kind == lv::TEventKind::Short && e.Status == 0xBF && e.Data1 == 98)
+                    ++controllerEvents;
         std::size_t builtEvents = 0;
         for (const auto& e : song.PrompterTrack().Events)
-            if (e.Kind == 1 && e.Status == 0xBF) ++builtEvents;
+            if (e.Kind == lv::TEventKind::Short && e.Status == 0xBF) ++builtEvents;
         EXPECT_EQ(controllerEvents, builtEvents) << format;
     }
 }

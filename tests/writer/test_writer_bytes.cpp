@@ -221,7 +221,7 @@ TEST(WriterEncoding, EventsThatCannotBeCodedFailTheRun) {
         lv::TMidiEvent Event;
     };
     lv::TMidiEvent badKind = MakeShortEvent(0x90, 60, 1, 10);
-    badKind.Kind = 3;
+    badKind.Kind = static_cast<lv::TEventKind>(3);
     lv::TMidiEvent badStatus = MakeMetaEvent(1, "x", 10);
     badStatus.Status = 0xF3;
     lv::TMidiEvent badMeta = MakeMetaEvent(300, "x", 10);

@@ -9,14 +9,6 @@
 
 namespace lvtest {
 
-void AppendVlq(AByte& out, std::uint32_t value) {
-    std::uint8_t buf[5];
-    int n = 0;
-    buf[n++] = value & 0x7F;
-    while ((value >>= 7) != 0) buf[n++] = static_cast<std::uint8_t>((value & 0x7F) | 0x80);
-    while (n > 0) out.push_back(buf[--n]);
-}
-
 TTrackBuilder& TTrackBuilder::Raw(std::uint32_t delta, std::initializer_list<int> bytes) {
     AppendVlq(Body, delta);
     for (int b : bytes) Body.push_back(static_cast<std::uint8_t>(b));

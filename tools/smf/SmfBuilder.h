@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "model/MidiEvent.h"
+#include "writer/Vlq.h"
 
 namespace lvtest {
 
 using lv::AByte;
 
-void AppendVlq(AByte& out, std::uint32_t value);
+using lv::AppendVlq;
 
 class TTrackBuilder {
   public:

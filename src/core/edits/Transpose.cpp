@@ -15,7 +15,8 @@ constexpr std::array<const char*, 12> kSharpNames{"C",  "C#", "D",  "D#", "E",  
                                                   "F#", "G",  "G#", "A",  "A#", "B"};
 
 bool IsNote(const TMidiEvent& e) {
-    return e.Kind == 1 && e.Status >= 0x80 && e.Status <= 0x9F;
+    return e.Kind == TEventKind::Short && e.Status >= midi::kNoteOff &&
+           e.Status < midi::kPolyPressure;
 }
 
 // Whole octaves into 0..127. Notes as read are 0..127 and intervals small, so
@@ -77,8 +78,9 @@ int FindName(const std::array<const char*, 12>& table, const std::string& name) 
 }
 
 bool IsXFChord(const TMidiEvent& e) {
-    return e.Status == 0xFF && e.Length == 7 && e.Kind == 2 && e.MetaType == 0x7F &&
-           e.Data.size() >= 7 && static_cast<std::uint8_t>(e.Data[0]) == 0x43 &&
+    return e.Status == midi::kMeta && e.Length == 7 && e.Kind == TEventKind::Long &&
+           e.MetaType == midi::kMetaSequencerSpecific && e.Data.size() >= 7 &&
+           static_cast<std::uint8_t>(e.Data[0]) == 0x43 &&
            static_cast<std::uint8_t>(e.Data[1]) == 0x7B &&
            static_cast<std::uint8_t>(e.Data[2]) == 0x01;
 }

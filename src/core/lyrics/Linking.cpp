@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "lyrics/TextView.h"
+#include "model/LyricHeader.h"
 #include "model/TimeMap.h"
 
 namespace lv {
@@ -25,12 +26,12 @@ void LinkSyllables(TSong& song) {
     AHyphens& s = song.Syllables;
     auto cls = [&](std::int32_t i) { return ClassifySyllable(s[i].Text); };
 
-    // 1. Header: 108, then +4 per entry and another +4 after every line break,
+    // 1. Header: kTitleTick, then +4 per entry and another +4 after every line break,
     //    up to the first entry after two line breaks or up to a bar marker.
     std::int32_t body = count;
     std::int32_t breaks = 0;
     for (std::int32_t j = 0; j < count; ++j) {
-        s[j].Tick = 108 + 4 * j + 4 * breaks;
+        s[j].Tick = kTitleTick + 4 * j + 4 * breaks;
         if (cls(j) == TSyllableClass::LineBreak) ++breaks;
         if (j + 1 < count && ((breaks >= 2 && cls(j + 1) != TSyllableClass::LineBreak) ||
                               cls(j + 1) == TSyllableClass::BarMarker)) {
@@ -57,8 +58,10 @@ void LinkSyllables(TSong& song) {
             if (haveNotes && cursor != last) {
                 do {
                     ++cursor;
-                } while (cursor != last && !(cursor->Flag == 0 && (cursor->Status & 0xF0) == 0x90 &&
-                                             cursor->Data2 != 0 && cursor->Tick > lastLinked));
+                } while (cursor != last &&
+                         !(cursor->Flag == 0 &&
+                           (cursor->Status & midi::kCommandMask) == midi::kNoteOn &&
+                           cursor->Data2 != 0 && cursor->Tick > lastLinked));
             }
             if (haveNotes && cursor != last) {
                 s[k].Tick = cursor->Tick;

@@ -240,23 +240,7 @@ std::int32_t StartMtcEditing(TSong& song, TEditorText& editor) {
 void PlaceHeaderAndOrder(AHyphens& e) {
     const std::size_t k = e.size();
     if (k == 0) return;
-    e[0].Tick = 108;
-    if (k > 1 && IsLineBreak(e[1])) {
-        e[1].Tick = 112;
-        // The artist line sits just before the first lyric entry; without
-        // title and artist the next entry is sung and keeps its tick.
-        if (HasEmptyHeader(e, static_cast<std::int32_t>(k))) {
-        } else if (k > 3 && IsLineBreak(e[2])) {
-            e[2].Tick = e[3].Tick - 4;
-        } else if (k > 4 && IsLineBreak(e[3])) {
-            e[2].Tick = e[4].Tick - 8;
-            e[3].Tick = e[4].Tick - 4;
-        } else if (k > 5 && IsLineBreak(e[4])) {
-            e[2].Tick = e[5].Tick - 12;
-            e[3].Tick = e[5].Tick - 8;
-            e[4].Tick = e[5].Tick - 4;
-        }
-    }
+    PlaceTitleAndPerformer(e, static_cast<std::int32_t>(k));
     for (std::size_t q = 1; q < k; ++q)
         if (e[q].Tick < e[q - 1].Tick) e[q].Tick = e[q - 1].Tick + 4;
 }

@@ -268,7 +268,7 @@ bool DeleteLyrics(TSong& song, TEditorText& editor) {
     const std::size_t upTo = std::min(song.Tracks.size(), song.LyricsTrackIndex() + 1);
     for (std::size_t t = 0; t < upTo; ++t) {
         for (TMidiEvent& e : song.Tracks[t].Events) {
-            if (e.IsMeta(5)) {
+            if (e.IsMeta(midi::kMetaLyric)) {
                 e.Length = 0;
                 e.Data.clear();
             }

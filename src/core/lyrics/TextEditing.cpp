@@ -356,30 +356,9 @@ void CarryOverTicks(const AHyphens& oldEntries, std::int32_t oldCount, AHyphens&
             place(r + 1, std::int64_t(at(r).Tick) + (length == 1 || syllables == 1 ? 10 : 4));
     }
 
-    // Header: title at 108, its line break at 112, the artist line just before
+    // Header: title at kTitleTick, its line break at kTitleBreakTick, the artist line just before
     // the first lyric entry. Without title and artist the lyric starts at once.
-    auto lb = [&](std::int32_t i) { return i < k && IsLineBreak(at(i)); };
-    auto tickOf = [&](std::int32_t i) { return at(i).Tick; };
-    if (k > 0) at(0).Tick = 108;
-    if (lb(1)) {
-        at(1).Tick = 112;
-        if (HasEmptyHeader(fresh, k)) {
-            // nothing more: entry 2 is sung
-        } else if (lb(2)) {
-            if (k > 3) at(2).Tick = ClampTick(std::int64_t(tickOf(3)) - 4);
-        } else if (lb(3)) {
-            if (k > 4) {
-                at(2).Tick = ClampTick(std::int64_t(tickOf(4)) - 8);
-                at(3).Tick = ClampTick(std::int64_t(tickOf(4)) - 4);
-            }
-        } else if (lb(4)) {
-            if (k > 5) {
-                at(2).Tick = ClampTick(std::int64_t(tickOf(5)) - 12);
-                at(3).Tick = ClampTick(std::int64_t(tickOf(5)) - 8);
-                at(4).Tick = ClampTick(std::int64_t(tickOf(5)) - 4);
-            }
-        }
-    }
+    PlaceTitleAndPerformer(fresh, k);
     // Every entry at least as late as the one before it.
     for (std::int32_t q = 1; q < k; ++q)
         if (at(q).Tick < at(q - 1).Tick) at(q).Tick = ClampTick(std::int64_t(at(q - 1).Tick) + 4);

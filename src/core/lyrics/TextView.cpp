@@ -15,9 +15,6 @@ namespace lv {
 
 namespace {
 
-constexpr int kLyricType = 5;
-constexpr int kTextType = 1;
-
 // Entries of the table that may be read.
 std::int32_t EntriesInUse(const TSong& song) {
     return std::clamp(song.SyllableCount, 0, static_cast<std::int32_t>(song.Syllables.size()));
@@ -43,7 +40,7 @@ bool IsTypographicApostrophe(unsigned char c) {
 
 // Unlinks an event, keeping the track's play cursor on a live event.
 TEventIt Unlink(TTrack& track, TEventIt it) {
-    const bool counted = it->IsMeta(kLyricType);
+    const bool counted = it->IsMeta(midi::kMetaLyric);
     if (track.PlayCursor == it) track.PlayCursor = std::next(it);
     if (counted && track.EventCount > 2) --track.EventCount;
     return track.Events.erase(it);
@@ -61,7 +58,7 @@ std::int32_t TimeOf(const TSong& song, std::int32_t tick) {
 
 TMidiEvent MakeLyric(const TSong& song, const std::string& text, std::int32_t tick,
                      std::uint8_t flag) {
-    TMidiEvent e = MakeMetaEvent(kLyricType, text, tick);
+    TMidiEvent e = MakeMetaEvent(midi::kMetaLyric, text, tick);
     e.Flag = flag;
     e.TimeMs = TimeOf(song, tick);
     return e;
@@ -141,17 +138,17 @@ void RebuildLyricEvents(TSong& song) {
 
     // Old events out: the text events the lyrics came from (never counted),
     // then every lyric event.
-    if (song.LyricSourceType == kTextType && song.LyricSourceTrack >= 0 &&
+    if (song.LyricSourceType == midi::kMetaText && song.LyricSourceTrack >= 0 &&
         static_cast<std::size_t>(song.LyricSourceTrack) < song.Tracks.size()) {
         TTrack& source = song.Tracks[static_cast<std::size_t>(song.LyricSourceTrack)];
         if (source.HasHead())
             for (auto it = std::next(source.Events.begin()); it != source.Events.end();)
-                it = it->IsMeta(kTextType) ? Unlink(source, it) : std::next(it);
+                it = it->IsMeta(midi::kMetaText) ? Unlink(source, it) : std::next(it);
     }
     TTrack& lyrics = song.LyricsTrack();
     if (!lyrics.HasHead()) return;
     for (auto it = std::next(lyrics.Events.begin()); it != lyrics.Events.end();)
-        it = it->IsMeta(kLyricType) ? Unlink(lyrics, it) : std::next(it);
+        it = it->IsMeta(midi::kMetaLyric) ? Unlink(lyrics, it) : std::next(it);
 
     const std::int32_t count = EntriesInUse(song);
     if (count <= 0) return;
@@ -160,8 +157,8 @@ void RebuildLyricEvents(TSong& song) {
     // Freshly typed lyrics: the performer line gets times of its own, before
     // the first sung syllable or on the first bar line.
     const bool emptyHeader = HasEmptyHeader(table, count);
-    if (count > 5 && !emptyHeader && table[0].Tick == 108 && table[1].Tick == 112 &&
-        table[2].Tick == -1 && table[3].Tick == -1) {
+    if (count > 5 && !emptyHeader && table[0].Tick == kTitleTick &&
+        table[1].Tick == kTitleBreakTick && table[2].Tick == -1 && table[3].Tick == -1) {
         const std::int32_t numerator = song.TimeZoneCount > 0 ? song.TimeZones[0].Numerator : 4;
         const std::int32_t barLine = numerator * song.Division;
         if (table[4].Tick < barLine + 4) {

@@ -115,7 +115,7 @@ bool MoveLyrics(TSong& song, std::int32_t ms) {
         }
         e.Tick = ClampTick(tick);
     }
-    if (count > 0 && moved[0].Tick < 108) moved[0].Tick = 108;
+    if (count > 0 && moved[0].Tick < kTitleTick) moved[0].Tick = kTitleTick;
 
     const std::string shift = std::to_string(ms);
     auto refuse = [&](const TMessage& why) {

@@ -8,7 +8,8 @@ namespace lv {
 namespace {
 
 bool IsControl(const TMidiEvent& e, int channel, int controller) {
-    return e.Kind == 1 && e.Status == (0xB0 | channel) && e.Data1 == controller;
+    return e.Kind == TEventKind::Short && e.Status == (midi::kController | channel) &&
+           e.Data1 == controller;
 }
 
 // The first event after the head that matches, or the list's end.
@@ -31,11 +32,14 @@ void RemoveController32Events(TSong& song) {
         TTrack& t = song.Tracks[k];
         if (t.EventCount <= 2) continue;
         for (int c = 0; c < 16; ++c) {
-            auto fine = FindAfterHead(t, [c](const TMidiEvent& e) { return IsControl(e, c, 32); });
+            auto fine = FindAfterHead(
+                t, [c](const TMidiEvent& e) { return IsControl(e, c, midi::kCtrlBankSelectFine); });
             if (fine == t.Events.end()) continue;
             Unlink(t, fine);
             // The drum channel's coarse bank select goes with it.
-            auto coarse = FindAfterHead(t, [](const TMidiEvent& e) { return IsControl(e, 9, 0); });
+            auto coarse = FindAfterHead(t, [](const TMidiEvent& e) {
+                return IsControl(e, midi::kDrumChannel, midi::kCtrlBankSelect);
+            });
             if (coarse != t.Events.end()) Unlink(t, coarse);
         }
     }
@@ -48,19 +52,21 @@ void InsertController32Events(TSong& song) {
         TTrack& t = song.Tracks[k];
         if (t.EventCount <= 2) continue;
         for (int c = 0; c < 16; ++c) {
-            auto fine = FindAfterHead(t, [c](const TMidiEvent& e) { return IsControl(e, c, 32); });
+            auto fine = FindAfterHead(
+                t, [c](const TMidiEvent& e) { return IsControl(e, c, midi::kCtrlBankSelectFine); });
             if (fine != t.Events.end()) {
                 if (!song.Config.DoNotChangeController32) fine->Data2 = value;
                 continue;
             }
-            auto program = FindAfterHead(
-                t, [c](const TMidiEvent& e) { return e.Kind == 1 && e.Status == (0xC0 | c); });
+            auto program = FindAfterHead(t, [c](const TMidiEvent& e) {
+                return e.Kind == TEventKind::Short && e.Status == (midi::kProgramChange | c);
+            });
             if (program == t.Events.end()) continue;
             const std::int32_t tick = program->Tick;
             const bool hasCoarse = FindAfterHead(t, [c](const TMidiEvent& e) {
-                                       return IsControl(e, c, 0);
+                                       return IsControl(e, c, midi::kCtrlBankSelect);
                                    }) != t.Events.end();
-            const auto status = static_cast<std::uint8_t>(0xB0 | c);
+            const auto status = static_cast<std::uint8_t>(midi::kController | c);
             // A program change at tick 0 or 1 gets its bank select at tick 0, not before
             // the start of the song.
             if (!hasCoarse) {

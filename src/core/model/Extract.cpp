@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "model/Errors.h"
+#include "model/LyricHeader.h"
 
 namespace lv {
 
 namespace {
 
-constexpr int kLyricType = 5;
-constexpr int kTextType = 1;
 // At least this many events of one type make a track the lyrics source.
 constexpr std::int32_t kMinSourceEvents = 5;
 // Entries are indexed in 16 bits.
@@ -66,23 +65,23 @@ class TExtractor {
             if (events.empty()) continue;
             std::int32_t lyrics = 0, texts = 0;
             for (auto it = events.begin(); std::next(it) != events.end(); ++it) {
-                if (it->IsMeta(kTextType)) ++texts;
-                if (it->IsMeta(kLyricType)) ++lyrics;
+                if (it->IsMeta(midi::kMetaText)) ++texts;
+                if (it->IsMeta(midi::kMetaLyric)) ++lyrics;
             }
             if (lyrics > bestLyrics) bestLyrics = lyrics, lyricTrack = i;
             if (texts > bestText) bestText = texts, textTrack = i;
         }
         if (bestLyrics >= kMinSourceEvents) {
-            song_.LyricSourceType = kLyricType;
+            song_.LyricSourceType = midi::kMetaLyric;
             song_.LyricSourceTrack = static_cast<std::int32_t>(lyricTrack);
             table_.reserve(static_cast<std::size_t>(bestLyrics) + 1);
         } else if (bestText >= kMinSourceEvents) {
-            song_.LyricSourceType = kTextType;
+            song_.LyricSourceType = midi::kMetaText;
             song_.LyricSourceTrack = static_cast<std::int32_t>(textTrack);
             table_.reserve(static_cast<std::size_t>(bestText) + 1);
         } else {
             NoLyrics();
-            song_.LyricSourceType = kLyricType;
+            song_.LyricSourceType = midi::kMetaLyric;
             song_.LyricSourceTrack = 0;
             return false;
         }
@@ -110,7 +109,7 @@ class TExtractor {
     // Unlinks and releases a source event. Lyric events are counted in their
     // track; text events never were.
     TEventIt Drop(TTrack& track, TEventIt it) {
-        if (it->IsMeta(kLyricType) && track.EventCount > 2) --track.EventCount;
+        if (it->IsMeta(midi::kMetaLyric) && track.EventCount > 2) --track.EventCount;
         return track.Events.erase(it);
     }
 
@@ -214,7 +213,7 @@ class TExtractor {
                 continue;
             }
             eventFromTitleText_ = false;
-            if (type_ == kTextType) Headers(e);
+            if (type_ == midi::kMetaText) Headers(e);
             if (e.Length == 0 || e.Data.empty() || IsChordHelper(e.Data)) {
                 it = Drop(track, it);
                 continue;
@@ -240,7 +239,8 @@ class TExtractor {
                 ++it;
                 continue;
             }
-            if (type_ == kTextType && t.size() > 1 && t[0] == ' ' && t[1] == '\\') t.erase(0, 1);
+            if (type_ == midi::kMetaText && t.size() > 1 && t[0] == ' ' && t[1] == '\\')
+                t.erase(0, 1);
             if (t[0] == '%') {
                 // A comment: the event stays but gives no entry.
             } else if (t[0] == '/' || t[0] == '\\' || t[0] == '<') {
@@ -291,7 +291,7 @@ class TExtractor {
         const std::size_t n = table_.size();
 
         // Word spaces of text tracks move to the end of the previous syllable.
-        if (type_ == kTextType) {
+        if (type_ == midi::kMetaText) {
             for (std::size_t i = 2; i < n; ++i) {
                 std::string& before = table_[i - 1].Text;
                 std::string& text = table_[i].Text;
@@ -303,7 +303,7 @@ class TExtractor {
         }
 
         // Entries stay at least 4 ticks apart.
-        table_[0].Tick = 108;
+        table_[0].Tick = kTitleTick;
         for (std::size_t i = 1; i < n; ++i) {
             const std::int64_t least = static_cast<std::int64_t>(table_[i - 1].Tick) + 4;
             if (table_[i].Tick < least) {
@@ -369,7 +369,7 @@ class TExtractor {
 
     TSong& song_;
     AHyphens table_;
-    int type_ = kLyricType;
+    int type_ = midi::kMetaLyric;
     bool headerSkip_ = false;
     bool lineEndDrop_ = false;
     // Per entry: whether it came from an "@T" text (title and performer of
@@ -409,13 +409,12 @@ void CompleteHeader(TSong& song, const TExtractedHeader& header) {
             s[i].Tick = s[i - 1].Tick + 4;
     };
 
-    // Files written here put the title at tick 108; a karaoke text names it
+    // Files written here put the title at kTitleTick; a karaoke text names it
     // with "@T". A first entry later than the title's line break is sung.
-    constexpr std::int32_t kTitleBreakTick = 112;
     if (!header.FirstFromTitleText && header.FirstTick > kTitleBreakTick) {
         s[0].Tick = header.FirstTick;
         space(1);
-        s.insert(s.begin(), {lineBreak(108), lineBreak(kTitleBreakTick)});
+        s.insert(s.begin(), {lineBreak(kTitleTick), lineBreak(kTitleBreakTick)});
         space(2);
     } else if (header.FirstFromTitleText && !header.SecondLineFromTitleText) {
         // An "@T" title without an "@T" performer: the second line is sung.

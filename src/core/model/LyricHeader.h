@@ -3,10 +3,15 @@
 // line; the lyric starts after them.
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "model/Song.h"
 
 namespace lv {
+
+// The title entry stands at kTitleTick, its line break at kTitleBreakTick.
+inline constexpr std::int32_t kTitleTick = 108;
+inline constexpr std::int32_t kTitleBreakTick = 112;
 
 // The index after the given number of line breaks (count when there are fewer).
 inline std::int32_t EntriesThroughLines(const AHyphens& table, std::int32_t count, int lines) {
@@ -31,6 +36,37 @@ inline std::int32_t HeaderEntryCount(const AHyphens& table, std::int32_t count) 
 // Neither title nor performer: the table starts with two line breaks.
 inline bool HasEmptyHeader(const AHyphens& table, std::int32_t count) {
     return count >= 2 && table.size() >= 2 && table[0].Text == "\r" && table[1].Text == "\r";
+}
+
+// Puts the title line at kTitleTick and kTitleBreakTick and the performer line
+// (up to three entries with its line break) just before the first sung entry.
+// Without title and performer the entry after the two line breaks is sung and
+// keeps its tick. Only the first count entries are looked at.
+inline void PlaceTitleAndPerformer(AHyphens& table, std::int32_t count) {
+    const std::int32_t n =
+        std::clamp<std::int32_t>(count, 0, static_cast<std::int32_t>(table.size()));
+    auto at = [&](std::int32_t i) -> THyphens& { return table[static_cast<std::size_t>(i)]; };
+    auto isBreak = [&](std::int32_t i) { return at(i).Text == "\r"; };
+    auto before = [&](std::int32_t i, std::int32_t ticks) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            static_cast<std::int64_t>(at(i).Tick) - ticks, std::numeric_limits<std::int32_t>::min(),
+            std::numeric_limits<std::int32_t>::max()));
+    };
+    if (n <= 0) return;
+    at(0).Tick = kTitleTick;
+    if (n <= 1 || !isBreak(1)) return;
+    at(1).Tick = kTitleBreakTick;
+    if (HasEmptyHeader(table, n)) return;
+    if (n > 3 && isBreak(2)) {
+        at(2).Tick = before(3, 4);
+    } else if (n > 4 && isBreak(3)) {
+        at(2).Tick = before(4, 8);
+        at(3).Tick = before(4, 4);
+    } else if (n > 5 && isBreak(4)) {
+        at(2).Tick = before(5, 12);
+        at(3).Tick = before(5, 8);
+        at(4).Tick = before(5, 4);
+    }
 }
 
 } // namespace lv

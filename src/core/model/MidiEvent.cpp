@@ -4,8 +4,8 @@ namespace lv {
 
 TMidiEvent MakeMetaEvent(int metaType, std::string data, std::int32_t tick) {
     TMidiEvent e;
-    e.Status = 0xFF;
-    e.Kind = 2;
+    e.Status = midi::kMeta;
+    e.Kind = TEventKind::Long;
     e.MetaType = static_cast<std::int16_t>(metaType);
     e.Length = static_cast<std::int32_t>(data.size());
     e.Data = std::move(data);
@@ -17,18 +17,35 @@ TMidiEvent MakeShortEvent(std::uint8_t status, std::uint8_t data1, std::uint8_t 
                           std::int32_t tick) {
     TMidiEvent e;
     e.Status = status;
-    e.Kind = 1;
+    e.Kind = TEventKind::Short;
     e.MetaType = -1;
-    const std::uint8_t cmd = status & 0xF0;
-    e.Length = (cmd == 0xC0 || cmd == 0xD0) ? 2 : 3;
+    const std::uint8_t cmd = status & midi::kCommandMask;
+    e.Length = (cmd == midi::kProgramChange || cmd == midi::kChannelPressure) ? 2 : 3;
     e.Data1 = e.OrigData1 = data1;
     e.Data2 = e.OrigData2 = (e.Length == 2) ? 0 : data2;
     e.Tick = tick;
     return e;
 }
 
-TMidiEvent MakePortHead() { return MakeMetaEvent(33, std::string(1, '\0'), 0); }
+TMidiEvent CopyEvent(const TMidiEvent& e) {
+    TMidiEvent c;
+    c.Status = e.Status;
+    c.Length = e.Length;
+    c.Kind = e.Kind;
+    c.MetaType = e.MetaType;
+    c.Tick = e.Tick;
+    c.Data1 = e.Data1;
+    c.Data2 = e.Data2;
+    if (e.Kind == TEventKind::Long && e.Length > 0) c.Data = e.Data;
+    return c;
+}
 
-TMidiEvent MakeEndOfTrack(std::int32_t tick) { return MakeMetaEvent(47, std::string(), tick); }
+TMidiEvent MakePortHead() {
+    return MakeMetaEvent(midi::kMetaPort, std::string(1, '\0'), 0);
+}
+
+TMidiEvent MakeEndOfTrack(std::int32_t tick) {
+    return MakeMetaEvent(midi::kMetaEndOfTrack, std::string(), tick);
+}
 
 } // namespace lv

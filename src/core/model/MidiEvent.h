@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "model/MidiConstants.h"
+
 namespace lv {
 
 using AByte = std::vector<std::uint8_t>;
@@ -13,7 +15,7 @@ using AByte = std::vector<std::uint8_t>;
 struct TMidiEvent {
     std::uint8_t Status = 0;  // 0x80..0xEF channel message, 0xF0/0xF7 sysex, 0xFF meta
     std::int32_t Length = 0;  // 3 or 2 for channel messages; size of Data otherwise
-    std::uint8_t Kind = 0;    // 1 = short message, 2 = long message (sysex or meta)
+    TEventKind Kind{};        // short message, or long message (sysex or meta)
     std::uint8_t Flag = 0;    // 1 on hidden melody notes and inserted copyright lyrics
     std::string Data;         // payload of sysex (without leading F0) and meta events
     std::int16_t MetaType = -1;
@@ -24,11 +26,11 @@ struct TMidiEvent {
     std::uint8_t OrigData1 = 0;
     std::uint8_t OrigData2 = 0;
 
-    bool IsMeta() const { return Kind == 2 && Status == 0xFF; }
+    bool IsMeta() const { return Kind == TEventKind::Long && Status == midi::kMeta; }
     bool IsMeta(int type) const { return IsMeta() && MetaType == type; }
-    bool IsChannel() const { return Kind == 1; }
-    std::uint8_t Channel() const { return Status & 0x0F; }
-    std::uint8_t Command() const { return Status & 0xF0; }
+    bool IsChannel() const { return Kind == TEventKind::Short; }
+    std::uint8_t Channel() const { return Status & midi::kChannelMask; }
+    std::uint8_t Command() const { return Status & midi::kCommandMask; }
 };
 
 // A track's events in list order. std::list keeps positions stable for the
@@ -40,9 +42,12 @@ using TEventIt = TEventList::iterator;
 TMidiEvent MakeMetaEvent(int metaType, std::string data, std::int32_t tick);
 TMidiEvent MakeShortEvent(std::uint8_t status, std::uint8_t data1, std::uint8_t data2,
                           std::int32_t tick);
-// The head every list starts with: MIDI port meta event (type 33) holding one byte 0.
+// What an event is in a file: status, kind, meta type, tick, data bytes and
+// the payload of a long message. Times and the original data bytes start over.
+TMidiEvent CopyEvent(const TMidiEvent& e);
+// The head every list starts with: MIDI port meta event (type 0x21) holding one byte 0.
 TMidiEvent MakePortHead();
-// The end-of-track meta event (type 47, no data).
+// The end-of-track meta event (type 0x2F, no data).
 TMidiEvent MakeEndOfTrack(std::int32_t tick);
 
 struct TTrack {

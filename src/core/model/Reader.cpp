@@ -172,12 +172,12 @@ void TMidiReader::Recognise(std::int32_t track, std::uint8_t controller, std::ui
 
 void TMidiReader::StoreChannel(std::int32_t track, std::uint8_t status, std::uint8_t d1,
                                std::uint8_t d2, std::int32_t tick, bool explicitStatus) {
-    const std::uint8_t cmd = status & 0xF0;
+    const std::uint8_t cmd = status & midi::kCommandMask;
     TMidiEvent e;
     e.Status = status;
-    e.Kind = 1;
+    e.Kind = TEventKind::Short;
     e.MetaType = -1;
-    e.Length = (cmd == 0xC0 || cmd == 0xD0) ? 2 : 3;
+    e.Length = (cmd == midi::kProgramChange || cmd == midi::kChannelPressure) ? 2 : 3;
     e.Tick = tick;
     if (explicitStatus && d1 > 127) {
         // The check of the structure rejects such files before they get here.
@@ -185,16 +185,17 @@ void TMidiReader::StoreChannel(std::int32_t track, std::uint8_t status, std::uin
                          Tr(Lang, msg::kDataByteValue) + std::to_string(d1) + "\r" +
                          Tr(Lang, msg::kDataByteTail));
     }
-    if (cmd == 0x90 && d2 == 0) {
+    if (cmd == midi::kNoteOn && d2 == 0) {
         // A note-on without velocity is kept as a note-off.
-        e.Status = static_cast<std::uint8_t>(0x80 | (status & 0x0F));
+        e.Status = static_cast<std::uint8_t>(midi::kNoteOff | (status & midi::kChannelMask));
         d2 = 17;
     } else if (d2 > 127) {
-        d2 = (cmd == 0x80) ? 64 : 127;
+        d2 = (cmd == midi::kNoteOff) ? 64 : 127;
     }
     e.Data1 = e.OrigData1 = d1;
     e.Data2 = e.OrigData2 = d2;
-    if (cmd == 0xC0 && d1 >= 33 && d1 <= 40) S.BassChannels[status & 0x0F] = true;
+    if (cmd == midi::kProgramChange && d1 >= 33 && d1 <= 40)
+        S.BassChannels[status & midi::kChannelMask] = true;
     TTrack& t = S.Tracks[static_cast<std::size_t>(track)];
     t.Events.push_back(std::move(e));
     ++t.EventCount;
@@ -224,19 +225,20 @@ void TMidiReader::StoreMeta(std::int32_t track, std::uint8_t type, std::int64_t 
             lyrics.Events.push_back(MakeMetaEvent(5, "\r", tick));
             ++lyrics.EventCount;
         }
-    } else if (type == 0x51 || type == 0x54 || type == 0x58 || type == 0x59) {
+    } else if (type == midi::kMetaTempo || type == midi::kMetaSmpteOffset ||
+               type == midi::kMetaTimeSignature || type == midi::kMetaKeySignature) {
         if (n <= 0) return;
         append(t, true);
         // A map entry is made only from a complete payload; the event itself is
         // kept either way so that writing the song loses nothing.
-        if (type == 0x51 && n >= 3 && TempoFill < S.TempoCount) {
+        if (type == midi::kMetaTempo && n >= 3 && TempoFill < S.TempoCount) {
             std::int32_t tempo = (Img[start] << 16) | (Img[start + 1] << 8) | Img[start + 2];
-            if (tempo == 0) tempo = 500000;
+            if (tempo == 0) tempo = midi::kDefaultTempo;
             TTempo& m = S.Tempos[static_cast<std::size_t>(TempoFill++)];
             m.Tick = tick;
             m.Tempo = m.OrigTempo = m.FileTempo = tempo;
             m.BPM = BpmOfTempo(tempo);
-        } else if (type == 0x58 && n >= 4 && TimeSignFill < S.TimeSignCount) {
+        } else if (type == midi::kMetaTimeSignature && n >= 4 && TimeSignFill < S.TimeSignCount) {
             // A denominator exponent of 8 or more does not fit; the event stays
             // in its track but makes no map entry.
             if (Img[start + 1] >= 8) return;
@@ -247,7 +249,7 @@ void TMidiReader::StoreMeta(std::int32_t track, std::uint8_t type, std::int64_t 
             m.ThirtySecondsPerQuarter = Img[start + 3];
             m.Tick = tick;
         }
-    } else if (type == 0x7F) {
+    } else if (type == midi::kMetaSequencerSpecific) {
         if (n <= 0) return;
         append(t, false);
         if (S.SourceFormat == 0 && n == 7 && Img[start] == 0x43 && Img[start + 1] == 0x7B &&
@@ -283,9 +285,9 @@ void TMidiReader::ReadTrack(std::int32_t track, bool build) {
         if (b <= 0xEF) {
             std::uint8_t status;
             std::uint8_t d1;
-            const bool explicitStatus = b >= 0x80;
+            const bool explicitStatus = b >= midi::kNoteOff;
             if (!explicitStatus) {
-                if (running < 0x80) Fail(msg::kRunningStatus);
+                if (running < midi::kNoteOff) Fail(msg::kRunningStatus);
                 status = running;
                 d1 = b;
             } else {
@@ -293,8 +295,9 @@ void TMidiReader::ReadTrack(std::int32_t track, bool build) {
                 status = b;
                 d1 = Byte();
             }
-            const std::uint8_t cmd = status & 0xF0;
-            const std::uint8_t d2 = (cmd == 0xC0 || cmd == 0xD0) ? 0 : Byte();
+            const std::uint8_t cmd = status & midi::kCommandMask;
+            const std::uint8_t d2 =
+                (cmd == midi::kProgramChange || cmd == midi::kChannelPressure) ? 0 : Byte();
             if (!build) {
                 // A data byte with the top bit set would make the written file
                 // unreadable; such a file is refused while checking it.
@@ -302,11 +305,12 @@ void TMidiReader::ReadTrack(std::int32_t track, bool build) {
                     throw EMidiError(Tr(Lang, msg::kDataBytePosition) + std::to_string(Pos) + "\r" +
                                      Tr(Lang, msg::kDataByteValue) + std::to_string(d1) + "\r" +
                                      Tr(Lang, msg::kDataByteTail));
-                if (cmd == 0xB0) Recognise(track, d1, d2, status & 0x0F, tick);
+                if (cmd == midi::kController)
+                    Recognise(track, d1, d2, status & midi::kChannelMask, tick);
             } else {
                 StoreChannel(track, status, d1, d2, tick32, explicitStatus);
             }
-        } else if (b == 0xF0 || b == 0xF7) {
+        } else if (b == midi::kSysEx || b == midi::kSysExEscape) {
             if (!prevMode) running = 0;
             const std::int32_t n = Vlq();
             const std::int64_t start = Pos;
@@ -325,21 +329,21 @@ void TMidiReader::ReadTrack(std::int32_t track, bool build) {
         } else if (b >= 0xF8 && b <= 0xFC) {
             // Real-time bytes are not kept.
             if (!prevMode) running = 0;
-        } else if (b == 0xFF) {
+        } else if (b == midi::kMeta) {
             if (!prevMode) running = 0;
             const std::uint8_t type = Byte();
             const std::int32_t n = Vlq();
-            if (type == 0x2F && n != 0) Fail(msg::kBadEvent);
+            if (type == midi::kMetaEndOfTrack && n != 0) Fail(msg::kBadEvent);
             const std::int64_t start = Pos;
             Skip(n);
             if (!build) {
-                if (type == 0x51 && n >= 3) ++S.TempoCount;
-                if (type == 0x58 && n >= 4) ++S.TimeSignCount;
+                if (type == midi::kMetaTempo && n >= 3) ++S.TempoCount;
+                if (type == midi::kMetaTimeSignature && n >= 4) ++S.TimeSignCount;
             } else {
                 StoreMeta(track, type, start, n, tick32);
             }
-            countsTowardsEnd = type < 0x2F;
-            if (type == 0x2F) {
+            countsTowardsEnd = type < midi::kMetaEndOfTrack;
+            if (type == midi::kMetaEndOfTrack) {
                 // Bytes after the end of the track inside the chunk are skipped.
                 Pos = chunkEnd;
             }
@@ -388,9 +392,11 @@ void TMidiReader::RemoveDrumBankSelect() {
         bool hasFine = false;
         TEventIt coarse = t.Events.end();
         for (auto it = t.Events.begin(); it != t.Events.end(); ++it) {
-            if (it->Kind != 1 || it->Status != 0xB9) continue;
-            if (it->Data1 == 32) hasFine = true;
-            if (it->Data1 == 0 && coarse == t.Events.end()) coarse = it;
+            if (it->Kind != TEventKind::Short ||
+                it->Status != (midi::kController | midi::kDrumChannel))
+                continue;
+            if (it->Data1 == midi::kCtrlBankSelectFine) hasFine = true;
+            if (it->Data1 == midi::kCtrlBankSelect && coarse == t.Events.end()) coarse = it;
         }
         if (!hasFine && coarse != t.Events.end()) EraseEvent(t, coarse);
     }
@@ -399,24 +405,20 @@ void TMidiReader::RemoveDrumBankSelect() {
 void TMidiReader::BuildMelodyNotes() {
     S.MelodyNotes.clear();
     S.MelodyNotes.push_back(MakePortHead());
-    const std::uint8_t status = static_cast<std::uint8_t>(0x90 | (S.Config.MelodyTrack & 0x0F));
+    const std::uint8_t status =
+        static_cast<std::uint8_t>(midi::kNoteOn | (S.Config.MelodyTrack & midi::kChannelMask));
     auto isMelodyNote = [&](const TMidiEvent& e) {
-        return e.Kind == 1 && e.Status == status && e.Data2 > 0;
+        return e.Kind == TEventKind::Short && e.Status == status && e.Data2 > 0;
     };
     for (std::size_t k = 0; k < S.TrackCount; ++k) {
         bool any = false;
         for (const TMidiEvent& e : S.Tracks[k].Events) {
             if (!isMelodyNote(e)) continue;
             any = true;
-            TMidiEvent copy;
-            copy.Status = e.Status;
-            copy.Length = e.Length;
-            copy.Kind = e.Kind;
-            copy.MetaType = e.MetaType;
-            copy.Tick = e.Tick;
+            TMidiEvent copy = CopyEvent(e);
             copy.TimeMs = e.TimeMs;
-            copy.Data1 = copy.OrigData1 = e.Data1;
-            copy.Data2 = copy.OrigData2 = e.Data2;
+            copy.OrigData1 = e.Data1;
+            copy.OrigData2 = e.Data2;
             S.MelodyNotes.push_back(std::move(copy));
         }
         if (any) break;
@@ -499,9 +501,9 @@ void RemovePrompterCommands(TSong& song) {
     if (static_cast<std::size_t>(index) >= song.Tracks.size()) return;
     TTrack& t = song.Tracks[static_cast<std::size_t>(index)];
     if (!t.HasHead()) return;
-    const std::uint8_t ch = song.PrompterChannel & 0x0F;
-    const std::uint8_t noteOn = static_cast<std::uint8_t>(0x90 | ch);
-    const std::uint8_t noteOff = static_cast<std::uint8_t>(0x80 | ch);
+    const std::uint8_t ch = song.PrompterChannel & midi::kChannelMask;
+    const std::uint8_t noteOn = static_cast<std::uint8_t>(midi::kNoteOn | ch);
+    const std::uint8_t noteOff = static_cast<std::uint8_t>(midi::kNoteOff | ch);
 
     // The start note of the old prompter stream and its end, both near the start.
     auto findNear = [&](TEventIt from, auto matches) {
@@ -512,22 +514,23 @@ void RemovePrompterCommands(TSong& song) {
         return t.Events.end();
     };
     auto start = findNear(std::next(t.Head()), [&](const TMidiEvent& e) {
-        return e.Kind == 1 && e.Status == noteOn && e.Data1 == 36 && e.Data2 < 6;
+        return e.Kind == TEventKind::Short && e.Status == noteOn && e.Data1 == 36 && e.Data2 < 6;
     });
     if (start != t.Events.end()) {
         const TEventIt before = std::prev(start);
         EraseEvent(t, start);
         auto end = findNear(std::next(before), [&](const TMidiEvent& e) {
-            return e.Kind == 1 && e.Data1 == 36 &&
+            return e.Kind == TEventKind::Short && e.Data1 == 36 &&
                    (e.Status == noteOff || (e.Status == noteOn && e.Data2 == 0));
         });
         if (end != t.Events.end()) EraseEvent(t, end);
     }
 
-    const std::uint8_t control = static_cast<std::uint8_t>(0xB0 | ch);
+    const std::uint8_t control = static_cast<std::uint8_t>(midi::kController | ch);
     for (auto it = std::next(t.Head()); it != t.Events.end();) {
         auto next = std::next(it);
-        if (it->Kind == 1 && it->Status == control && it->Data1 == song.PrompterController)
+        if (it->Kind == TEventKind::Short && it->Status == control &&
+            it->Data1 == song.PrompterController)
             EraseEvent(t, it);
         it = next;
     }

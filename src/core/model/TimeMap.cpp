@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "model/Errors.h"
+#include "model/MidiConstants.h"
 
 namespace lv {
 
 namespace {
-
-constexpr std::int32_t kDefaultTempo = 500000;
 
 [[noreturn]] void RangeError(const std::string& what) {
     throw ERangeError("Range check error: " + what);
@@ -44,29 +43,11 @@ double TicksToMs(std::int64_t ticks, float msPerTick) {
     return static_cast<double>(ticks) * static_cast<double>(msPerTick);
 }
 
-TTempo DefaultTempo() {
-    TTempo t;
-    t.FileTempo = t.OrigTempo = t.Tempo = kDefaultTempo;
-    t.Tick = 0;
-    t.BPM = 120;
-    return t;
-}
-
-TTimeSign DefaultTimeSign() {
-    TTimeSign s;
-    s.Numerator = 4;
-    s.Denominator = 4;
-    s.ThirtySecondsPerQuarter = 8;
-    s.ClocksPerClick = 24;
-    s.Tick = 0;
-    return s;
-}
-
 // The zone every conversion falls back to while no table was built yet.
 const TTimeZone& FallbackZone() {
     static const TTimeZone zone = [] {
         TTimeZone z;
-        z.MsPerTick = 500000.0f / 1000.0f / 480.0f;
+        z.MsPerTick = static_cast<float>(midi::kDefaultTempo) / 1000.0f / 480.0f;
         return z;
     }();
     return zone;
@@ -157,6 +138,24 @@ std::string PadLeft(std::string text, std::size_t width, char fill = '0') {
 }
 
 } // namespace
+
+TTempo DefaultTempo() {
+    TTempo t;
+    t.FileTempo = t.OrigTempo = t.Tempo = midi::kDefaultTempo;
+    t.Tick = 0;
+    t.BPM = midi::kDefaultBpm;
+    return t;
+}
+
+TTimeSign DefaultTimeSign() {
+    TTimeSign s;
+    s.Numerator = 4;
+    s.Denominator = 4;
+    s.ThirtySecondsPerQuarter = 8;
+    s.ClocksPerClick = 24;
+    s.Tick = 0;
+    return s;
+}
 
 std::int32_t TicksPerBeat(const TSong& song, const TTimeZone& zone) {
     return static_cast<std::int32_t>(TicksPerBeatOf(song.Division, zone.Denominator));

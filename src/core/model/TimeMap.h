@@ -6,6 +6,11 @@
 
 namespace lv {
 
+// The tempo (500000 microseconds per quarter, 120 BPM) and time signature
+// (4/4, 24 clocks per click, 8 32nds per quarter) of a song without them, at tick 0.
+TTempo DefaultTempo();
+TTimeSign DefaultTimeSign();
+
 // Rebuilds TimeZones from Tempos and TimeSigns (inserting the 120 BPM and 4/4
 // defaults at tick 0 when missing) and sets CurrentBPM. Raises ERangeError when
 // a bar, beat or millisecond value leaves its field.

@@ -133,8 +133,8 @@ void TMidiPlayer::StopLocked(TLock& lock) {
         ++Generation;
         Wake.notify_all();
         for (std::uint8_t ch = 0; ch < 16; ++ch) {
-            Output.ShortMessage(0xB0 | ch, 120, 0); // all sound off
-            Output.ShortMessage(0xB0 | ch, 123, 0); // all notes off
+            Output.ShortMessage(midi::kController | ch, midi::kCtrlAllSoundOff, 0);
+            Output.ShortMessage(midi::kController | ch, midi::kCtrlAllNotesOff, 0);
         }
         // Gives the driver time to pass the silencing on before the port closes.
         // The lock is free meanwhile: the player thread does not tick while
@@ -228,28 +228,28 @@ TMidiPlayer::TClock::time_point TMidiPlayer::StartTime() const {
 }
 
 void TMidiPlayer::ApplyToChannelState(const TMidiEvent& e) {
-    if (e.Status < 0x80 || e.Status >= 0xF0) return;
-    TChannelState& c = Channels[e.Status & 0x0F];
+    if (e.Status < midi::kNoteOff || e.Status >= midi::kSysEx) return;
+    TChannelState& c = Channels[e.Status & midi::kChannelMask];
     const std::uint8_t value = e.Data2 & 0x7F;
-    switch (e.Status & 0xF0) {
-    case 0xC0:
+    switch (e.Status & midi::kCommandMask) {
+    case midi::kProgramChange:
         c.Program = e.Data1 & 0x7F;
         break;
-    case 0xB0:
+    case midi::kController:
         switch (e.Data1) {
-        case 7:
+        case midi::kCtrlVolume:
             c.Volume = value;
             break;
-        case 10:
+        case midi::kCtrlPan:
             c.Pan = value;
             break;
-        case 11:
+        case midi::kCtrlExpression:
             c.Expression = value;
             break;
-        case 91:
+        case midi::kCtrlReverb:
             c.Reverb = value;
             break;
-        case 93:
+        case midi::kCtrlChorus:
             c.Chorus = value;
             break;
         default:
@@ -264,21 +264,21 @@ void TMidiPlayer::ApplyToChannelState(const TMidiEvent& e) {
 void TMidiPlayer::SendChase() {
     for (std::uint8_t ch = 0; ch < 16; ++ch) {
         const TChannelState& c = Channels[ch];
-        Output.ShortMessage(0xC0 | ch, c.Program, 0);
-        Output.ShortMessage(0xB0 | ch, 7, c.Volume);
-        Output.ShortMessage(0xB0 | ch, 10, c.Pan);
-        Output.ShortMessage(0xB0 | ch, 11, c.Expression);
-        Output.ShortMessage(0xB0 | ch, 91, c.Reverb);
-        Output.ShortMessage(0xB0 | ch, 93, c.Chorus);
+        Output.ShortMessage(midi::kProgramChange | ch, c.Program, 0);
+        Output.ShortMessage(midi::kController | ch, midi::kCtrlVolume, c.Volume);
+        Output.ShortMessage(midi::kController | ch, midi::kCtrlPan, c.Pan);
+        Output.ShortMessage(midi::kController | ch, midi::kCtrlExpression, c.Expression);
+        Output.ShortMessage(midi::kController | ch, midi::kCtrlReverb, c.Reverb);
+        Output.ShortMessage(midi::kController | ch, midi::kCtrlChorus, c.Chorus);
     }
 }
 
 void TMidiPlayer::SendEvent(const TMidiEvent& e) {
-    if (e.Status >= 0x80 && e.Status < 0xF0) {
+    if (e.Status >= midi::kNoteOff && e.Status < midi::kSysEx) {
         // Data bytes never carry the top bit on the wire.
         Output.ShortMessage(e.Status, e.Data1 & 0x7F, e.Data2 & 0x7F);
         ApplyToChannelState(e);
-    } else if ((e.Status == 0xF0 || e.Status == 0xF7) && e.Length > 0) {
+    } else if ((e.Status == midi::kSysEx || e.Status == midi::kSysExEscape) && e.Length > 0) {
         const std::size_t n = std::min(static_cast<std::size_t>(e.Length), e.Data.size());
         LongBuffer.clear();
         LongBuffer.push_back(e.Status);

@@ -29,7 +29,7 @@ template <class F> void ForEachTempoEvent(TSong& song, F&& f) {
     std::size_t k = 0;
     for (auto it = std::next(events.begin()); it != events.end(); ++it) {
         // A tempo event of fewer than three bytes made no map entry when read.
-        if (!it->IsMeta(0x51) || it->Data.size() < 3) continue;
+        if (!it->IsMeta(midi::kMetaTempo) || it->Data.size() < 3) continue;
         TTempo* entry = nullptr;
         for (std::size_t j = k; j < used; ++j) {
             if (song.Tempos[j].Tick == it->Tick) {

@@ -7,6 +7,7 @@
 #include "lyrics/TextView.h"
 #include "model/Errors.h"
 #include "model/Extract.h"
+#include "model/LyricHeader.h"
 #include "model/Reader.h"
 #include "model/TimeMap.h"
 #include "playback/PlaybackSpeed.h"
@@ -59,39 +60,13 @@ void CollectXFChords(TSong& song) {
     if (!track.HasHead()) return;
     for (auto it = track.Events.begin(); it != track.Last(); ++it) {
         const TMidiEvent& e = *it;
-        if (e.Length == 7 && e.Kind == 2 && e.MetaType == 127 && e.Data.size() >= 7 &&
+        if (e.Length == 7 && e.Kind == TEventKind::Long &&
+            e.MetaType == midi::kMetaSequencerSpecific && e.Data.size() >= 7 &&
             e.Data[0] == '\x43' && e.Data[1] == '\x7B' && e.Data[2] == '\x01') {
             song.XFChords.emplace_back(static_cast<std::uint8_t>(e.Data[5]),
                                        static_cast<std::uint8_t>(e.Data[3]));
             ++song.XFChordCount;
         }
-    }
-}
-
-bool IsBreak(const TSong& song, std::size_t k) {
-    return song.Syllables[k].Text == "\r";
-}
-
-// The title line sits at ticks 108 and 112; the performer line moves to just
-// before the first sung syllable.
-void PlaceTitleAndPerformer(TSong& song) {
-    const std::int32_t n = song.SyllableCount;
-    auto& s = song.Syllables;
-    if (n <= 0) return;
-    s[0].Tick = 108;
-    if (n <= 1 || !IsBreak(song, 1)) return;
-    s[1].Tick = 112;
-    // Without title and performer the next entry is sung and keeps its tick.
-    if (HasEmptyHeader(s, n)) return;
-    if (n > 3 && IsBreak(song, 2)) {
-        s[2].Tick = s[3].Tick - 4;
-    } else if (n > 4 && IsBreak(song, 3)) {
-        s[2].Tick = s[4].Tick - 8;
-        s[3].Tick = s[4].Tick - 4;
-    } else if (n > 5 && IsBreak(song, 4)) {
-        s[2].Tick = s[5].Tick - 12;
-        s[3].Tick = s[5].Tick - 8;
-        s[4].Tick = s[5].Tick - 4;
     }
 }
 
@@ -117,18 +92,8 @@ TOpenResult OpenLoaded(TSong& song, AByte image) {
 
     ApplyPlaybackSpeed(song);
 
-    TTempo defaultTempo;
-    defaultTempo.Tick = 0;
-    defaultTempo.BPM = 120;
-    defaultTempo.Tempo = defaultTempo.OrigTempo = defaultTempo.FileTempo = 500000;
-    CompleteMap(song.Tempos, defaultTempo, song.SongEndTick);
-    TTimeSign defaultSign;
-    defaultSign.Tick = 0;
-    defaultSign.Numerator = 4;
-    defaultSign.Denominator = 4;
-    defaultSign.ThirtySecondsPerQuarter = 8;
-    defaultSign.ClocksPerClick = 24;
-    CompleteMap(song.TimeSigns, defaultSign, song.SongEndTick);
+    CompleteMap(song.Tempos, DefaultTempo(), song.SongEndTick);
+    CompleteMap(song.TimeSigns, DefaultTimeSign(), song.SongEndTick);
 
     BuildTimeZones(song);
     song.CurrentZone = 0;
@@ -139,7 +104,7 @@ TOpenResult OpenLoaded(TSong& song, AByte image) {
 
     CollectXFChords(song);
     CompleteHeader(song, ExtractLyrics(song));
-    PlaceTitleAndPerformer(song);
+    PlaceTitleAndPerformer(song.Syllables, song.SyllableCount);
     for (std::int32_t k = 0; k < song.SyllableCount; ++k) {
         auto& s = song.Syllables[static_cast<std::size_t>(k)];
         s.PosText = TickToPosText(song, s.Tick);

@@ -149,8 +149,8 @@ TPrompterPlan PlanPrompterStream(const TSong& song, std::string* tooManyLines) {
 }
 
 void ClearSongStart(TSong& song) {
-    const std::uint8_t ccStatus =
-        static_cast<std::uint8_t>(0xB0 | (song.Config.SufflorMidiChannel & 0x0F));
+    const std::uint8_t ccStatus = static_cast<std::uint8_t>(
+        midi::kController | (song.Config.SufflorMidiChannel & midi::kChannelMask));
     for (std::size_t t = 0; t < song.TrackCount && t < song.Tracks.size(); ++t) {
         TEventList& list = song.Tracks[t].Events;
         if (list.empty()) continue;
@@ -172,11 +172,11 @@ void ClearSongStart(TSong& song) {
         // Stray prompter commands in the music tracks become empty texts,
         // which the writer leaves out.
         for (auto e = list.begin(); e != last; ++e) {
-            if (e->Kind == 1 && e->Status == ccStatus &&
+            if (e->Kind == TEventKind::Short && e->Status == ccStatus &&
                 e->Data1 == song.Config.SufflorCmdController) {
-                e->Status = 0xFF;
-                e->Kind = 2;
-                e->MetaType = 1;
+                e->Status = midi::kMeta;
+                e->Kind = TEventKind::Long;
+                e->MetaType = midi::kMetaText;
                 e->Length = 0;
                 e->Data.clear();
                 e->Data1 = e->Data2 = e->OrigData1 = e->OrigData2 = 0;
@@ -201,7 +201,7 @@ void BuildPrompterTrack(TSong& song) {
         return;
     }
 
-    const std::uint8_t ch = song.Config.SufflorMidiChannel & 0x0F;
+    const std::uint8_t ch = song.Config.SufflorMidiChannel & midi::kChannelMask;
     const std::uint8_t cc = song.Config.SufflorCmdController & 0x7F;
     std::vector<TMidiEvent> events;
     if (song.Config.SufflorForYamaha) {

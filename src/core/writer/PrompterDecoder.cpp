@@ -161,9 +161,10 @@ class TDecoder {
 TPrompterStreamView DecodePrompterStream(const TEventList& events, std::uint8_t channel,
                                          std::uint8_t controller) {
     std::vector<TValue> values;
-    const std::uint8_t status = static_cast<std::uint8_t>(0xB0 | (channel & 0x0F));
+    const std::uint8_t status =
+        static_cast<std::uint8_t>(midi::kController | (channel & midi::kChannelMask));
     for (const TMidiEvent& e : events)
-        if (e.Kind == 1 && e.Status == status && e.Data1 == controller)
+        if (e.Kind == TEventKind::Short && e.Status == status && e.Data1 == controller)
             values.push_back({e.Tick, e.Data2});
     TPrompterStreamView view;
     TDecoder(std::move(values), view).Run();

@@ -7,6 +7,7 @@
 #include "model/Errors.h"
 #include "text/MessagesWriter.h"
 #include "writer/SafeSave.h"
+#include "writer/Vlq.h"
 
 namespace lv {
 
@@ -52,14 +53,8 @@ class TSink {
     }
     // Variable-length quantity; a negative value is written as 0.
     void Vlq(std::int64_t value) {
-        std::uint32_t v = value < 0 ? 0u : static_cast<std::uint32_t>(value);
-        std::uint8_t groups[5];
-        int n = 0;
-        groups[n++] = static_cast<std::uint8_t>(v & 0x7F);
-        while ((v >>= 7) != 0)
-            groups[n++] = static_cast<std::uint8_t>(0x80 | (v & 0x7F));
-        while (n > 0)
-            Byte(groups[--n]);
+        const std::uint32_t v = value < 0 ? 0u : static_cast<std::uint32_t>(value);
+        WriteVlq(v, [this](std::uint8_t b) { Byte(b); });
     }
     void Patch32(std::size_t at, std::uint32_t v) {
         if (!Out) return;
@@ -73,9 +68,9 @@ class TSink {
 };
 
 bool LetThrough(const TMidiEvent& e, TLongRule rule) {
-    if (e.MetaType == 47 && e.Status == 0xFF) return true;
+    if (e.MetaType == midi::kMetaEndOfTrack && e.Status == midi::kMeta) return true;
     if (rule == TLongRule::NonEmpty) return e.Length > 0;
-    return e.Status != 0xFF || e.Length != 0;
+    return e.Status != midi::kMeta || e.Length != 0;
 }
 
 void WriteChunk(const TSong& song, TSink& s, const TChunk& chunk) {
@@ -91,12 +86,12 @@ void WriteChunk(const TSong& song, TSink& s, const TChunk& chunk) {
     for (auto it = list.begin(); it != list.end(); ++it) {
         const TMidiEvent& e = *it;
         const bool last = std::next(it) == list.end();
-        if (e.Kind == 1) {
+        if (e.Kind == TEventKind::Short) {
             const int dataBytes = e.Length - 1;
             // A channel message the reader could not read back is refused
             // rather than written as a broken file.
-            if (e.Status < 0x80 || e.Status > 0xEF || dataBytes < 1 || dataBytes > 2 ||
-                e.Data1 > 127 || (dataBytes == 2 && e.Data2 > 127))
+            if (e.Status < midi::kNoteOff || e.Status >= midi::kSysEx || dataBytes < 1 ||
+                dataBytes > 2 || e.Data1 > 127 || (dataBytes == 2 && e.Data2 > 127))
                 CodingError(song);
             s.Vlq(static_cast<std::int64_t>(e.Tick) - prevTick);
             prevTick = e.Tick;
@@ -106,31 +101,32 @@ void WriteChunk(const TSong& song, TSink& s, const TChunk& chunk) {
             }
             s.Byte(e.Data1);
             if (dataBytes == 2) s.Byte(e.Data2);
-        } else if (e.Kind == 2) {
+        } else if (e.Kind == TEventKind::Long) {
             if (!LetThrough(e, chunk.Rule)) continue;
-            const bool isEnd = e.Status == 0xFF && e.MetaType == 47;
+            const bool isEnd = e.Status == midi::kMeta && e.MetaType == midi::kMetaEndOfTrack;
             // An end of track inside the list would cut the chunk short for
             // every reader; only the final one is written.
             if (isEnd && !last) continue;
-            if (e.Status == 0xFF && (e.MetaType < 0 || e.MetaType > 255)) CodingError(song);
-            if (e.Status != 0xF0 && e.Status != 0xF7 && e.Status != 0xFF && e.Status != 0xF8 &&
-                e.Status != 0xFA && e.Status != 0xFB && e.Status != 0xFC)
+            if (e.Status == midi::kMeta && (e.MetaType < 0 || e.MetaType > 255)) CodingError(song);
+            if (e.Status != midi::kSysEx && e.Status != midi::kSysExEscape &&
+                e.Status != midi::kMeta && e.Status != 0xF8 && e.Status != 0xFA &&
+                e.Status != 0xFB && e.Status != 0xFC)
                 CodingError(song);
             s.Vlq(static_cast<std::int64_t>(e.Tick) - prevTick);
             prevTick = e.Tick;
             s.Byte(e.Status);
             running = 0;
             const std::size_t n = e.Length > 0 ? e.Data.size() : 0;
-            if (e.Status == 0xF0 || e.Status == 0xF7) {
+            if (e.Status == midi::kSysEx || e.Status == midi::kSysExEscape) {
                 s.Vlq(static_cast<std::int64_t>(n));
                 s.Bytes(e.Data.data(), n);
-            } else if (e.Status == 0xFF) {
+            } else if (e.Status == midi::kMeta) {
                 s.Byte(static_cast<std::uint8_t>(e.MetaType));
                 if (n == 0) {
                     s.Byte(0);
                 } else {
                     s.Vlq(static_cast<std::int64_t>(n));
-                    if (e.MetaType == 5) {
+                    if (e.MetaType == midi::kMetaLyric) {
                         // "_" stands for a blank inside a syllable.
                         for (std::size_t i = 0; i < n; ++i)
                             s.Byte(e.Data[i] == '_' ? ' ' : static_cast<std::uint8_t>(e.Data[i]));
@@ -149,8 +145,8 @@ void WriteChunk(const TSong& song, TSink& s, const TChunk& chunk) {
     // Every chunk ends with an end of track, even when the list lost its own.
     if (!endWritten) {
         s.Vlq(0);
-        s.Byte(0xFF);
-        s.Byte(0x2F);
+        s.Byte(midi::kMeta);
+        s.Byte(midi::kMetaEndOfTrack);
         s.Byte(0);
     }
     s.Patch32(lengthAt, static_cast<std::uint32_t>(s.Pos - start));
@@ -179,19 +175,6 @@ AByte BuildImage(const TSong& song, int format, const std::vector<TChunk>& chunk
     return image;
 }
 
-TMidiEvent CopyEvent(const TMidiEvent& e) {
-    TMidiEvent c;
-    c.Status = e.Status;
-    c.Length = e.Length;
-    c.Kind = e.Kind;
-    c.MetaType = e.MetaType;
-    c.Tick = e.Tick;
-    c.Data1 = e.Data1;
-    c.Data2 = e.Data2;
-    if (e.Kind == 2 && e.Length > 0) c.Data = e.Data;
-    return c;
-}
-
 // The name of the single track of a format-0 file: the file name without its
 // folder and extension, starting with a capital letter.
 std::string TrackNameOf(const std::string& targetPath) {
@@ -208,7 +191,7 @@ std::string TrackNameOf(const std::string& targetPath) {
 }
 
 bool IsMeta(const TMidiEvent& e, int type) {
-    return e.Kind == 2 && e.Status == 0xFF && e.MetaType == type;
+    return e.Kind == TEventKind::Long && e.Status == midi::kMeta && e.MetaType == type;
 }
 
 bool IsSkippedEmptyTrack(const TTrack& t) {
@@ -283,7 +266,9 @@ AByte BuildFormat0Image(const TSong& song, const std::string& targetPath) {
                    !(ins == outEnd && ins->Tick == e.Tick))
                 ++ins;
             if (ins == out.end()) break; // after the song's end: the rest of the track goes
-            if (e.Kind == 2 && e.Status == 0xFF && e.Length == 0 && e.MetaType < 10) continue;
+            if (e.Kind == TEventKind::Long && e.Status == midi::kMeta && e.Length == 0 &&
+                e.MetaType <= midi::kMetaDeviceName)
+                continue;
             out.insert(ins, CopyEvent(e));
             if (IsMeta(e, 2)) copyrightKept = true;
         }
@@ -344,14 +329,15 @@ AByte BuildFormat1Split(const TSong& song) {
         const int source = static_cast<int>(t);
         for (auto it = std::next(track.Events.begin()); it != track.Events.end(); ++it) {
             const TMidiEvent& e = *it;
-            if (e.Kind == 1) {
-                const int list = (e.Status & 0x0F) + 1;
-                if ((e.Status & 0xF0) == 0xC0 && lists[list].Program < 0)
+            if (e.Kind == TEventKind::Short) {
+                const int list = (e.Status & midi::kChannelMask) + 1;
+                if ((e.Status & midi::kCommandMask) == midi::kProgramChange &&
+                    lists[list].Program < 0)
                     lists[list].Program = e.Data1;
                 append(list, e, source);
-            } else if (e.Status == 0xF0 || e.Status == 0xF7) {
+            } else if (e.Status == midi::kSysEx || e.Status == midi::kSysExEscape) {
                 append(10, e, source);
-            } else if (e.Status == 0xFF) {
+            } else if (e.Status == midi::kMeta) {
                 switch (e.MetaType) {
                 case 1:
                 case 6:
