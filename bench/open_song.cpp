@@ -48,9 +48,8 @@ int BenchGenerated(int rounds) {
     double readBest = 1e9;
     for (int r = 0; r < rounds; ++r) {
         lv::TSong raw;
-        raw.FileImage = g.Image;
         const auto start = Clock::now();
-        lv::ReadMidiFile(raw);
+        lv::ReadMidiFile(raw, g.Image);
         readBest = std::min(readBest, Seconds(Clock::now() - start));
     }
     std::printf("syllables %d, tracks %d, song length %d ms\n", song.SyllableCount, song.TrackCount,

@@ -394,8 +394,8 @@ TEST(ExtractLimits, MoreThan65536EntriesAreARangeError) {
         lvtest::AppendEvent(song, lyrics, lv::MakeMetaEvent(5, "la", 1000 + i * 8));
     EXPECT_THROW(lv::ExtractLyrics(song), lv::ERangeError);
     // One event less: 65536 entries are the most the table holds.
-    auto& list = song.LyricsTrack().Events;
-    list.erase(std::prev(list.end(), 2));
+    auto& track = song.LyricsTrack();
+    track.Erase(std::prev(track.Last()));
     EXPECT_NO_THROW(lv::ExtractLyrics(song));
     EXPECT_EQ(song.SyllableCount, 65536);
 }

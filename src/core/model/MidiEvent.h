@@ -29,6 +29,13 @@ struct TMidiEvent {
     bool IsChannel() const { return Kind == 1; }
     std::uint8_t Channel() const { return Status & 0x0F; }
     std::uint8_t Command() const { return Status & 0xF0; }
+    // Whether the event counts in its track's EventCount; the track decides
+    // when the event goes in.
+    bool Counted() const { return Counted_; }
+
+  private:
+    friend class TTrack;
+    bool Counted_ = false;
 };
 
 // A track's events in list order. std::list keeps positions stable for the
@@ -45,15 +52,75 @@ TMidiEvent MakePortHead();
 // The end-of-track meta event (type 47, no data).
 TMidiEvent MakeEndOfTrack(std::int32_t tick);
 
-struct TTrack {
-    std::int32_t EventCount = 0;  // counted events only (head, channel, sysex, lyrics, ...)
-    TEventList Events;            // Events.front() is the head while a song is loaded
+class TTrack;
+
+// A track's list as the rest of the program sees it: events can be read and
+// changed in place, but only the track itself links and unlinks them.
+class TEventView {
+  public:
+    using iterator = TEventList::iterator;
+    using const_iterator = TEventList::const_iterator;
+    using value_type = TMidiEvent;
+
+    iterator begin() { return L.begin(); }
+    iterator end() { return L.end(); }
+    const_iterator begin() const { return L.begin(); }
+    const_iterator end() const { return L.end(); }
+    const_iterator cbegin() const { return L.cbegin(); }
+    const_iterator cend() const { return L.cend(); }
+    std::size_t size() const { return L.size(); }
+    bool empty() const { return L.empty(); }
+    TMidiEvent& front() { return L.front(); }
+    const TMidiEvent& front() const { return L.front(); }
+    TMidiEvent& back() { return L.back(); }
+    const TMidiEvent& back() const { return L.back(); }
+    // The list itself, read-only, for code that walks plain lists as well.
+    const TEventList& List() const { return L; }
+
+  private:
+    friend class TTrack;
+    TEventList L;
+};
+
+// One track list and the rules it keeps: the head first, one end-of-track
+// last, EventCount over the counted events, and a play cursor that never
+// stands on an unlinked event.
+class TTrack {
+  public:
+    TTrack() : PlayCursor(Events.L.end()) {}
+    TTrack(TTrack&& other) noexcept;
+    TTrack& operator=(TTrack&& other) noexcept;
+    TTrack(const TTrack&) = delete;
+    TTrack& operator=(const TTrack&) = delete;
+
+    // Read it freely; only the members below change it.
+    std::int32_t EventCount = 0;
+    TEventView Events;            // Events.front() is the head while a song is loaded
     TEventIt PlayCursor;          // next event the player sends
 
     bool HasHead() const { return !Events.empty(); }
     TEventIt Head() { return Events.begin(); }
     // The last event (end-of-track while a song is loaded).
     TEventIt Last() { return std::prev(Events.end()); }
+
+    // No events, no count, the cursor at the end.
+    void Reset();
+    // Adds an event at the end of the list; `counted` says whether it counts
+    // in EventCount, and is remembered for its removal.
+    TMidiEvent& Append(TMidiEvent event, bool counted);
+    // Adds an event before pos.
+    TEventIt Insert(TEventIt pos, TMidiEvent event, bool counted);
+    // Removes the event at pos; a play cursor on it moves on to the next event.
+    // Returns the position after it.
+    TEventIt Erase(TEventIt pos);
+    // Ends the list: appends the end-of-track event at endTick and sets the
+    // play cursor to the head.
+    void Finish(std::int32_t endTick);
+    // Sets the play cursor to the head (the end when the list is empty).
+    void Rewind() { PlayCursor = Events.L.begin(); }
+    // Puts the events after the first `keep` into tick order; equal ticks keep
+    // their order. Positions (and the play cursor) stay valid.
+    void SortByTick(std::size_t keep);
 };
 
 using ATrack = std::vector<TTrack>;
