@@ -62,25 +62,6 @@ void TTrack::Reset() {
     PlayCursor = Events.L.end();
 }
 
-TMidiEvent& TTrack::Append(TMidiEvent event, bool counted) {
-    event.Counted_ = counted;
-    if (counted) ++EventCount;
-    Events.L.push_back(std::move(event));
-    return Events.L.back();
-}
-
-TEventIt TTrack::Insert(TEventIt pos, TMidiEvent event, bool counted) {
-    event.Counted_ = counted;
-    if (counted) ++EventCount;
-    return Events.L.insert(pos, std::move(event));
-}
-
-TEventIt TTrack::Erase(TEventIt pos) {
-    if (PlayCursor == pos) PlayCursor = std::next(pos);
-    if (pos->Counted_ && EventCount > 0) --EventCount;
-    return Events.L.erase(pos);
-}
-
 void TTrack::Finish(std::int32_t endTick) {
     Append(MakeEndOfTrack(endTick), true);
     Rewind();

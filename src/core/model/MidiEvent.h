@@ -4,6 +4,7 @@
 #include <iterator>
 #include <list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lv {
@@ -15,6 +16,12 @@ struct TMidiEvent {
     std::int32_t Length = 0;  // 3 or 2 for channel messages; size of Data otherwise
     std::uint8_t Kind = 0;    // 1 = short message, 2 = long message (sysex or meta)
     std::uint8_t Flag = 0;    // 1 on hidden melody notes and inserted copyright lyrics
+
+  private:
+    friend class TTrack;
+    bool Counted_ = false; // set by the track the event goes into
+
+  public:
     std::string Data;         // payload of sysex (without leading F0) and meta events
     std::int16_t MetaType = -1;
     std::int32_t Tick = 0;
@@ -32,10 +39,6 @@ struct TMidiEvent {
     // Whether the event counts in its track's EventCount; the track decides
     // when the event goes in.
     bool Counted() const { return Counted_; }
-
-  private:
-    friend class TTrack;
-    bool Counted_ = false;
 };
 
 // A track's events in list order. std::list keeps positions stable for the
@@ -107,12 +110,24 @@ class TTrack {
     void Reset();
     // Adds an event at the end of the list; `counted` says whether it counts
     // in EventCount, and is remembered for its removal.
-    TMidiEvent& Append(TMidiEvent event, bool counted);
+    TMidiEvent& Append(TMidiEvent event, bool counted) {
+        event.Counted_ = counted;
+        if (counted) ++EventCount;
+        return Events.L.emplace_back(std::move(event));
+    }
     // Adds an event before pos.
-    TEventIt Insert(TEventIt pos, TMidiEvent event, bool counted);
+    TEventIt Insert(TEventIt pos, TMidiEvent event, bool counted) {
+        event.Counted_ = counted;
+        if (counted) ++EventCount;
+        return Events.L.insert(pos, std::move(event));
+    }
     // Removes the event at pos; a play cursor on it moves on to the next event.
     // Returns the position after it.
-    TEventIt Erase(TEventIt pos);
+    TEventIt Erase(TEventIt pos) {
+        if (PlayCursor == pos) PlayCursor = std::next(pos);
+        if (pos->Counted_ && EventCount > 0) --EventCount;
+        return Events.L.erase(pos);
+    }
     // Ends the list: appends the end-of-track event at endTick and sets the
     // play cursor to the head.
     void Finish(std::int32_t endTick);
