@@ -19,8 +19,8 @@
 
 #include "lyrics/TextView.h"
 #include "model/Extract.h"
-#include "session/OpenSong.h"
 #include "model/TimeMap.h"
+#include "session/OpenSong.h"
 
 namespace {
 
@@ -45,31 +45,26 @@ lv::TSong MakeBigSong() {
     const std::int32_t end = kChannelEvents / kTracks * step;
     song.SongEndTick = end;
     song.Tracks.resize(kTracks + 2);
-    for (auto& t : song.Tracks) {
-        t.Events.push_back(lv::MakePortHead());
-        t.EventCount = 1;
-    }
-    song.LyricsTrack().Events.push_back(lv::MakeMetaEvent(3, "Lyrics", 0));
-    song.PrompterTrack().Events.push_back(lv::MakeMetaEvent(3, "Suffloer", 0));
+    for (auto& t : song.Tracks)
+        t.Append(lv::MakePortHead(), true);
+    song.LyricsTrack().Append(lv::MakeMetaEvent(3, "Lyrics", 0), false);
+    song.PrompterTrack().Append(lv::MakeMetaEvent(3, "Suffloer", 0), false);
     for (int k = 0; k < kTracks; ++k) {
         auto& t = song.Tracks[static_cast<std::size_t>(k)];
         for (int i = 0; i < kChannelEvents / kTracks; ++i) {
             const auto status = static_cast<std::uint8_t>((i % 2 ? 0x80 : 0x90) | (k % 16));
-            t.Events.push_back(lv::MakeShortEvent(status, 60, 100, i * step));
-            ++t.EventCount;
+            t.Append(lv::MakeShortEvent(status, 60, 100, i * step), true);
         }
     }
     for (int i = 0; i < kLyrics; ++i) {
         std::string text = (i % 8 == 7) ? "\r" : (i % 2 ? "la " : "li");
-        song.LyricsTrack().Events.push_back(lv::MakeMetaEvent(
-            5, text, static_cast<std::int32_t>(960 + std::int64_t{i} * (end - 1920) / kLyrics)));
-        ++song.LyricsTrack().EventCount;
+        song.LyricsTrack().Append(
+            lv::MakeMetaEvent(
+                5, text, static_cast<std::int32_t>(960 + std::int64_t{i} * (end - 1920) / kLyrics)),
+            true);
     }
-    for (auto& t : song.Tracks) {
-        t.Events.push_back(lv::MakeEndOfTrack(end));
-        ++t.EventCount;
-        t.PlayCursor = t.Head();
-    }
+    for (auto& t : song.Tracks)
+        t.Finish(end);
     for (int i = 0; i <= kTempos; ++i) {
         lv::TTempo tempo;
         tempo.Tick = i < kTempos ? i * (end / kTempos) : end + 1;

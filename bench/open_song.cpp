@@ -48,9 +48,10 @@ int BenchGenerated(int rounds) {
     double readBest = 1e9;
     for (int r = 0; r < rounds; ++r) {
         lv::TSong raw;
-        raw.FileImage = g.Image;
+        // A fresh copy of the file's bytes per round, as the open pipeline has.
+        const lv::AByte image = g.Image;
         const auto start = Clock::now();
-        lv::ReadMidiFile(raw);
+        lv::ReadMidiFile(raw, image);
         readBest = std::min(readBest, Seconds(Clock::now() - start));
     }
     std::printf("syllables %d, tracks %d, song length %d ms\n", song.SyllableCount, song.TrackCount,

@@ -42,9 +42,10 @@ void BuildSong(TSong& song, int seconds, int rate, std::vector<std::int32_t>& ti
     constexpr int kTracks = 16;
     song.TrackCount = kTracks;
     song.Division = 480;
-    song.Tracks.assign(kTracks + 2, TTrack{});
+    song.Tracks.clear();
+    song.Tracks.resize(kTracks + 2);
     for (auto& t : song.Tracks)
-        t.Events.push_back(MakePortHead());
+        t.Append(MakePortHead(), true);
     const long long total = static_cast<long long>(seconds) * rate;
     for (long long i = 0; i < total; ++i) {
         const auto ms = static_cast<std::int32_t>(i * 1000 / rate);
@@ -54,15 +55,15 @@ void BuildSong(TSong& song, int seconds, int rate, std::vector<std::int32_t>& ti
             MakeShortEvent(static_cast<std::uint8_t>(((i / kTracks) % 2 ? 0x80 : 0x90) | track),
                            key, (i / kTracks) % 2 ? 64 : 100, ms);
         e.TimeMs = ms;
-        song.Tracks[static_cast<std::size_t>(track)].Events.push_back(e);
+        song.Tracks[static_cast<std::size_t>(track)].Append(e, true);
         times.push_back(ms);
     }
     const std::int32_t length = times.empty() ? 0 : times.back();
     for (auto& t : song.Tracks) {
         TMidiEvent end = MakeEndOfTrack(length);
         end.TimeMs = length;
-        t.Events.push_back(end);
-        t.PlayCursor = t.Head();
+        t.Append(end, true);
+        t.Rewind();
     }
     song.SongLengthMs = length;
     song.SongLoaded = true;

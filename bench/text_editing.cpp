@@ -22,14 +22,11 @@ lv::TSong MakeSong(std::int32_t songEnd) {
     song.SongEndTick = songEnd;
     song.Tracks.resize(3);
     for (auto& t : song.Tracks)
-        t.Events.push_back(lv::MakePortHead());
-    song.LyricsTrack().Events.push_back(lv::MakeMetaEvent(3, "Lyrics", 0));
-    song.PrompterTrack().Events.push_back(lv::MakeMetaEvent(3, "Suffloer", 0));
-    for (auto& t : song.Tracks) {
-        t.Events.push_back(lv::MakeEndOfTrack(songEnd));
-        t.EventCount = 2;
-        t.PlayCursor = t.Head();
-    }
+        t.Append(lv::MakePortHead(), true);
+    song.LyricsTrack().Append(lv::MakeMetaEvent(3, "Lyrics", 0), false);
+    song.PrompterTrack().Append(lv::MakeMetaEvent(3, "Suffloer", 0), false);
+    for (auto& t : song.Tracks)
+        t.Finish(songEnd);
     lv::TTempo t0;
     t0.Tick = 0;
     t0.Tempo = t0.OrigTempo = t0.FileTempo = 500000;

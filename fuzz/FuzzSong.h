@@ -19,17 +19,12 @@ inline lv::TSong MakeTrackSong(std::uint16_t division, std::int32_t songEnd) {
     song.Division = division;
     song.SongEndTick = songEnd;
     song.Tracks.resize(3);
-    for (auto& t : song.Tracks) {
-        t.Events.push_back(lv::MakePortHead());
-        t.EventCount = 1;
-    }
-    song.LyricsTrack().Events.push_back(lv::MakeMetaEvent(3, "Lyrics", 0));
-    song.PrompterTrack().Events.push_back(lv::MakeMetaEvent(3, "Suffloer", 0));
-    for (auto& t : song.Tracks) {
-        t.Events.push_back(lv::MakeEndOfTrack(song.SongEndTick));
-        ++t.EventCount;
-        t.PlayCursor = t.Head();
-    }
+    for (auto& t : song.Tracks)
+        t.Append(lv::MakePortHead(), true);
+    song.LyricsTrack().Append(lv::MakeMetaEvent(3, "Lyrics", 0), false);
+    song.PrompterTrack().Append(lv::MakeMetaEvent(3, "Suffloer", 0), false);
+    for (auto& t : song.Tracks)
+        t.Finish(song.SongEndTick);
     return song;
 }
 

@@ -28,8 +28,7 @@ void Check(bool ok) {
 }
 
 void AddEvent(lv::TTrack& track, lv::TMidiEvent e, bool counted) {
-    track.Events.insert(std::prev(track.Events.end()), std::move(e));
-    if (counted) ++track.EventCount;
+    track.Insert(track.Last(), std::move(e), counted);
 }
 
 // The tracks as the reader leaves them: port head, names of the lyrics and

@@ -342,6 +342,17 @@ TEST(ExtractCleaning, DroppedTextEventsLeaveTheLyricsTrackCountAlone) {
     EXPECT_EQ(lvtest::CheckTrackInvariants(song), "");
 }
 
+TEST(ExtractCleaning, ADroppedEventUnderThePlayCursorMovesTheCursorOn) {
+    auto song = TextSong({{0, "@TTitle"}, {100, "  "}, {200, "a"}, {300, "b"}, {400, "c"}});
+    auto& track = song.Tracks[0];
+    track.PlayCursor = std::next(track.Head(), 2);
+    ASSERT_EQ(track.PlayCursor->Data, "  ");
+    lv::ExtractLyrics(song);
+    ASSERT_EQ(song.LyricSourceType, 1);
+    EXPECT_EQ(track.PlayCursor->Tick, 200);
+    EXPECT_EQ(lvtest::CheckTrackInvariants(song), "");
+}
+
 TEST(ExtractSpacing, EntriesStayFourTicksApart) {
     // Lyrics gathered from two tracks: "d" comes from the second one.
     auto song = LyricSong({{0, "T"}, {10, "\r"}, {500, "a"}, {500, "b"}, {502, "c"}});
@@ -394,8 +405,8 @@ TEST(ExtractLimits, MoreThan65536EntriesAreARangeError) {
         lvtest::AppendEvent(song, lyrics, lv::MakeMetaEvent(5, "la", 1000 + i * 8));
     EXPECT_THROW(lv::ExtractLyrics(song), lv::ERangeError);
     // One event less: 65536 entries are the most the table holds.
-    auto& list = song.LyricsTrack().Events;
-    list.erase(std::prev(list.end(), 2));
+    auto& track = song.LyricsTrack();
+    track.Erase(std::prev(track.Last()));
     EXPECT_NO_THROW(lv::ExtractLyrics(song));
     EXPECT_EQ(song.SyllableCount, 65536);
 }

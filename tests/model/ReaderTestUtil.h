@@ -10,9 +10,8 @@
 namespace lvtest {
 
 inline void ReadImage(lv::TSong& song, const lv::AByte& image) {
-    song.FileImage = image;
     song.PrompterTrackIndex = -1;
-    lv::ReadMidiFile(song);
+    lv::ReadMidiFile(song, image);
 }
 
 // The list of one track as a vector, for indexing in tests.

@@ -70,7 +70,7 @@ void ExpectModelInvariants(TSong& song) {
         EXPECT_LE(song.Syllables[k - 1].Tick, song.Syllables[k].Tick) << k;
     for (int k = 0; k < song.SyllableCount; ++k)
         EXPECT_FALSE(song.Syllables[k].PosText.empty());
-    EXPECT_TRUE(song.FileImage.empty());
+    EXPECT_EQ(lv::CheckInvariants(song), "");
 }
 
 } // namespace
@@ -214,7 +214,6 @@ TEST(OpenSong, OpeningAgainReplacesTheSong) {
     bad[0] = 'X';
     EXPECT_THROW(lv::OpenSongFromImage(song, bad, "bad.mid"), lv::EMidiError);
     EXPECT_FALSE(song.SongLoaded);
-    EXPECT_TRUE(song.FileImage.empty());
     lv::OpenSongFromImage(song, NoLyricsSong(), "third.mid");
     EXPECT_TRUE(song.SongLoaded);
     ExpectModelInvariants(song);

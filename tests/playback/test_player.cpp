@@ -340,8 +340,7 @@ TEST_F(PlayerTest, AnEditUnderAPauseWhilePlayingResumesWhereItStoodWithTheChange
         TTrack& track = Song.Tracks[0];
         for (auto it = std::next(track.Head()); it != track.Last();) {
             if (it->Data1 % 2 == 1) {
-                if (track.PlayCursor == it) ++track.PlayCursor;
-                it = track.Events.erase(it);
+                it = track.Erase(it);
                 continue;
             }
             it->Data1 = static_cast<std::uint8_t>(it->Data1 + 12);

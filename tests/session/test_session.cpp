@@ -175,6 +175,19 @@ TEST_F(SessionTest, EveryTableCommandIsOneUndoableStep) {
     }
 }
 
+TEST_F(SessionTest, DebugBuildsStopWhenACommandLeavesABrokenTrack) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the model check runs in debug builds only";
+#else
+    session.OpenImage(SongWithLyrics(), "song.mid");
+    session.MoveLyrics(250); // a sound song passes
+    auto& t = session.Song().Tracks[0];
+    t.Insert(t.Last(), lv::MakeEndOfTrack(5), true);
+    EXPECT_DEATH(session.MoveLyrics(250),
+                 "song model broken after a command: track 0 has several end-of-track events");
+#endif
+}
+
 TEST_F(SessionTest, HideNoteUndoneShowsTheNoteAgain) {
     session.OpenImage(SongWithLyrics(), "song.mid");
     auto hidden = [&] {

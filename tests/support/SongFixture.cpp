@@ -14,23 +14,6 @@ using lv::TSong;
 
 namespace {
 
-bool IsCounted(const TMidiEvent& e) {
-    if (e.Kind == lv::TEventKind::Short) return true;
-    if (e.Status == 0xF0 || e.Status == 0xF7) return true;
-    switch (e.MetaType) {
-    case 5:
-    case 33:
-    case 47:
-    case 0x51:
-    case 0x54:
-    case 0x58:
-    case 0x59:
-        return true;
-    default:
-        return false;
-    }
-}
-
 std::uint16_t BpmOf(std::int32_t tempo) {
     return static_cast<std::uint16_t>(std::nearbyint(60000000.0 / tempo));
 }
@@ -51,16 +34,12 @@ TSong MakeSong(const TSongSetup& setup) {
     song.Division = setup.Division;
     song.SongEndTick = setup.SongEndTick;
     song.Tracks.resize(setup.TrackCount + 2u);
-    for (auto& track : song.Tracks) {
-        track.Events.push_back(lv::MakePortHead());
-        track.EventCount = 1;
-    }
-    song.LyricsTrack().Events.push_back(lv::MakeMetaEvent(3, "Lyrics", 0));
-    song.PrompterTrack().Events.push_back(lv::MakeMetaEvent(3, "Suffloer", 0));
-    for (auto& track : song.Tracks) {
-        track.Events.push_back(lv::MakeEndOfTrack(setup.SongEndTick));
-        ++track.EventCount;
-    }
+    for (auto& track : song.Tracks)
+        track.Append(lv::MakePortHead(), true);
+    song.LyricsTrack().Append(lv::MakeMetaEvent(3, "Lyrics", 0), false);
+    song.PrompterTrack().Append(lv::MakeMetaEvent(3, "Suffloer", 0), false);
+    for (auto& track : song.Tracks)
+        track.Finish(setup.SongEndTick);
 
     // Maps as the reader fills them: one spare entry beyond the events, the
     // spares then completed with the defaults and sentinels.
@@ -115,7 +94,7 @@ TSong MakeSong(const TSongSetup& setup) {
         }
     }
     for (auto& track : song.Tracks)
-        track.PlayCursor = track.Head();
+        track.Rewind();
 
     if (setup.BuildTimes) {
         lv::BuildTimeZones(song);
@@ -125,19 +104,19 @@ TSong MakeSong(const TSongSetup& setup) {
 }
 
 TMidiEvent& AddEvent(TSong& song, std::size_t track, TMidiEvent event) {
-    auto& list = song.Tracks.at(track).Events;
-    auto pos = std::next(list.begin()); // never before the head
-    const auto last = std::prev(list.end());
+    auto& t = song.Tracks.at(track);
+    auto pos = std::next(t.Head()); // never before the head
+    const auto last = t.Last();
     while (pos != last && pos->Tick <= event.Tick)
         ++pos;
-    if (IsCounted(event)) ++song.Tracks[track].EventCount;
-    return *list.insert(pos, std::move(event));
+    const bool counted = lv::IsCountedKind(event);
+    return *t.Insert(pos, std::move(event), counted);
 }
 
 TMidiEvent& AppendEvent(TSong& song, std::size_t track, TMidiEvent event) {
-    auto& list = song.Tracks.at(track).Events;
-    if (IsCounted(event)) ++song.Tracks[track].EventCount;
-    return *list.insert(std::prev(list.end()), std::move(event));
+    auto& t = song.Tracks.at(track);
+    const bool counted = lv::IsCountedKind(event);
+    return *t.Insert(t.Last(), std::move(event), counted);
 }
 
 TMidiEvent& AddLyric(TSong& song, std::int32_t tick, const std::string& text) {
@@ -192,29 +171,7 @@ std::vector<std::pair<std::int32_t, std::string>> MetaRows(const TSong& song, st
 }
 
 std::string CheckTrackInvariants(TSong& song) {
-    std::ostringstream out;
-    for (std::size_t i = 0; i < song.Tracks.size(); ++i) {
-        auto& list = song.Tracks[i].Events;
-        if (list.size() < 2) return "track " + std::to_string(i) + " lacks head or end";
-        if (!list.front().IsMeta(33) || list.front().Tick != 0)
-            return "track " + std::to_string(i) + " head is not a port event at tick 0";
-        const auto& last = list.back();
-        if (!last.IsMeta(47) || last.Tick != song.SongEndTick || last.Length != 0)
-            return "track " + std::to_string(i) + " does not end at SongEndTick";
-        std::int32_t counted = 0;
-        std::int32_t ends = 0;
-        for (const auto& e : list) {
-            if (IsCounted(e)) ++counted;
-            if (e.IsMeta(47)) ++ends;
-        }
-        if (ends != 1) return "track " + std::to_string(i) + " has several end-of-track events";
-        if (counted != song.Tracks[i].EventCount) {
-            out << "track " << i << " EventCount " << song.Tracks[i].EventCount << ", counted "
-                << counted;
-            return out.str();
-        }
-    }
-    return {};
+    return lv::CheckInvariants(song);
 }
 
 } // namespace lvtest

@@ -45,20 +45,19 @@ inline void FillSong(lv::TSong& song, const std::vector<std::vector<TTimedEvent>
     lists.emplace_back();
     for (const auto& events : lists) {
         lv::TTrack track;
-        track.Events.push_back(lv::MakePortHead());
+        track.Append(lv::MakePortHead(), true);
         for (auto e : events) {
             e.Event.TimeMs = e.TimeMs;
             e.Event.Tick = e.TimeMs;
-            track.Events.push_back(e.Event);
+            track.Append(e.Event, true);
         }
         auto end = lv::MakeEndOfTrack(length);
         end.TimeMs = length;
-        track.Events.push_back(end);
-        track.EventCount = static_cast<std::int32_t>(track.Events.size());
+        track.Append(end, true);
         song.Tracks.push_back(std::move(track));
     }
     for (auto& t : song.Tracks)
-        t.PlayCursor = t.Head();
+        t.Rewind();
     song.SongLengthMs = length;
     song.SongLoaded = true;
 }

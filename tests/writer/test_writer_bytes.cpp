@@ -252,7 +252,7 @@ TEST(WriterEncoding, DeltaTimesAndLengthsAreVariableLengthQuantities) {
     AddEvent(s, 0, MakeShortEvent(0x90, 1, 0, 127 + 128));
     AddEvent(s, 0, MakeMetaEvent(1, std::string(200, 'a'), 127 + 128 + 0x3FFF));
     lv::TMidiEvent early = MakeShortEvent(0x90, 3, 4, 5); // earlier than its predecessor
-    s.Tracks[0].Events.insert(std::prev(s.Tracks[0].Events.end()), early);
+    s.Tracks[0].Insert(s.Tracks[0].Last(), early, true);
     const lv::AByte img = lv::BuildFormat1Image(s);
     TSmfBuilder want(1, 480);
     want.AddTrack()

@@ -38,14 +38,6 @@ bool IsTypographicApostrophe(unsigned char c) {
     return c == 0xB4 || c == 0x60 || c == 0x82 || c == 0x91 || c == 0x92;
 }
 
-// Unlinks an event, keeping the track's play cursor on a live event.
-TEventIt Unlink(TTrack& track, TEventIt it) {
-    const bool counted = it->IsMeta(midi::kMetaLyric);
-    if (track.PlayCursor == it) track.PlayCursor = std::next(it);
-    if (counted && track.EventCount > 2) --track.EventCount;
-    return track.Events.erase(it);
-}
-
 // A new lyric event gets its time right away when the zone table exists.
 std::int32_t TimeOf(const TSong& song, std::int32_t tick) {
     if (song.TimeZoneCount <= 0) return 0;
@@ -143,12 +135,12 @@ void RebuildLyricEvents(TSong& song) {
         TTrack& source = song.Tracks[static_cast<std::size_t>(song.LyricSourceTrack)];
         if (source.HasHead())
             for (auto it = std::next(source.Events.begin()); it != source.Events.end();)
-                it = it->IsMeta(midi::kMetaText) ? Unlink(source, it) : std::next(it);
+                it = it->IsMeta(midi::kMetaText) ? source.Erase(it) : std::next(it);
     }
     TTrack& lyrics = song.LyricsTrack();
     if (!lyrics.HasHead()) return;
     for (auto it = std::next(lyrics.Events.begin()); it != lyrics.Events.end();)
-        it = it->IsMeta(midi::kMetaLyric) ? Unlink(lyrics, it) : std::next(it);
+        it = it->IsMeta(midi::kMetaLyric) ? lyrics.Erase(it) : std::next(it);
 
     const std::int32_t count = EntriesInUse(song);
     if (count <= 0) return;
@@ -186,9 +178,8 @@ void RebuildLyricEvents(TSong& song) {
     if (last->Tick < song.SongEndTick) last->Tick = song.SongEndTick;
     for (auto it = std::next(lyrics.Events.begin()); it != lyrics.Events.end();) {
         if (copyrightPending && it->Tick > 0) {
-            lyrics.Events.insert(it, MakeLyric(song, song.Config.CopyrightString, 0, 1));
-            lyrics.Events.insert(it, MakeLyric(song, "\r", 0, 1));
-            lyrics.EventCount += 2;
+            lyrics.Insert(it, MakeLyric(song, song.Config.CopyrightString, 0, 1), true);
+            lyrics.Insert(it, MakeLyric(song, "\r", 0, 1), true);
             copyrightPending = false;
             continue;
         }
@@ -199,8 +190,7 @@ void RebuildLyricEvents(TSong& song) {
             std::max(table[static_cast<std::size_t>(cursor)].Tick, written) < it->Tick) {
             const THyphens& h = table[static_cast<std::size_t>(cursor)];
             written = std::max(h.Tick, written);
-            lyrics.Events.insert(it, MakeLyric(song, h.Text, written, 0));
-            ++lyrics.EventCount;
+            lyrics.Insert(it, MakeLyric(song, h.Text, written, 0), true);
             ++cursor;
             skipEmpty();
             continue;

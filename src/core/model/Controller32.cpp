@@ -18,12 +18,6 @@ template <class Pred> TEventIt FindAfterHead(TTrack& t, Pred pred) {
     return std::find_if(std::next(t.Head()), t.Events.end(), pred);
 }
 
-void Unlink(TTrack& t, TEventIt it) {
-    if (t.PlayCursor == it) t.PlayCursor = std::next(it);
-    t.Events.erase(it);
-    --t.EventCount;
-}
-
 } // namespace
 
 void RemoveController32Events(TSong& song) {
@@ -35,12 +29,12 @@ void RemoveController32Events(TSong& song) {
             auto fine = FindAfterHead(
                 t, [c](const TMidiEvent& e) { return IsControl(e, c, midi::kCtrlBankSelectFine); });
             if (fine == t.Events.end()) continue;
-            Unlink(t, fine);
+            t.Erase(fine);
             // The drum channel's coarse bank select goes with it.
             auto coarse = FindAfterHead(t, [](const TMidiEvent& e) {
                 return IsControl(e, midi::kDrumChannel, midi::kCtrlBankSelect);
             });
-            if (coarse != t.Events.end()) Unlink(t, coarse);
+            if (coarse != t.Events.end()) t.Erase(coarse);
         }
     }
 }
@@ -70,11 +64,9 @@ void InsertController32Events(TSong& song) {
             // A program change at tick 0 or 1 gets its bank select at tick 0, not before
             // the start of the song.
             if (!hasCoarse) {
-                t.Events.insert(program, MakeShortEvent(status, 0, 0, std::max(tick - 2, 0)));
-                ++t.EventCount;
+                t.Insert(program, MakeShortEvent(status, 0, 0, std::max(tick - 2, 0)), true);
             }
-            t.Events.insert(program, MakeShortEvent(status, 32, value, std::max(tick - 1, 0)));
-            ++t.EventCount;
+            t.Insert(program, MakeShortEvent(status, 32, value, std::max(tick - 1, 0)), true);
         }
     }
 }

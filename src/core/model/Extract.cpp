@@ -106,12 +106,9 @@ class TExtractor {
     }
     void StoreExtra(std::int32_t tick, std::string text) { Store(tick, std::move(text)); }
 
-    // Unlinks and releases a source event. Lyric events are counted in their
-    // track; text events never were.
-    TEventIt Drop(TTrack& track, TEventIt it) {
-        if (it->IsMeta(midi::kMetaLyric) && track.EventCount > 2) --track.EventCount;
-        return track.Events.erase(it);
-    }
+    // Unlinks and releases a source event; the track keeps its count and
+    // play cursor.
+    TEventIt Drop(TTrack& track, TEventIt it) { return track.Erase(it); }
 
     // Karaoke header conventions of text tracks; a discarded event gets length 0.
     void Headers(TMidiEvent& e) {

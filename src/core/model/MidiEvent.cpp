@@ -48,4 +48,45 @@ TMidiEvent MakeEndOfTrack(std::int32_t tick) {
     return MakeMetaEvent(midi::kMetaEndOfTrack, std::string(), tick);
 }
 
+// A moved list keeps its nodes, so the cursor stays valid unless it stood at
+// the other list's end.
+TTrack::TTrack(TTrack&& other) noexcept
+    : EventCount(other.EventCount), PlayCursor(other.PlayCursor) {
+    const bool atEnd = other.PlayCursor == other.Events.L.end();
+    Events.L = std::move(other.Events.L);
+    if (atEnd) PlayCursor = Events.L.end();
+    other.Reset();
+}
+
+TTrack& TTrack::operator=(TTrack&& other) noexcept {
+    if (this == &other) return *this;
+    const bool atEnd = other.PlayCursor == other.Events.L.end();
+    EventCount = other.EventCount;
+    PlayCursor = other.PlayCursor;
+    Events.L = std::move(other.Events.L);
+    if (atEnd) PlayCursor = Events.L.end();
+    other.Reset();
+    return *this;
+}
+
+void TTrack::Reset() {
+    Events.L.clear();
+    EventCount = 0;
+    PlayCursor = Events.L.end();
+}
+
+void TTrack::Finish(std::int32_t endTick) {
+    Append(MakeEndOfTrack(endTick), true);
+    Rewind();
+}
+
+void TTrack::SortByTick(std::size_t keep) {
+    if (Events.L.size() <= keep) return;
+    const auto first = std::next(Events.L.begin(), static_cast<std::ptrdiff_t>(keep));
+    TEventList tail;
+    tail.splice(tail.begin(), Events.L, first, Events.L.end());
+    tail.sort([](const TMidiEvent& a, const TMidiEvent& b) { return a.Tick < b.Tick; });
+    Events.L.splice(Events.L.end(), tail);
+}
+
 } // namespace lv

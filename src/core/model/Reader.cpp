@@ -7,9 +7,9 @@
 #include <limits>
 #include <string>
 
+#include "model/Controller32.h"
 #include "model/Errors.h"
 #include "text/MessagesModel.h"
-#include "model/Controller32.h"
 
 namespace lv {
 
@@ -28,18 +28,10 @@ std::uint16_t BpmOfTempo(std::int32_t tempo) {
     return static_cast<std::uint16_t>(bpm);
 }
 
-// Unlinks one event; a play cursor standing on it moves on to the next event.
-void EraseEvent(TTrack& track, TEventIt it) {
-    if (track.PlayCursor == it) track.PlayCursor = std::next(it);
-    track.Events.erase(it);
-    if (track.EventCount > 1) --track.EventCount;
-}
-
 class TMidiReader {
   public:
-    explicit TMidiReader(TSong& song)
-        : S(song), Img(song.FileImage), Lang(song.Language),
-          Size(static_cast<std::int64_t>(song.FileImage.size())) {}
+    TMidiReader(TSong& song, const AByte& image)
+        : S(song), Img(image), Lang(song.Language), Size(static_cast<std::int64_t>(image.size())) {}
 
     void Run();
 
@@ -126,8 +118,6 @@ void TMidiReader::ReadHeader() {
     S.TrackCount = Word16();
     S.Tracks.clear();
     S.Tracks.resize(static_cast<std::size_t>(S.TrackCount) + 2u);
-    for (auto& t : S.Tracks)
-        t.PlayCursor = t.Events.end();
     S.Division = Word16();
 
     LineMode = false;
@@ -197,17 +187,14 @@ void TMidiReader::StoreChannel(std::int32_t track, std::uint8_t status, std::uin
     if (cmd == midi::kProgramChange && d1 >= 33 && d1 <= 40)
         S.BassChannels[status & midi::kChannelMask] = true;
     TTrack& t = S.Tracks[static_cast<std::size_t>(track)];
-    t.Events.push_back(std::move(e));
-    ++t.EventCount;
+    t.Append(std::move(e), true);
 }
 
 void TMidiReader::StoreMeta(std::int32_t track, std::uint8_t type, std::int64_t start,
                             std::int32_t n, std::int32_t tick) {
     TTrack& t = S.Tracks[static_cast<std::size_t>(track)];
     auto append = [&](TTrack& list, bool counted) -> TMidiEvent& {
-        list.Events.push_back(MakeMetaEvent(type, Payload(start, n), tick));
-        if (counted) ++list.EventCount;
-        return list.Events.back();
+        return list.Append(MakeMetaEvent(type, Payload(start, n), tick), counted);
     };
 
     if (type <= 9 && type != 5) {
@@ -222,8 +209,7 @@ void TMidiReader::StoreMeta(std::int32_t track, std::uint8_t type, std::int64_t 
                 ++e.Length;
             }
         } else if (LineMode) {
-            lyrics.Events.push_back(MakeMetaEvent(5, "\r", tick));
-            ++lyrics.EventCount;
+            lyrics.Append(MakeMetaEvent(5, "\r", tick), true);
         }
     } else if (type == midi::kMetaTempo || type == midi::kMetaSmpteOffset ||
                type == midi::kMetaTimeSignature || type == midi::kMetaKeySignature) {
@@ -320,8 +306,7 @@ void TMidiReader::ReadTrack(std::int32_t track, bool build) {
                 e.Status = b;
                 e.MetaType = -1;
                 TTrack& t = S.Tracks[static_cast<std::size_t>(track)];
-                t.Events.push_back(std::move(e));
-                ++t.EventCount;
+                t.Append(std::move(e), true);
                 if (n > 4 && Img[start] == 0x00 && Img[start + 1] == 0x20 &&
                     Img[start + 2] == 0x24 && Img[start + 3] == 0x00)
                     LineMode = true;
@@ -358,13 +343,12 @@ void TMidiReader::ReadTrack(std::int32_t track, bool build) {
 void TMidiReader::AllocateTables() {
     for (std::size_t k = 0; k < S.Tracks.size(); ++k) {
         TTrack& t = S.Tracks[k];
-        t.Events.clear();
-        t.Events.push_back(MakePortHead());
-        t.EventCount = 1;
-        t.PlayCursor = t.Events.begin();
+        t.Reset();
+        t.Append(MakePortHead(), true);
+        t.Rewind();
     }
-    S.LyricsTrack().Events.push_back(MakeMetaEvent(3, "Lyrics", 0));
-    S.PrompterTrack().Events.push_back(MakeMetaEvent(3, "Suffloer", 0));
+    S.LyricsTrack().Append(MakeMetaEvent(3, "Lyrics", 0), false);
+    S.PrompterTrack().Append(MakeMetaEvent(3, "Suffloer", 0), false);
 
     S.TempoCount = std::max(S.TempoCount, 1) + 1;
     S.TimeSignCount = std::max(S.TimeSignCount, 1) + 1;
@@ -398,7 +382,7 @@ void TMidiReader::RemoveDrumBankSelect() {
             if (it->Data1 == midi::kCtrlBankSelectFine) hasFine = true;
             if (it->Data1 == midi::kCtrlBankSelect && coarse == t.Events.end()) coarse = it;
         }
-        if (!hasFine && coarse != t.Events.end()) EraseEvent(t, coarse);
+        if (!hasFine && coarse != t.Events.end()) t.Erase(coarse);
     }
 }
 
@@ -431,20 +415,12 @@ void TMidiReader::BuildMelodyNotes() {
 // track would run backwards in time. They go into tick order, at equal ticks
 // the lower track first, as the tempo maps are.
 void TMidiReader::SortLyricEvents() {
-    TEventList& events = S.LyricsTrack().Events;
-    if (events.size() < 3) return;
-    const auto first = std::next(events.begin(), 2); // after the port head and the name
-    TEventList lyrics;
-    lyrics.splice(lyrics.begin(), events, first, events.end());
-    lyrics.sort([](const TMidiEvent& a, const TMidiEvent& b) { return a.Tick < b.Tick; });
-    events.splice(events.end(), lyrics);
+    S.LyricsTrack().SortByTick(2); // after the port head and the name
 }
 
 void TMidiReader::AfterPasses() {
     for (auto& t : S.Tracks) {
-        t.Events.push_back(MakeEndOfTrack(S.SongEndTick));
-        ++t.EventCount;
-        t.PlayCursor = t.Events.begin();
+        t.Finish(S.SongEndTick);
     }
     if (S.PrompterTrackIndex > -1) {
         if (S.Config.SufflorEnabled || S.BatchMode)
@@ -468,7 +444,6 @@ void TMidiReader::Run() {
     // Check the structure and count what the tables need.
     for (std::int32_t i = 0; i < S.TrackCount; ++i)
         ReadTrack(i, false);
-    S.ReadPos = static_cast<std::int32_t>(Pos);
 
     AllocateTables();
 
@@ -482,7 +457,6 @@ void TMidiReader::Run() {
             ReadTrack(i, true);
     } catch (const std::exception&) {
     }
-    S.ReadPos = static_cast<std::int32_t>(Pos);
     SortLyricEvents();
 
     AfterPasses();
@@ -490,8 +464,8 @@ void TMidiReader::Run() {
 
 } // namespace
 
-void ReadMidiFile(TSong& song) {
-    TMidiReader reader(song);
+void ReadMidiFile(TSong& song, const AByte& image) {
+    TMidiReader reader(song, image);
     reader.Run();
 }
 
@@ -518,12 +492,12 @@ void RemovePrompterCommands(TSong& song) {
     });
     if (start != t.Events.end()) {
         const TEventIt before = std::prev(start);
-        EraseEvent(t, start);
+        t.Erase(start);
         auto end = findNear(std::next(before), [&](const TMidiEvent& e) {
             return e.Kind == TEventKind::Short && e.Data1 == 36 &&
                    (e.Status == noteOff || (e.Status == noteOn && e.Data2 == 0));
         });
-        if (end != t.Events.end()) EraseEvent(t, end);
+        if (end != t.Events.end()) t.Erase(end);
     }
 
     const std::uint8_t control = static_cast<std::uint8_t>(midi::kController | ch);
@@ -531,7 +505,7 @@ void RemovePrompterCommands(TSong& song) {
         auto next = std::next(it);
         if (it->Kind == TEventKind::Short && it->Status == control &&
             it->Data1 == song.PrompterController)
-            EraseEvent(t, it);
+            t.Erase(it);
         it = next;
     }
 }

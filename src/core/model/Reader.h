@@ -3,11 +3,11 @@
 
 namespace lv {
 
-// Parses song.FileImage into the model (header values, track lists, lyrics and
+// Parses the bytes of a whole file into the model (header values, track lists, lyrics and
 // prompter tracks, tempo and time signature maps, SongEndTick, MelodyNotes,
 // prompter and chord detection). Structural errors of the first pass raise
 // EMidiError, reading past the end and out-of-range header values ERangeError.
-void ReadMidiFile(TSong& song);
+void ReadMidiFile(TSong& song, const AByte& image);
 
 // Removes old prompter commands from Tracks[PrompterTrackIndex].
 void RemovePrompterCommands(TSong& song);

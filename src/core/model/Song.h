@@ -111,10 +111,6 @@ struct TSong {
     std::int32_t XFChordTrack = -1;
     std::vector<std::pair<std::uint8_t, std::uint8_t>> XFChords;  // (6th, 4th data byte)
 
-    // Reader work members
-    AByte FileImage;
-    std::int32_t ReadPos = 0;
-
     // Transport state
     std::uint16_t CurrentBPM = 120;
     std::int32_t CurrentZone = 0;
@@ -134,5 +130,18 @@ struct TSong {
 
     TUserDialogs& UserDialogs();
 };
+
+// Whether an event of this kind counts in its track's EventCount: the head,
+// channel messages, system exclusive, lyric events, tempo, SMPTE offset, time
+// and key signature, and the end-of-track event. Text-like meta events and
+// sequencer-specific ones are kept but not counted.
+bool IsCountedKind(const TMidiEvent& e);
+
+// Checks the track rules of a loaded song (each list starts with the port
+// head at tick 0, ends with exactly one end-of-track at SongEndTick, counts
+// what it should, and the play cursor stands in the list) and returns a
+// description of the first breach, or an empty string. A song that is not
+// loaded passes when its lists are empty.
+std::string CheckInvariants(const TSong& song);
 
 } // namespace lv

@@ -80,15 +80,12 @@ void BeginOpen(TSong& song, const std::string& fileName) {
 
 TOpenResult OpenLoaded(TSong& song, AByte image) {
     if (image.size() < kShortestFile) throw EMidiError(Tr(song.Language, msg::kTooShort));
-    song.FileImage = std::move(image);
     song.PrompterTrackIndex = -1;
-    try {
-        ReadMidiFile(song);
-    } catch (...) {
-        song.FileImage = AByte();
-        throw;
+    {
+        // The file's bytes are needed only while it is read.
+        const AByte bytes = std::move(image);
+        ReadMidiFile(song, bytes);
     }
-    song.FileImage = AByte();
 
     ApplyPlaybackSpeed(song);
 
@@ -125,7 +122,7 @@ TOpenResult OpenLoaded(TSong& song, AByte image) {
     if (result.HasLyrics) RebuildLyricEvents(song);
 
     for (auto& t : song.Tracks)
-        t.PlayCursor = t.Events.begin();
+        t.Rewind();
     return result;
 }
 
@@ -142,11 +139,8 @@ TOpenResult OpenSongFromImage(TSong& song, AByte image, const std::string& fileN
 }
 
 void FreeSong(TSong& song) {
-    for (auto& t : song.Tracks) {
-        t.Events.clear();
-        t.EventCount = 0;
-        t.PlayCursor = t.Events.end();
-    }
+    for (auto& t : song.Tracks)
+        t.Reset();
     song.MelodyNotes.clear();
     song.MelodyNoteCount = 0;
     song.HasLastHiddenNote = false;

@@ -1,6 +1,12 @@
 #include "session/Session.h"
 
 #include <utility>
+#ifndef NDEBUG
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#endif
 
 #include "edits/TempoChange.h"
 #include "edits/Transpose.h"
@@ -80,8 +86,34 @@ void TSession::Notify() {
 
 // Every change to the song runs here: a playing player is paused first and
 // resumed at its position afterwards, so it never walks lists that change.
+#ifndef NDEBUG
+namespace {
+// Debug builds check the track rules after every command that returns normally.
+class TInvariantCheck {
+  public:
+    explicit TInvariantCheck(const TSong& song) : Song(song) {}
+    TInvariantCheck(const TInvariantCheck&) = delete;
+    TInvariantCheck& operator=(const TInvariantCheck&) = delete;
+    ~TInvariantCheck() {
+        if (std::uncaught_exceptions() != Exceptions) return;
+        const std::string breach = CheckInvariants(Song);
+        if (breach.empty()) return;
+        std::fprintf(stderr, "song model broken after a command: %s\n", breach.c_str());
+        std::abort();
+    }
+
+  private:
+    const TSong& Song;
+    int Exceptions = std::uncaught_exceptions();
+};
+} // namespace
+#endif
+
 template <typename F> auto TSession::Change(F&& f) -> decltype(f()) {
     const TEditPause pause(PlayerLink);
+#ifndef NDEBUG
+    const TInvariantCheck check(SongData);
+#endif
     return f();
 }
 

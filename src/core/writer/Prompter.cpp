@@ -152,7 +152,7 @@ void ClearSongStart(TSong& song) {
     const std::uint8_t ccStatus = static_cast<std::uint8_t>(
         midi::kController | (song.Config.SufflorMidiChannel & midi::kChannelMask));
     for (std::size_t t = 0; t < song.TrackCount && t < song.Tracks.size(); ++t) {
-        TEventList& list = song.Tracks[t].Events;
+        auto& list = song.Tracks[t].Events;
         if (list.empty()) continue;
         const auto last = std::prev(list.end());
 
@@ -226,8 +226,7 @@ void BuildPrompterTrack(TSong& song) {
         if (e.Tick >= end->Tick) break; // nothing at or after the song's end
         while (at != end && at->Tick <= e.Tick)
             ++at;
-        track.Events.insert(at, std::move(e));
-        ++track.EventCount;
+        track.Insert(at, std::move(e), true);
     }
     ComputeEventTimes(song);
 }

@@ -34,5 +34,9 @@ struct TPrompterStreamView {
 // in list order; every other event is ignored.
 TPrompterStreamView DecodePrompterStream(const TEventList& events, std::uint8_t channel,
                                          std::uint8_t controller);
+inline TPrompterStreamView DecodePrompterStream(const TEventView& events, std::uint8_t channel,
+                                                std::uint8_t controller) {
+    return DecodePrompterStream(events.List(), channel, controller);
+}
 
 } // namespace lv

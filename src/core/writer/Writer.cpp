@@ -282,7 +282,7 @@ AByte BuildFormat1AsIs(const TSong& song) {
     std::vector<TChunk> chunks;
     for (const TTrack& track : song.Tracks) {
         if (IsSkippedEmptyTrack(track)) continue;
-        chunks.push_back(TChunk{&track.Events, TLongRule::NonEmpty});
+        chunks.push_back(TChunk{&track.Events.List(), TLongRule::NonEmpty});
     }
     return BuildImage(song, 1, chunks);
 }
