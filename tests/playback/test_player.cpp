@@ -429,9 +429,10 @@ TEST(PlayerEdits, RebuildingTheLyricsWhilePlayingHoldsThePlayerAndGoesOn) {
     ASSERT_TRUE(WaitFor([&] { return out.Sent().size() >= 6; }));
     RebuildLyricEvents(song);
     EXPECT_TRUE(player.IsPlaying());
-    EXPECT_EQ(lvtest::CheckTrackInvariants(song), "");
     EXPECT_EQ(lvtest::MetaRows(song, song.LyricsTrackIndex(), 5).size(), 7u);
     ASSERT_TRUE(WaitFor([&] { return !player.IsPlaying(); }));
+    // The play cursors belong to the player thread until it has stopped.
+    EXPECT_EQ(lvtest::CheckTrackInvariants(song), "");
 
     // Note-ons before the pause, then after the pause's silencing and the
     // chase the rest of them: no note skipped, none from long before.
