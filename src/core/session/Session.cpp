@@ -137,35 +137,30 @@ template <typename F> auto TSession::UndoableStep(const TMessage& name, F&& f) -
 // --- File ---------------------------------------------------------------------
 
 TOpenResult TSession::Open(const std::string& path) {
+    return OpenWith([&] { return OpenSong(SongData, path); });
+}
+
+TOpenResult TSession::OpenImage(AByte image, const std::string& fileName) {
+    return OpenWith([&] { return OpenSongFromImage(SongData, std::move(image), fileName); });
+}
+
+// Both opens start a new history and a song in its own format; a failed open
+// leaves the session empty and the menus told so.
+template <typename F> TOpenResult TSession::OpenWith(F&& open) {
     return Change([&] {
         History.Clear();
         MarkSaved();
         SaveFormatChoice = TSaveFormat::Source;
-        QuantizeDone = false;
         SetTextState(TTextMenuState::Normal);
         View.clear();
         try {
-            TOpenResult result = OpenSong(SongData, path);
+            TOpenResult result = open();
             AfterOpen(result);
             return result;
         } catch (...) {
             Notify();
             throw;
         }
-    });
-}
-
-TOpenResult TSession::OpenImage(AByte image, const std::string& fileName) {
-    return Change([&] {
-        History.Clear();
-        MarkSaved();
-        SaveFormatChoice = TSaveFormat::Source;
-        QuantizeDone = false;
-        SetTextState(TTextMenuState::Normal);
-        View.clear();
-        TOpenResult result = OpenSongFromImage(SongData, std::move(image), fileName);
-        AfterOpen(result);
-        return result;
     });
 }
 
@@ -363,7 +358,6 @@ void TSession::Link() {
 
 void TSession::Quantize() {
     UndoableStep(step::kQuantize, [&] { QuantizeLyrics(SongData); });
-    QuantizeDone = true;
     Enabled[CommandIndex(TCommand::TextUndoQuantize)] = true;
     RefreshView();
     Notify();

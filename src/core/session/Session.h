@@ -127,6 +127,7 @@ class TSession {
   private:
     template <typename F> auto Change(F&& f) -> decltype(f());
     template <typename F> auto UndoableStep(const TMessage& name, F&& f) -> decltype(f());
+    template <typename F> TOpenResult OpenWith(F&& open);
     void AfterOpen(const TOpenResult& result);
     // Puts the lyrics of an undo step back and shows them.
     void ApplySnapshot(const TLyricSnapshot& snapshot);
@@ -143,7 +144,6 @@ class TSession {
     bool OutsideChanges = false; // tempo or transposition changed since the save
     std::uint64_t SavedId = 0;   // the history's state when the song was saved or opened
     TSaveFormat SaveFormatChoice = TSaveFormat::Source;
-    bool QuantizeDone = false;
     std::array<bool, kCommandCount> Enabled{};
     bool EditCaptionFinishes = false; // "Finish editing" on the edit command
     TUndoHistory History;
