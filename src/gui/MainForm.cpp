@@ -42,7 +42,6 @@ namespace {
 
 // Commands whose windows come with later work: their items stay disabled.
 const std::set<TCommand> kLaterCommands = {
-    TCommand::FileBatch,
     TCommand::EditTempo,
     TCommand::EditTranspose,
     TCommand::Options,
@@ -521,6 +520,9 @@ void TMainForm::Run(TCommand c) {
         break;
     case TCommand::HelpAbout:
         MainMenu_HelpInfoClick();
+        break;
+    case TCommand::FileBatch:
+        MainMenu_DateiMultiOeffnenClick();
         break;
     default:
         break;

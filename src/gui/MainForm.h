@@ -28,6 +28,7 @@ class QStackedWidget;
 namespace lv {
 
 class THyphenationForm;
+class TMultiFileForm;
 class TOfficeConverter;
 
 // How the window starts; the defaults are those of the real program.
@@ -106,6 +107,10 @@ class TMainForm : public QMainWindow {
     QString ManualPath() const;
     // Writes the song as with Save as, without the dialog.
     bool SaveSongAs(const QString& fileName, TSaveFormat format);
+    // The batch mode window (created when first asked for; nullptr before).
+    TMultiFileForm* MultiFileForm() const { return MultiForm; }
+    // Releases the song and shows the empty window.
+    void CloseSong();
     // Writes the lyric text, without the dialog.
     bool SaveTextAs(const QString& fileName);
 
@@ -134,6 +139,7 @@ class TMainForm : public QMainWindow {
     void MainMenu_EditRedoClick();
     void MainMenu_HelpManualClick();
     void MainMenu_HelpInfoClick();
+    void MainMenu_DateiMultiOeffnenClick();
     // A later start of the program handed over its file (empty: none).
     void SecondStart(const QString& fileName);
 
@@ -182,6 +188,7 @@ class TMainForm : public QMainWindow {
     QStackedWidget* MemoStack = nullptr;
     QLabel* StatusText = nullptr;
     THyphenationForm* HyphenForm = nullptr;
+    TMultiFileForm* MultiForm = nullptr;
     std::map<std::string, QAction*> Items;
     std::set<TCommand> PendingCommands; // commands whose window comes later
     std::string ShownText;

@@ -25,6 +25,7 @@
 #include "gui/LyricsMoveForm.h"
 #include "gui/LyricsView.h"
 #include "gui/MainForm.h"
+#include "gui/MultiFileForm.h"
 #include "gui/OfficeImport.h"
 #include "lyrics/Hyphen.h"
 #include "lyrics/TextCommands.h"
@@ -606,6 +607,35 @@ void TMainForm::MainMenu_HelpInfoClick() {
     TAboutForm dlg(Language(), this);
     CenterOn(&dlg, this);
     dlg.exec();
+}
+
+void TMainForm::CloseSong() {
+    Session.Close();
+    ShowSession();
+    RefreshTitle();
+}
+
+void TMainForm::MainMenu_DateiMultiOeffnenClick() {
+    if (!MultiForm) {
+        TMultiFileHost host;
+        host.Config = [this] { return Config(); };
+        host.Language = [this] { return Language(); };
+        host.Dialogs = [this]() -> TUserDialogs& { return Dialogs(); };
+        host.SetSongAside = [this] {
+            if (!Session.Loaded()) return true;
+            if (!MaySetSongAside()) return false;
+            CloseSong();
+            return true;
+        };
+        host.CloseSong = [this] {
+            if (Session.Loaded()) CloseSong();
+        };
+        MultiForm = new TMultiFileForm(std::move(host), this);
+        CenterOn(MultiForm, this);
+    }
+    MultiForm->show();
+    MultiForm->raise();
+    MultiForm->activateWindow();
 }
 
 } // namespace lv
