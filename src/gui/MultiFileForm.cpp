@@ -89,6 +89,9 @@ TMultiFileForm::TMultiFileForm(TMultiFileHost host, QWidget* parent)
     L_SearchNonLV = new TClickLabel(this);
     L_SearchNonLV->setObjectName("L_SearchNonLV");
     L_SearchNonLV->setCursor(Qt::PointingHandCursor);
+    // It acts as a button: shown as a link so it reads as one.
+    L_SearchNonLV->setStyleSheet(
+        QStringLiteral("QLabel { color: palette(link); text-decoration: underline; }"));
     L_SearchNonLV->setFocusPolicy(Qt::StrongFocus);
     Btn_Process = new QPushButton(this);
     Btn_Process->setObjectName("Btn_Process");

@@ -73,12 +73,15 @@ void TWaitForm::SetFile(int index, int count, const std::string& path) {
     if (index == 0) Clock.start();
     L_File->setText(
         QStringLiteral("%1 / %2: %3").arg(index + 1).arg(count).arg(QFileInfo(Q(path)).fileName()));
-    if (index > 0 && Clock.isValid()) {
-        const qint64 left = Clock.elapsed() * (count - index) / index / 1000;
-        L_TimeLeft->setText(Q(Tr(Language, gui::kBatchTimeLeft)).arg(DurationText(left)));
-    } else {
+    SetTimeLeft(index > 0 && Clock.isValid() ? Clock.elapsed() * (count - index) / index / 1000
+                                             : -1);
+}
+
+void TWaitForm::SetTimeLeft(qint64 seconds) {
+    if (seconds < 0)
         L_TimeLeft->clear();
-    }
+    else
+        L_TimeLeft->setText(Q(Tr(Language, gui::kBatchTimeLeft)).arg(DurationText(seconds)));
 }
 
 void TWaitForm::Clear() {

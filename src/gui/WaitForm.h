@@ -27,6 +27,8 @@ class TWaitForm : public QDialog {
     // The file at work: its name, and from the second file on the time left
     // estimated from the files done so far.
     void SetFile(int index, int count, const std::string& path);
+    // The time-left line ("About 1:35 left"); a negative time clears it.
+    void SetTimeLeft(qint64 seconds);
     void Clear();
 
   signals:
