@@ -44,7 +44,6 @@ namespace {
 const std::set<TCommand> kLaterCommands = {
     TCommand::EditTempo,
     TCommand::EditTranspose,
-    TCommand::Options,
 };
 
 // The platform's keys for the commands that have one everywhere.
@@ -523,6 +522,9 @@ void TMainForm::Run(TCommand c) {
         break;
     case TCommand::FileBatch:
         MainMenu_DateiMultiOeffnenClick();
+        break;
+    case TCommand::Options:
+        MainMenu_OptionsClick();
         break;
     default:
         break;

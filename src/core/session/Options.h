@@ -9,8 +9,8 @@
 namespace lv {
 
 struct TOptionsChange {
-    TConfiguration Pending;      // every setting as the dialog left it
-    bool ResetLayout = false;    // the user asked for the windows' first places
+    TConfiguration Pending;   // every setting as the dialog left it
+    bool ResetLayout = false; // the user asked for the windows' first places
     // The song's prompter controller and channel when the dialog was opened.
     std::uint8_t PrompterController = 0;
     std::uint8_t PrompterChannel = 0;
