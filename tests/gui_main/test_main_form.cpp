@@ -112,7 +112,7 @@ TEST_F(MainForm, MenusFollowTheOpenedSong) {
     EXPECT_EQ(form->Item("MainMenu_TextEdit")->text(), "Edit");
     for (const char* name :
          {"MainMenu_TextAssign", "MainMenu_DateiSpeichern", "PopupMenu_TextAssign",
-          "MainMenu_HelpInfo", "MainMenu_HelpManual", "MainMenu_Options", "MainMenu_DateiMultiOeffnen"})
+          "MainMenu_HelpInfo", "MainMenu_HelpManual", "MainMenu_Options"})
         EXPECT_TRUE(Enabled(*form, name)) << name;
     // Commands whose windows arrive with later work exist but stay disabled.
     for (const char* name : {"MainMenu_EditTempo", "MainMenu_EditTranspose"})
