@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "gui/LyricsView.h"
 #include "gui/MainForm.h"
 #include "gui/MultiFileForm.h"
+#include "gui/OptionsForm.h"
 #include "gui/WaitForm.h"
 #include "text/MessagesBatch.h"
 
@@ -80,10 +82,30 @@ void HighlightSomething(TMainForm& form) {
 } // namespace
 
 QStringList ScreenshotNames() {
-    return {"main",      "edit",      "mtc",           "popup",    "menu-file", "menu-text",
-            "menu-edit", "menu-help", "hyphenate",     "font",     "move",      "about",
-            "open",      "save",      "textload",      "textsave", "unsaved",   "rules",
-            "delete",    "batch",     "batch-progress"};
+    return {"main",
+            "edit",
+            "mtc",
+            "popup",
+            "menu-file",
+            "menu-text",
+            "menu-edit",
+            "menu-help",
+            "hyphenate",
+            "font",
+            "move",
+            "about",
+            "open",
+            "save",
+            "textload",
+            "textsave",
+            "unsaved",
+            "rules",
+            "delete",
+            "batch",
+            "batch-progress",
+            "options-general",
+            "options-extras",
+            "options-prompter"};
 }
 
 void TakeScreenshot(TMainForm& form, const QString& name, const QString& outFile) {
@@ -128,6 +150,16 @@ void TakeScreenshot(TMainForm& form, const QString& name, const QString& outFile
         wait->SetTimeLeft(95);
         wait->show();
         later([wait, outFile] { Finish(wait->grab(), outFile); });
+    } else if (name.startsWith("options-")) {
+        form.OutputPortNames = [] {
+            return std::vector<std::string>{"Built-in synthesizer", "Midi Through:Port-0"};
+        };
+        form.Run(TCommand::Options);
+        TOptionsForm* options = form.OptionsForm();
+        options->PageControl->setCurrentIndex(name == "options-general"  ? 0
+                                              : name == "options-extras" ? 1
+                                                                         : 2);
+        later([options, outFile] { Finish(options->grab(), outFile); });
     } else if (name == "hyphenate") {
         form.Run(TCommand::TextEdit);
         form.Run(TCommand::TextHyphenate);
