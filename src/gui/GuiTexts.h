@@ -78,6 +78,34 @@ inline constexpr TMessage kAboutSystem{"System: %1", "System: %1"};
 inline constexpr TMessage kAboutText{"Editor für die Lyrics von Karaoke-MIDI-Dateien",
                                      "Editor for the lyrics of karaoke MIDI files"};
 
+// The batch mode window and its progress window.
+inline constexpr TMessage kBatchCaption{" Multi mode", " Multi mode"};
+inline constexpr TMessage kBatchFolderLabel{"Hauptverzeichniss:", "Main directory"};
+inline constexpr TMessage kBatchBrowseTitle{"Select Directory", "Select Directory"};
+inline constexpr TMessage kBatchSearchLabel{"Suche \"nicht LV\":", "Suche \"nicht LV\":"};
+inline constexpr TMessage kBatchUpdate{"Update", "Update"};
+inline constexpr TMessage kBatchConvertF1{"Convert to F1", "Convert to F1"};
+inline constexpr TMessage kBatchConvertF0{"Convert to F0", "Convert to F0"};
+inline constexpr TMessage kBatchFolderHint{
+    "Jede .mid- und .kar-Datei in diesem Ordner und allen Unterordnern wird bearbeitet.",
+    "Every .mid and .kar file in this folder and all its subfolders is processed."};
+inline constexpr TMessage kBatchBrowseHint{"Ordner auswählen", "Choose the folder"};
+inline constexpr TMessage kBatchSearchHint{
+    "Klicken: listet in \"Lyrics.txt\" jede Datei mit \"y\" (hat Lyrics) oder \"n\".",
+    "Click: lists every file in \"Lyrics.txt\" with \"y\" (has lyrics) or \"n\"."};
+inline constexpr TMessage kBatchUpdateHint{
+    "Öffnet jede Datei mit den aktuellen Einstellungen und schreibt sie in ihrem Format zurück.",
+    "Opens every file with the current settings and writes it back in its own format."};
+inline constexpr TMessage kBatchConvertF1Hint{"Schreibt jede Datei als MIDI-Format 1.",
+                                              "Writes every file as MIDI format 1."};
+inline constexpr TMessage kBatchConvertF0Hint{"Schreibt jede Datei als MIDI-Format 0.",
+                                              "Writes every file as MIDI format 0."};
+inline constexpr TMessage kBatchCancelHint{
+    "Hält nach der laufenden Datei an; die übrigen Dateien bleiben unverändert.",
+    "Stops after the current file; the other files stay as they are."};
+inline constexpr TMessage kBatchTimeLeft{"Noch etwa %1", "About %1 left"};
+inline constexpr TMessage kBatchFailedFiles{"Nicht bearbeitet:", "Not processed:"};
+
 // One line per command: the status tip and tooltip of its menu item.
 TMessage CommandHint(TCommand c);
 

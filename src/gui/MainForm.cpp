@@ -42,10 +42,8 @@ namespace {
 
 // Commands whose windows come with later work: their items stay disabled.
 const std::set<TCommand> kLaterCommands = {
-    TCommand::FileBatch,
     TCommand::EditTempo,
     TCommand::EditTranspose,
-    TCommand::Options,
 };
 
 // The platform's keys for the commands that have one everywhere.
@@ -521,6 +519,12 @@ void TMainForm::Run(TCommand c) {
         break;
     case TCommand::HelpAbout:
         MainMenu_HelpInfoClick();
+        break;
+    case TCommand::FileBatch:
+        MainMenu_DateiMultiOeffnenClick();
+        break;
+    case TCommand::Options:
+        MainMenu_OptionsClick();
         break;
     default:
         break;

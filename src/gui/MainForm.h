@@ -28,6 +28,9 @@ class QStackedWidget;
 namespace lv {
 
 class THyphenationForm;
+class TMultiFileForm;
+class TOptionsForm;
+struct TOptionsChange;
 class TOfficeConverter;
 
 // How the window starts; the defaults are those of the real program.
@@ -106,6 +109,22 @@ class TMainForm : public QMainWindow {
     QString ManualPath() const;
     // Writes the song as with Save as, without the dialog.
     bool SaveSongAs(const QString& fileName, TSaveFormat format);
+    // The batch mode window (created when first asked for; nullptr before).
+    TMultiFileForm* MultiFileForm() const { return MultiForm; }
+    // The options dialog (created when first asked for; nullptr before).
+    TOptionsForm* OptionsForm() const { return Options; }
+    // What the options dialog's Close hands over: the language wish is
+    // stored for the next start, the rest applied to the song and saved.
+    void ApplyOptions(const TOptionsChange& change, const std::string& languageWish);
+    // The MIDI output ports for the options dialog, and switching to one; the
+    // transport sets them (unset: no ports).
+    std::function<std::vector<std::string>()> OutputPortNames;
+    std::function<bool(const std::string& name)> SwitchOutputPort;
+    // Called when the options put the windows back at their first places
+    // (the transport window follows Config's placement).
+    std::function<void()> OnLayoutReset;
+    // Releases the song and shows the empty window.
+    void CloseSong();
     // Writes the lyric text, without the dialog.
     bool SaveTextAs(const QString& fileName);
 
@@ -134,6 +153,8 @@ class TMainForm : public QMainWindow {
     void MainMenu_EditRedoClick();
     void MainMenu_HelpManualClick();
     void MainMenu_HelpInfoClick();
+    void MainMenu_DateiMultiOeffnenClick();
+    void MainMenu_OptionsClick();
     // A later start of the program handed over its file (empty: none).
     void SecondStart(const QString& fileName);
 
@@ -182,6 +203,8 @@ class TMainForm : public QMainWindow {
     QStackedWidget* MemoStack = nullptr;
     QLabel* StatusText = nullptr;
     THyphenationForm* HyphenForm = nullptr;
+    TMultiFileForm* MultiForm = nullptr;
+    TOptionsForm* Options = nullptr;
     std::map<std::string, QAction*> Items;
     std::set<TCommand> PendingCommands; // commands whose window comes later
     std::string ShownText;

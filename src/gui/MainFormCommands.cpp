@@ -25,7 +25,9 @@
 #include "gui/LyricsMoveForm.h"
 #include "gui/LyricsView.h"
 #include "gui/MainForm.h"
+#include "gui/MultiFileForm.h"
 #include "gui/OfficeImport.h"
+#include "gui/OptionsForm.h"
 #include "lyrics/Hyphen.h"
 #include "lyrics/TextCommands.h"
 #include "platform/Converter.h"
@@ -606,6 +608,71 @@ void TMainForm::MainMenu_HelpInfoClick() {
     TAboutForm dlg(Language(), this);
     CenterOn(&dlg, this);
     dlg.exec();
+}
+
+void TMainForm::CloseSong() {
+    Session.Close();
+    ShowSession();
+    RefreshTitle();
+}
+
+void TMainForm::MainMenu_DateiMultiOeffnenClick() {
+    if (!MultiForm) {
+        TMultiFileHost host;
+        host.Config = [this] { return Config(); };
+        host.Language = [this] { return Language(); };
+        host.Dialogs = [this]() -> TUserDialogs& { return Dialogs(); };
+        host.SetSongAside = [this] {
+            if (!Session.Loaded()) return true;
+            if (!MaySetSongAside()) return false;
+            CloseSong();
+            return true;
+        };
+        host.CloseSong = [this] {
+            if (Session.Loaded()) CloseSong();
+        };
+        MultiForm = new TMultiFileForm(std::move(host), this);
+        CenterOn(MultiForm, this);
+    }
+    MultiForm->show();
+    MultiForm->raise();
+    MultiForm->activateWindow();
+}
+
+void TMainForm::MainMenu_OptionsClick() {
+    if (!Options) {
+        TOptionsHost host;
+        host.PortNames = [this] {
+            return OutputPortNames ? OutputPortNames() : std::vector<std::string>{};
+        };
+        host.SwitchPort = [this](const std::string& name) {
+            return SwitchOutputPort && SwitchOutputPort(name);
+        };
+        host.Dialogs = [this]() -> TUserDialogs& { return Dialogs(); };
+        host.Apply = [this](const TOptionsChange& change, const std::string& wish) {
+            ApplyOptions(change, wish);
+        };
+        Options = new TOptionsForm(Language(), std::move(host), this);
+    }
+    const bool wasVisible = Options->isVisible();
+    Options->Open(Config(), Session.Song().PrompterController, Session.Song().PrompterChannel);
+    if (!wasVisible) CenterOn(Options, this);
+}
+
+void TMainForm::ApplyOptions(const TOptionsChange& change, const std::string& languageWish) {
+    // The language changes with the next start.
+    if (!languageWish.empty()) WriteSetting(*Registry, "Lang", languageWish);
+    const TOptionsOutcome out = Session.ApplyOptions(change);
+    if (out.MultiModeChanged) {
+        Item("MainMenu_DateiMultiOeffnen")->setVisible(Config().MultiMode);
+        Item("MainMenu_DateiBar2")->setVisible(Config().MultiMode);
+    }
+    if (out.LayoutReset) {
+        move(Config().MainFormLeft, Config().MainFormTop);
+        resize(Config().MainFormWidth, Config().MainFormHeight);
+        if (OnLayoutReset) OnLayoutReset();
+    }
+    if (out.Changed) SaveSettings(*Registry, Config(), KeepInsertController32);
 }
 
 } // namespace lv

@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -16,6 +18,10 @@
 #include "gui/HyphenationForm.h"
 #include "gui/LyricsView.h"
 #include "gui/MainForm.h"
+#include "gui/MultiFileForm.h"
+#include "gui/OptionsForm.h"
+#include "gui/WaitForm.h"
+#include "text/MessagesBatch.h"
 
 namespace lv {
 
@@ -76,9 +82,30 @@ void HighlightSomething(TMainForm& form) {
 } // namespace
 
 QStringList ScreenshotNames() {
-    return {"main",      "edit",      "mtc",     "popup", "menu-file", "menu-text", "menu-edit",
-            "menu-help", "hyphenate", "font",    "move",  "about",     "open",      "save",
-            "textload",  "textsave",  "unsaved", "rules", "delete"};
+    return {"main",
+            "edit",
+            "mtc",
+            "popup",
+            "menu-file",
+            "menu-text",
+            "menu-edit",
+            "menu-help",
+            "hyphenate",
+            "font",
+            "move",
+            "about",
+            "open",
+            "save",
+            "textload",
+            "textsave",
+            "unsaved",
+            "rules",
+            "delete",
+            "batch",
+            "batch-progress",
+            "options-general",
+            "options-extras",
+            "options-prompter"};
 }
 
 void TakeScreenshot(TMainForm& form, const QString& name, const QString& outFile) {
@@ -105,6 +132,34 @@ void TakeScreenshot(TMainForm& form, const QString& name, const QString& outFile
             menu->popup(form.menuBar()->mapToGlobal(r.bottomLeft()));
         }
         later([&form, outFile, menu] { Finish(WithPopup(form, menu), outFile); });
+    } else if (name == "batch" || name == "batch-progress") {
+        form.Run(TCommand::FileBatch);
+        TMultiFileForm* w = form.MultiFileForm();
+        w->E_Hauptverzeichniss->setText(QStringLiteral("/home/karaoke/Songs"));
+        if (name == "batch") {
+            later([w, outFile] { Finish(w->grab(), outFile); });
+            return;
+        }
+        // A run as it looks a third of the way through.
+        TWaitForm* wait = w->WaitForm;
+        wait->SetStep(Tr(form.Language(), msg::BatchSaving));
+        wait->SetRange(120);
+        wait->SetFile(0, 120, "/home/karaoke/Songs/Abba/Dancing Queen.kar");
+        wait->SetFile(41, 120, "/home/karaoke/Songs/Queen/Bohemian Rhapsody.kar");
+        wait->SetPosition(41);
+        wait->SetTimeLeft(95);
+        wait->show();
+        later([wait, outFile] { Finish(wait->grab(), outFile); });
+    } else if (name.startsWith("options-")) {
+        form.OutputPortNames = [] {
+            return std::vector<std::string>{"Built-in synthesizer", "Midi Through:Port-0"};
+        };
+        form.Run(TCommand::Options);
+        TOptionsForm* options = form.OptionsForm();
+        options->PageControl->setCurrentIndex(name == "options-general"  ? 0
+                                              : name == "options-extras" ? 1
+                                                                         : 2);
+        later([options, outFile] { Finish(options->grab(), outFile); });
     } else if (name == "hyphenate") {
         form.Run(TCommand::TextEdit);
         form.Run(TCommand::TextHyphenate);

@@ -132,6 +132,15 @@ bool HoldsForeignFile(const std::string& path) {
 
 } // namespace
 
+std::string BatchReport(const std::string& language, const TBatchResult& result) {
+    if (result.Cancelled) return Tr(language, msg::BatchCancelled);
+    if (result.Found == 0) return Tr(language, msg::BatchNoFiles);
+    const std::string files = std::to_string(result.Found);
+    if (result.Errors == 0) return msg::Fill(Tr(language, msg::BatchSucceeded), "files", files);
+    return msg::Fill(msg::Fill(Tr(language, msg::BatchFailed), "files", files), "errors",
+                     std::to_string(result.Errors));
+}
+
 TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
                                const TBatchCallbacks& cb, bool showReport) {
     TBatchResult result;
@@ -238,18 +247,7 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
     if (Song.SongLoaded) FreeSong(Song);
     Call(cb.Caption, std::string());
 
-    if (result.Cancelled) {
-        result.Report = Tr(Song.Language, msg::BatchCancelled);
-    } else if (result.Found == 0) {
-        result.Report = Tr(Song.Language, msg::BatchNoFiles);
-    } else if (result.Errors == 0) {
-        result.Report = msg::Fill(Tr(Song.Language, msg::BatchSucceeded), "files",
-                                  std::to_string(result.Found));
-    } else {
-        result.Report =
-            msg::Fill(Tr(Song.Language, msg::BatchFailed), "files", std::to_string(result.Found));
-        result.Report = msg::Fill(result.Report, "errors", std::to_string(result.Errors));
-    }
+    result.Report = BatchReport(Song.Language, result);
     if (showReport) dialogs.Message(result.Report, kAppTitle);
     return result;
 }

@@ -56,6 +56,10 @@ enum class TForeignCensusFile {
     Overwrite, // replace it (the command line with --overwrite)
 };
 
+// The closing message of a run: cancelled, nothing found, all done, or how
+// many files failed.
+std::string BatchReport(const std::string& language, const TBatchResult& result);
+
 class TBatchRunner {
   public:
     explicit TBatchRunner(TSong& song) : Song(song) {}

@@ -14,10 +14,13 @@
 #include "lyrics/TextCommands.h"
 #include "lyrics/TextView.h"
 #include "lyrics/Timing.h"
+#include "model/Controller32.h"
+#include "model/TimeMap.h"
 #include "playback/EditPause.h"
 #include "playback/MidiPlayer.h"
 #include "playback/PlaybackSpeedRecompute.h"
 #include "text/MessagesLyrics.h"
+#include "writer/Prompter.h"
 #include "writer/Writer.h"
 
 namespace lv {
@@ -414,6 +417,93 @@ void TSession::Transpose(int interval, bool intelligent, int mode) {
 void TSession::ApplyPlaybackSpeed() {
     Change([&] { ApplyPlaybackSpeedAndRecompute(SongData, PlayerLink); });
     Notify();
+}
+
+// --- Settings ---------------------------------------------------------------------
+
+TOptionsOutcome TSession::ApplyOptions(const TOptionsChange& change) {
+    TConfiguration& cfg = SongData.Config;
+    const TConfiguration& p = change.Pending;
+    TOptionsOutcome out;
+    const bool loaded = SongData.SongLoaded;
+    auto take = [&out](auto& setting, const auto& value) {
+        if (setting == value) return false;
+        setting = value;
+        out.Changed = true;
+        return true;
+    };
+
+    if (p.CopyrightString != cfg.CopyrightString) {
+        // The copyright line is followed by a blank in the song.
+        std::string text = p.CopyrightString;
+        if (!text.empty() && text.back() != ' ') text += ' ';
+        cfg.CopyrightString = text;
+        out.Changed = true;
+    }
+    take(cfg.MelodyTrack, p.MelodyTrack);
+    take(cfg.QuantizeFactor, p.QuantizeFactor);
+    if (take(cfg.PlaybackSpeed, p.PlaybackSpeed) && loaded) {
+        Change([&] {
+            if (cfg.PlaybackSpeed > 0)
+                ApplyPlaybackSpeedAndRecompute(SongData, PlayerLink);
+            else
+                RestoreFileTempo(SongData, PlayerLink);
+        });
+    }
+    take(cfg.MidiOutputDeviceName, p.MidiOutputDeviceName);
+    take(cfg.XF_DeleteChordHelper, p.XF_DeleteChordHelper);
+    out.MultiModeChanged = take(cfg.MultiMode, p.MultiMode);
+    if (cfg.RememberLayout != p.RememberLayout) {
+        if (change.ResetLayout) {
+            cfg.MainFormLeft = kResetMainLeft;
+            cfg.MainFormTop = kResetMainTop;
+            cfg.MainFormWidth = kResetMainWidth;
+            cfg.MainFormHeight = kResetMainHeight;
+            cfg.TransportFormLeft = kResetTransportLeft;
+            cfg.TransportFormTop = kResetTransportTop;
+            out.LayoutReset = true;
+        }
+        take(cfg.RememberLayout, p.RememberLayout);
+    }
+    take(cfg.VirtualSufflor, p.VirtualSufflor);
+    take(cfg.ConfirmTerminate, p.ConfirmTerminate);
+    if (take(cfg.DeleteController32, p.DeleteController32) && cfg.DeleteController32 && loaded)
+        Change([&] { RemoveController32Events(SongData); });
+    take(cfg.DoNotChangeController32, p.DoNotChangeController32);
+    if (take(cfg.Controller32Value, p.Controller32Value) && p.InsertController32 && loaded)
+        Change([&] { InsertController32Events(SongData); });
+    if (take(cfg.InsertController32, p.InsertController32) && loaded) {
+        Change([&] {
+            if (p.InsertController32)
+                InsertController32Events(SongData);
+            else
+                RemoveController32Events(SongData);
+        });
+    }
+    take(cfg.SufflorCmdController, p.SufflorCmdController);
+    take(cfg.SufflorEnabled, p.SufflorEnabled);
+    take(cfg.SufflorFont, p.SufflorFont);
+    take(cfg.SufflorFontHeight, p.SufflorFontHeight);
+    take(cfg.SufflorForYamaha, p.SufflorForYamaha);
+    take(cfg.SufflorInversVideo, p.SufflorInversVideo);
+    take(cfg.SufflorMidiChannel, p.SufflorMidiChannel);
+    take(cfg.SufflorTimeOffset, p.SufflorTimeOffset);
+
+    if (out.Changed && loaded && SongData.SyllableCount > 0) {
+        // The prompter stream follows the new settings; the old commands are
+        // found by the controller and channel they were written with.
+        Change([&] {
+            if (cfg.SufflorEnabled) {
+                SongData.PrompterController = change.PrompterController;
+                SongData.PrompterChannel = change.PrompterChannel;
+                BuildPrompterTrack(SongData);
+            } else {
+                ComputeEventTimes(SongData);
+            }
+        });
+    }
+    Notify();
+    return out;
 }
 
 // --- Undo -------------------------------------------------------------------------

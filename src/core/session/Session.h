@@ -18,6 +18,7 @@
 #include "model/Song.h"
 #include "session/Commands.h"
 #include "session/OpenSong.h"
+#include "session/Options.h"
 #include "session/UndoHistory.h"
 
 namespace lv {
@@ -112,6 +113,12 @@ class TSession {
     void Transpose(int interval, bool intelligent, int mode);
     // Config.PlaybackSpeed changed: rescale the tempos and the times.
     void ApplyPlaybackSpeed();
+
+    // --- Settings ------------------------------------------------------------
+    // Copies the settings the options dialog changed and applies them to the
+    // open song at once: playback speed, controller-32 events, prompter data.
+    // Writing the store is the caller's (when Changed says so).
+    TOptionsOutcome ApplyOptions(const TOptionsChange& change);
 
     // --- Undo ----------------------------------------------------------------
     bool CanUndo() const;

@@ -1,0 +1,521 @@
+#include "gui/OptionsForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "settings/Language.h"
+#include "text/Messages.h"
+
+namespace lv {
+
+namespace {
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// The dialog's own texts: caption, then tooltip where the control has one.
+namespace txt {
+constexpr TMessage kCaption{" Einstellungen", "Options"};
+constexpr TMessage kClose{"Schließen", "Close"};
+constexpr TMessage kCloseHint{"Fenster schließen", "Close the window and apply the settings"};
+constexpr TMessage kCancel{"Abbrechen", "Cancel"};
+constexpr TMessage kCancelHint{"Fenster schließen, ohne etwas zu ändern",
+                               "Close the window without changing anything"};
+constexpr TMessage kGeneral{"Allgemein", "General"};
+constexpr TMessage kOptions{"Optionen", "Extras"};
+constexpr TMessage kSufflor{"Sufflör", "Sufflör"};
+
+constexpr TMessage kCopyright{"Copyright:", "Copyright:"};
+constexpr TMessage kCopyrightHint{"Copyright-Zeichenfolge", "Copyright string"};
+constexpr TMessage kMelody{"Midikanal der Melodie:", "Melody midi channel"};
+constexpr TMessage kMelodyHint{"Midikanal", "Midi channel"};
+constexpr TMessage kQuantize{"Quantisierung:", "Quantize window"};
+constexpr TMessage kQuantizeHint{"Quantisierungsauflösung", "Quantize resolution"};
+constexpr TMessage kQuantizeItems[] = {{"Viertel", "quarter"},
+                                       {"Achtel", "eigth"},
+                                       {"Achteltriole", "eigth triola"},
+                                       {"Sechzehntel", "sixteenth"}};
+constexpr TMessage kSpeed{"Wiedergabe-Tempo:", "Playback speed"};
+constexpr TMessage kSpeedHint{"Tempo der Wiedergabe im Verhältnis zum Tempo der Datei",
+                              "Playback tempo relative to the file's tempo"};
+constexpr TMessage kMidiOutput{"MIDI-Ausgabe", "Midi output"};
+constexpr TMessage kPort{"Port:", "Port:"};
+constexpr TMessage kPortHint{"Der Ausgang wird sofort umgeschaltet",
+                             "The output is switched at once"};
+constexpr TMessage kRefresh{"Aktualisieren", "Refresh"};
+constexpr TMessage kRefreshHint{"Die Liste der Ports neu einlesen", "Read the list of ports again"};
+
+constexpr TMessage kChordHelper{"Yamaha Akkord-Helfer löschen", "Yamaha Akkord-Helfer löschen"};
+constexpr TMessage kChordHelperHint{
+    "Beim Öffnen die Akkord-Hilfstexte von Yamaha-Dateien nicht als Lyrics lesen",
+    "Do not read the chord helper texts of Yamaha files as lyrics when opening"};
+constexpr TMessage kMultiMode{"Multi-Mode", "Multi-Mode"};
+constexpr TMessage kMultiModeHint{"Zeigt \"Öffnen und gleich speichern\" im Menü Datei",
+                                  "Shows \"Multi mode\" in the File menu"};
+constexpr TMessage kRememberLayout{"Layout der Fenster speichern", "Remember layout"};
+constexpr TMessage kRememberLayoutHint{"Fensterpositionen beim Beenden speichern",
+                                       "Store the window positions at exit"};
+constexpr TMessage kConfirmTerminate{"Bestätigung beim Beenden", "Confirm termination"};
+constexpr TMessage kConfirmTerminateHint{"Vor dem Beenden nachfragen", "Ask before quitting"};
+constexpr TMessage kSwitchToEnglish{"Menüs und Texte in Englisch", "Menues and text in english"};
+constexpr TMessage kSwitchToEnglishHint{
+    "Ausgeschaltet zeigt Lyrivox alle Menüs und Meldungen in Deutsch",
+    "Deactivating this setting the Lyrivox will show all menues and messages in german"};
+constexpr TMessage kExpert{"Experten-Einstellungen:", "Expert options"};
+constexpr TMessage kDelete32{"Controller 32 löschen", "Delete ctrl 32"};
+constexpr TMessage kDelete32Hint{"Alle Bankwechsel-Befehle löschen",
+                                 "Delete all bank select commands"};
+constexpr TMessage kInsert32{"Controller 32 einf.", "Insert ctrl 32"};
+constexpr TMessage kInsert32Hint{"Auf alle vorhandene Spuren Bankwechsel-Befehle einfügen",
+                                 "Insert bank select commands on every track"};
+constexpr TMessage kValue32{"Wert:", "Value"};
+constexpr TMessage kValue32Hint{"Wert des Controller32", "Value of controller 32"};
+constexpr TMessage kKeep32{"vorhand. Controller 32 belassen", "leave found ctrl 32 unchanged"};
+constexpr TMessage kKeep32Hint{"Wert der schon vorhandenen Controller 32 nicht ändern",
+                               "Do not change the value of controller 32 events already there"};
+constexpr TMessage kVirtualSufflor{"Virtual-Sufflör", "Virtual-Sufflör"};
+
+constexpr TMessage kSufflorEnabled{"Sufflör-Daten einfügen", "Insert Sufflör data"};
+constexpr TMessage kSufflorEnabledHint{
+    "Schreibt die Befehle für ein externes Sufflör-Display in den Song",
+    "Writes the commands for an external prompter display into the song"};
+constexpr TMessage kCmdController{"Commando-Controller:", "Command controller"};
+constexpr TMessage kCmdControllerHint{"Controller-Nummer der Sufflör-Befehle",
+                                      "Controller number of the prompter commands"};
+constexpr TMessage kSufflorChannel{"Midi Kanal:", "Midi channel"};
+constexpr TMessage kSufflorChannelHint{"Midikanal der Sufflör-Befehle",
+                                       "Midi channel of the prompter commands"};
+constexpr TMessage kSufflorFont{"Schriftart:", "Font style"};
+constexpr TMessage kSufflorFontHint{"Schriftart des Displays", "Font style of the display"};
+constexpr TMessage kSufflorFontHeight{"Schriftgrösse:", "Font height"};
+constexpr TMessage kSufflorFontHeightHint{"Schriftgrösse des Displays",
+                                          "Font height of the display"};
+constexpr TMessage kOffset{"Offset (ms)", "Offset (ms)"};
+constexpr TMessage kOffsetHint{"Vorlauf der Sufflör-Befehle, 0 bis 255 ms",
+                               "Lead time of the prompter commands, 0 to 255 ms"};
+constexpr TMessage kInvers{"Display Invers", "Display Invers"};
+constexpr TMessage kInversHint{"Helle Schrift auf dunklem Grund", "Light text on a dark ground"};
+constexpr TMessage kYamaha{"Yamaha:", "Yamaha:"};
+constexpr TMessage kYamahaHint{"Befehle für Yamaha-Displays", "Commands for Yamaha displays"};
+
+constexpr TMessage kResetLayoutQuestion{"Sollen alle Fenster im Auslieferungszustand angezeigt "
+                                        "werden?",
+                                        "Should all window position be reseted?"};
+} // namespace txt
+
+QComboBox* NumberList(QWidget* parent, int first, int last) {
+    auto* box = new QComboBox(parent);
+    for (int i = first; i <= last; ++i)
+        box->addItem(QString::number(i));
+    return box;
+}
+
+} // namespace
+
+int MelodyChannelOfItem(int item) {
+    return item < 9 ? item : item + 1;
+}
+int MelodyItemOfChannel(int channel) {
+    if (channel < 9) return channel;
+    if (channel == 9) return -1;
+    return channel - 1;
+}
+
+TOptionsForm::TOptionsForm(const std::string& language, TOptionsHost host, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint |
+                          Qt::WindowCloseButtonHint),
+      Language(language), Host(std::move(host)) {
+    setObjectName("OptionsForm");
+    setModal(false);
+    Build();
+}
+
+void TOptionsForm::Build() {
+    auto T = [this](const TMessage& m) { return Q(Tr(Language, m)); };
+    auto named = [](QWidget* w, const char* name) {
+        w->setObjectName(name);
+        return w;
+    };
+    setWindowTitle(T(txt::kCaption));
+    auto* layout = new QVBoxLayout(this);
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName("PageControl");
+    layout->addWidget(PageControl);
+
+    // --- General ---
+    TS_Allgemein = named(new QWidget(PageControl), "TS_Allgemein");
+    auto* general = new QFormLayout(TS_Allgemein);
+    E_CopyrightString = new QLineEdit(TS_Allgemein);
+    named(E_CopyrightString, "E_CopyrightString");
+    E_CopyrightString->setToolTip(T(txt::kCopyrightHint));
+    general->addRow(T(txt::kCopyright), E_CopyrightString);
+    CB_MelodyTrack = new QComboBox(TS_Allgemein);
+    named(CB_MelodyTrack, "CB_MelodyTrack");
+    for (int item = 0; item < 15; ++item)
+        CB_MelodyTrack->addItem(QString::number(MelodyChannelOfItem(item) + 1));
+    CB_MelodyTrack->setMaxVisibleItems(5);
+    CB_MelodyTrack->setToolTip(T(txt::kMelodyHint));
+    general->addRow(T(txt::kMelody), CB_MelodyTrack);
+    CB_QuantizeFactor = new QComboBox(TS_Allgemein);
+    named(CB_QuantizeFactor, "CB_QuantizeFactor");
+    for (const TMessage& m : txt::kQuantizeItems)
+        CB_QuantizeFactor->addItem(T(m));
+    CB_QuantizeFactor->setToolTip(T(txt::kQuantizeHint));
+    general->addRow(T(txt::kQuantize), CB_QuantizeFactor);
+    CB_PlaybackSpeed = new QComboBox(TS_Allgemein);
+    named(CB_PlaybackSpeed, "CB_PlaybackSpeed");
+    for (int p = 100; p >= 50; p -= 10)
+        CB_PlaybackSpeed->addItem(QStringLiteral("%1%").arg(p));
+    CB_PlaybackSpeed->setToolTip(T(txt::kSpeedHint));
+    general->addRow(T(txt::kSpeed), CB_PlaybackSpeed);
+    GB_MidiOutput = new QGroupBox(T(txt::kMidiOutput), TS_Allgemein);
+    named(GB_MidiOutput, "GB_MidiOutput");
+    auto* port = new QFormLayout(GB_MidiOutput);
+    auto* portRow = new QHBoxLayout;
+    CB_MidiOutput = new QComboBox(GB_MidiOutput);
+    named(CB_MidiOutput, "CB_MidiOutput");
+    CB_MidiOutput->setToolTip(T(txt::kPortHint));
+    CB_MidiOutput->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CB_MidiOutput->setMinimumContentsLength(18);
+    Btn_RefreshPorts = new QPushButton(T(txt::kRefresh), GB_MidiOutput);
+    named(Btn_RefreshPorts, "Btn_RefreshPorts");
+    Btn_RefreshPorts->setToolTip(T(txt::kRefreshHint));
+    portRow->addWidget(CB_MidiOutput, 1);
+    portRow->addWidget(Btn_RefreshPorts);
+    port->addRow(T(txt::kPort), portRow);
+    general->addRow(GB_MidiOutput);
+    PageControl->addTab(TS_Allgemein, T(txt::kGeneral));
+
+    // --- Options ---
+    TS_Options = named(new QWidget(PageControl), "TS_Options");
+    auto* options = new QVBoxLayout(TS_Options);
+    auto check = [&](QWidget* page, const char* name, const TMessage& caption,
+                     const TMessage* hint) {
+        auto* box = new QCheckBox(T(caption), page);
+        box->setObjectName(name);
+        if (hint) box->setToolTip(T(*hint));
+        return box;
+    };
+    CB_XFDeleteChordHelper =
+        check(TS_Options, "CB_XFDeleteChordHelper", txt::kChordHelper, &txt::kChordHelperHint);
+    CB_MultiMode = check(TS_Options, "CB_MultiMode", txt::kMultiMode, &txt::kMultiModeHint);
+    CB_RememberLayout =
+        check(TS_Options, "CB_RememberLayout", txt::kRememberLayout, &txt::kRememberLayoutHint);
+    CB_ConfirmTerminate = check(TS_Options, "CB_ConfirmTerminate", txt::kConfirmTerminate,
+                                &txt::kConfirmTerminateHint);
+    CB_SwitchToEnglish =
+        check(TS_Options, "CB_SwitchToEnglish", txt::kSwitchToEnglish, &txt::kSwitchToEnglishHint);
+    L_Expert = new QLabel(T(txt::kExpert), TS_Options);
+    L_Expert->setObjectName("L_Expert");
+    QFont bold = L_Expert->font();
+    bold.setBold(true);
+    L_Expert->setFont(bold);
+    CB_DeleteController32 =
+        check(TS_Options, "CB_DeleteController32", txt::kDelete32, &txt::kDelete32Hint);
+    CB_InsertController32 =
+        check(TS_Options, "CB_InsertController32", txt::kInsert32, &txt::kInsert32Hint);
+    L_Controller32Value = new QLabel(T(txt::kValue32), TS_Options);
+    L_Controller32Value->setObjectName("L_Controller32Value");
+    CB_Controller32Value = NumberList(TS_Options, 0, 127);
+    CB_Controller32Value->setObjectName("CB_Controller32Value");
+    CB_Controller32Value->setToolTip(T(txt::kValue32Hint));
+    L_Controller32Value->setBuddy(CB_Controller32Value);
+    CB_DoNotChangeController32 =
+        check(TS_Options, "CB_DoNotChangeController32", txt::kKeep32, &txt::kKeep32Hint);
+    CB_VirtualSufflor = check(TS_Options, "CB_VirtualSufflor", txt::kVirtualSufflor, nullptr);
+    CB_VirtualSufflor->setVisible(false);
+    for (QWidget* w :
+         {static_cast<QWidget*>(CB_XFDeleteChordHelper), static_cast<QWidget*>(CB_MultiMode),
+          static_cast<QWidget*>(CB_RememberLayout), static_cast<QWidget*>(CB_ConfirmTerminate),
+          static_cast<QWidget*>(CB_SwitchToEnglish)})
+        options->addWidget(w);
+    options->addSpacing(8);
+    options->addWidget(L_Expert);
+    auto* expert = new QGridLayout;
+    expert->addWidget(CB_DeleteController32, 0, 0, 1, 2);
+    expert->addWidget(CB_InsertController32, 1, 0);
+    auto* valueRow = new QHBoxLayout;
+    valueRow->addWidget(L_Controller32Value);
+    valueRow->addWidget(CB_Controller32Value);
+    expert->addLayout(valueRow, 1, 1);
+    expert->addWidget(CB_DoNotChangeController32, 2, 0, 1, 2);
+    options->addLayout(expert);
+    options->addStretch(1);
+    PageControl->addTab(TS_Options, T(txt::kOptions));
+
+    // --- Prompter ---
+    TS_Sufflor = named(new QWidget(PageControl), "TS_Sufflor");
+    auto* sufflor = new QFormLayout(TS_Sufflor);
+    CB_SufflorEnabled =
+        check(TS_Sufflor, "CB_SufflorEnabled", txt::kSufflorEnabled, &txt::kSufflorEnabledHint);
+    sufflor->addRow(CB_SufflorEnabled);
+    auto list = [&](const char* name, int first, int last, const TMessage& hint) {
+        QComboBox* box = NumberList(TS_Sufflor, first, last);
+        box->setObjectName(name);
+        box->setToolTip(T(hint));
+        return box;
+    };
+    CB_SufflorCmdController = list("CB_SufflorCmdController", 0, 119, txt::kCmdControllerHint);
+    CB_SufflorMidiChannel = list("CB_SufflorMidiChannel", 1, 16, txt::kSufflorChannelHint);
+    CB_SufflorFont = list("CB_SufflorFont", 1, 6, txt::kSufflorFontHint);
+    CB_SufflorFontHeight = list("CB_SufflorFontHeight", 1, 6, txt::kSufflorFontHeightHint);
+    E_SufflorTimeOffset = new QLineEdit(QStringLiteral("0"), TS_Sufflor);
+    E_SufflorTimeOffset->setObjectName("E_SufflorTimeOffset");
+    E_SufflorTimeOffset->setToolTip(T(txt::kOffsetHint));
+    E_SufflorTimeOffset->setMaxLength(4);
+    CB_SufflorInversVideo =
+        check(TS_Sufflor, "CB_SufflorInversVideo", txt::kInvers, &txt::kInversHint);
+    CB_SufflorForYamaha = check(TS_Sufflor, "CB_SufflorForYamaha", txt::kYamaha, &txt::kYamahaHint);
+    const std::pair<const TMessage*, QWidget*> rows[] = {
+        {&txt::kCmdController, CB_SufflorCmdController},
+        {&txt::kSufflorChannel, CB_SufflorMidiChannel},
+        {&txt::kSufflorFont, CB_SufflorFont},
+        {&txt::kSufflorFontHeight, CB_SufflorFontHeight},
+        {&txt::kOffset, E_SufflorTimeOffset}};
+    for (const auto& [caption, field] : rows) {
+        auto* label = new QLabel(T(*caption), TS_Sufflor);
+        label->setBuddy(field);
+        sufflor->addRow(label, field);
+        SufflorControls << label << field;
+    }
+    sufflor->addRow(CB_SufflorInversVideo);
+    sufflor->addRow(CB_SufflorForYamaha);
+    SufflorControls << CB_SufflorInversVideo << CB_SufflorForYamaha << CB_VirtualSufflor;
+    PageControl->addTab(TS_Sufflor, T(txt::kSufflor));
+
+    // --- Buttons ---
+    auto* buttons = new QDialogButtonBox(this);
+    Btn_Close = buttons->addButton(T(txt::kClose), QDialogButtonBox::AcceptRole);
+    Btn_Close->setObjectName("Btn_Close");
+    Btn_Close->setToolTip(T(txt::kCloseHint));
+    Btn_Close->setDefault(true);
+    Btn_Cancel = buttons->addButton(T(txt::kCancel), QDialogButtonBox::RejectRole);
+    Btn_Cancel->setObjectName("Btn_Cancel");
+    Btn_Cancel->setToolTip(T(txt::kCancelHint));
+    layout->addWidget(buttons);
+    connect(Btn_Close, &QPushButton::clicked, this, &TOptionsForm::Btn_CloseClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &TOptionsForm::Btn_CancelClick);
+
+    // --- Change handlers: each keeps its pending value ---
+    TConfiguration& p = Change.Pending;
+    auto onIndex = [this](QComboBox* box, auto apply) {
+        connect(box, &QComboBox::currentIndexChanged, this, [this, apply](int i) {
+            if (!Filling && i >= 0) apply(i);
+        });
+    };
+    auto onCheck = [this](QCheckBox* box, auto apply) {
+        connect(box, &QCheckBox::clicked, this, [this, apply](bool on) {
+            if (!Filling) apply(on);
+        });
+    };
+    auto u8 = [](int v) { return static_cast<std::uint8_t>(v); };
+    onIndex(CB_MelodyTrack, [&p, u8](int i) { p.MelodyTrack = u8(MelodyChannelOfItem(i)); });
+    onIndex(CB_QuantizeFactor, [&p, u8](int i) { p.QuantizeFactor = u8(i); });
+    onIndex(CB_PlaybackSpeed, [&p, u8](int i) { p.PlaybackSpeed = u8(i); });
+    onIndex(CB_Controller32Value, [&p, u8](int i) { p.Controller32Value = u8(i); });
+    onIndex(CB_SufflorCmdController, [&p, u8](int i) { p.SufflorCmdController = u8(i); });
+    onIndex(CB_SufflorMidiChannel, [&p, u8](int i) { p.SufflorMidiChannel = u8(i); });
+    onIndex(CB_SufflorFont, [&p, u8](int i) { p.SufflorFont = u8(i + 1); });
+    onIndex(CB_SufflorFontHeight, [&p, u8](int i) { p.SufflorFontHeight = u8(i + 1); });
+    onCheck(CB_XFDeleteChordHelper, [&p](bool on) { p.XF_DeleteChordHelper = on; });
+    onCheck(CB_MultiMode, [&p](bool on) { p.MultiMode = on; });
+    onCheck(CB_ConfirmTerminate, [&p](bool on) { p.ConfirmTerminate = on; });
+    onCheck(CB_VirtualSufflor, [&p](bool on) { p.VirtualSufflor = on; });
+    onCheck(CB_DoNotChangeController32, [&p](bool on) { p.DoNotChangeController32 = on; });
+    onCheck(CB_SufflorInversVideo, [&p](bool on) { p.SufflorInversVideo = on; });
+    onCheck(CB_SufflorForYamaha, [&p](bool on) { p.SufflorForYamaha = on; });
+    connect(E_CopyrightString, &QLineEdit::textEdited, this,
+            [&p](const QString& t) { p.CopyrightString = t.toStdString(); });
+    connect(CB_MidiOutput, &QComboBox::activated, this, &TOptionsForm::CB_MidiOutputChange);
+    connect(Btn_RefreshPorts, &QPushButton::clicked, this, &TOptionsForm::RefreshPorts);
+    connect(CB_RememberLayout, &QCheckBox::clicked, this, &TOptionsForm::CB_RememberLayoutClick);
+    connect(CB_SwitchToEnglish, &QCheckBox::clicked, this, &TOptionsForm::CB_SwitchToEnglishClick);
+    connect(E_SufflorTimeOffset, &QLineEdit::textEdited, this,
+            &TOptionsForm::E_SufflorTimeOffsetChange);
+    connect(CB_DeleteController32, &QCheckBox::clicked, this,
+            &TOptionsForm::CB_DeleteController32Click);
+    connect(CB_InsertController32, &QCheckBox::clicked, this,
+            &TOptionsForm::CB_InsertController32Click);
+    connect(CB_SufflorEnabled, &QCheckBox::clicked, this, &TOptionsForm::CB_SufflorEnabledClick);
+}
+
+void TOptionsForm::Open(const TConfiguration& config, std::uint8_t prompterController,
+                        std::uint8_t prompterChannel) {
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        return;
+    }
+    Filling = true;
+    Change = TOptionsChange{};
+    Change.Pending = config;
+    Change.PrompterController = prompterController;
+    Change.PrompterChannel = prompterChannel;
+    const TConfiguration& c = config;
+    RunningEnglish = Language != kLanguageGerman;
+    E_CopyrightString->setText(Q(c.CopyrightString));
+    CB_MelodyTrack->setCurrentIndex(MelodyItemOfChannel(c.MelodyTrack));
+    CB_QuantizeFactor->setCurrentIndex(c.QuantizeFactor);
+    CB_PlaybackSpeed->setCurrentIndex(c.PlaybackSpeed);
+    CB_XFDeleteChordHelper->setChecked(c.XF_DeleteChordHelper);
+    CB_MultiMode->setChecked(c.MultiMode);
+    CB_RememberLayout->setChecked(c.RememberLayout);
+    CB_ConfirmTerminate->setChecked(c.ConfirmTerminate);
+    CB_SwitchToEnglish->setChecked(RunningEnglish);
+    CB_DeleteController32->setChecked(c.DeleteController32);
+    CB_InsertController32->setChecked(c.InsertController32);
+    CB_Controller32Value->setCurrentIndex(c.Controller32Value);
+    CB_DoNotChangeController32->setChecked(c.DoNotChangeController32);
+    CB_VirtualSufflor->setChecked(c.VirtualSufflor);
+    CB_SufflorEnabled->setChecked(c.SufflorEnabled);
+    CB_SufflorCmdController->setCurrentIndex(c.SufflorCmdController);
+    CB_SufflorMidiChannel->setCurrentIndex(c.SufflorMidiChannel);
+    CB_SufflorFont->setCurrentIndex(c.SufflorFont - 1);
+    CB_SufflorFontHeight->setCurrentIndex(c.SufflorFontHeight - 1);
+    LastOffset = QString::number(c.SufflorTimeOffset);
+    E_SufflorTimeOffset->setText(LastOffset);
+    CB_SufflorInversVideo->setChecked(c.SufflorInversVideo);
+    CB_SufflorForYamaha->setChecked(c.SufflorForYamaha);
+    RefreshPorts();
+    EnableController32Value();
+    EnableSufflorPage();
+    Filling = false;
+    PageControl->setCurrentIndex(0);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TOptionsForm::RefreshPorts() {
+    const bool wasFilling = Filling;
+    Filling = true;
+    CB_MidiOutput->clear();
+    const std::vector<std::string> names =
+        Host.PortNames ? Host.PortNames() : std::vector<std::string>{};
+    for (const std::string& n : names)
+        CB_MidiOutput->addItem(Q(n));
+    int index = CB_MidiOutput->findText(Q(Change.Pending.MidiOutputDeviceName));
+    if (index < 0 && !names.empty()) {
+        // The stored port is gone: the first one takes its place.
+        index = 0;
+        Change.Pending.MidiOutputDeviceName = names.front();
+    }
+    CB_MidiOutput->setCurrentIndex(index);
+    Filling = wasFilling;
+}
+
+void TOptionsForm::CB_MidiOutputChange(int index) {
+    const std::string name = CB_MidiOutput->itemText(index).toStdString();
+    if (!Host.SwitchPort || !Host.SwitchPort(name)) {
+        // The port is gone: show the one in use again.
+        CB_MidiOutput->setCurrentIndex(
+            CB_MidiOutput->findText(Q(Change.Pending.MidiOutputDeviceName)));
+        return;
+    }
+    Change.Pending.MidiOutputDeviceName = name;
+}
+
+void TOptionsForm::CB_RememberLayoutClick() {
+    Change.Pending.RememberLayout = CB_RememberLayout->isChecked();
+    if (!CB_RememberLayout->isChecked() && Host.Dialogs &&
+        Host.Dialogs().AskYesNo(Tr(Language, txt::kResetLayoutQuestion), kAppTitle))
+        Change.ResetLayout = true;
+}
+
+void TOptionsForm::CB_SwitchToEnglishClick() {
+    // The message is in the language the user is switching to.
+    if (!Host.Dialogs) return;
+    if (CB_SwitchToEnglish->isChecked())
+        Host.Dialogs().Message("Der Wechsel zur englischen Sprache erfolgt\rnach einem Neustart "
+                               "vom Lyrivox.",
+                               kAppTitle);
+    else
+        Host.Dialogs().Message("Please restart the Lyrivox to switch to german language.",
+                               kAppTitle);
+}
+
+void TOptionsForm::E_SufflorTimeOffsetChange() {
+    QString text = E_SufflorTimeOffset->text();
+    if (text.isEmpty()) {
+        // An emptied field stands for 0; the next digit typed replaces it.
+        E_SufflorTimeOffset->setText(QStringLiteral("0"));
+        E_SufflorTimeOffset->selectAll();
+        LastOffset = QStringLiteral("0");
+        Change.Pending.SufflorTimeOffset = 0;
+        return;
+    }
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < 0 || value > 255) {
+        E_SufflorTimeOffset->setText(LastOffset);
+        return;
+    }
+    LastOffset = QString::number(value);
+    if (text != LastOffset) E_SufflorTimeOffset->setText(LastOffset);
+    Change.Pending.SufflorTimeOffset = value;
+}
+
+void TOptionsForm::CB_DeleteController32Click() {
+    Change.Pending.DeleteController32 = CB_DeleteController32->isChecked();
+    if (CB_DeleteController32->isChecked() && CB_InsertController32->isChecked()) {
+        CB_DoNotChangeController32->setChecked(false);
+        Change.Pending.DoNotChangeController32 = false;
+        CB_InsertController32->setChecked(false);
+        Change.Pending.InsertController32 = false;
+    }
+    EnableController32Value();
+}
+
+void TOptionsForm::CB_InsertController32Click() {
+    Change.Pending.InsertController32 = CB_InsertController32->isChecked();
+    if (CB_InsertController32->isChecked() && CB_DeleteController32->isChecked()) {
+        CB_DeleteController32->setChecked(false);
+        Change.Pending.DeleteController32 = false;
+    }
+    EnableController32Value();
+}
+
+void TOptionsForm::EnableController32Value() {
+    const bool on = CB_InsertController32->isChecked();
+    for (QWidget* w :
+         {static_cast<QWidget*>(CB_Controller32Value), static_cast<QWidget*>(L_Controller32Value),
+          static_cast<QWidget*>(CB_DoNotChangeController32)})
+        w->setEnabled(on);
+}
+
+void TOptionsForm::CB_SufflorEnabledClick() {
+    Change.Pending.SufflorEnabled = CB_SufflorEnabled->isChecked();
+    EnableSufflorPage();
+}
+
+void TOptionsForm::EnableSufflorPage() {
+    for (QWidget* w : SufflorControls)
+        w->setEnabled(CB_SufflorEnabled->isChecked());
+}
+
+void TOptionsForm::Btn_CloseClick() {
+    std::string wish;
+    if (CB_SwitchToEnglish->isChecked() != RunningEnglish)
+        wish = CB_SwitchToEnglish->isChecked() ? "en" : "de";
+    // A copyright text typed but not confirmed by a key still counts.
+    Change.Pending.CopyrightString = E_CopyrightString->text().toStdString();
+    if (Host.Apply) Host.Apply(Change, wish);
+    hide();
+}
+
+void TOptionsForm::Btn_CancelClick() {
+    hide();
+}
+
+} // namespace lv

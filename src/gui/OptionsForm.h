@@ -1,0 +1,119 @@
+#pragma once
+// TOptionsForm: the settings on three pages (General, Options, Prompter).
+// Not modal: it edits pending values, and Close hands them to the window,
+// which applies them to the song in memory; Cancel changes nothing (a port
+// already switched stays switched).
+#include <QDialog>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "session/Options.h"
+#include "text/UserDialogs.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+namespace lv {
+
+struct TOptionsHost {
+    // The names of the MIDI output ports, in the player's device order.
+    std::function<std::vector<std::string>()> PortNames;
+    // Switches the player's output to the named port at once; false when
+    // the name is not in the list.
+    std::function<bool(const std::string& name)> SwitchPort;
+    // Questions and messages.
+    std::function<TUserDialogs&()> Dialogs;
+    // Close: the pending settings, and the language the user wishes
+    // ("de"/"en", empty when it is the running one).
+    std::function<void(const TOptionsChange& change, const std::string& languageWish)> Apply;
+};
+
+// The melody channel list leaves out channel 10 (drums): item i names
+// channel i + 1 below it and i + 2 from it on. Channels count from 0 here.
+int MelodyChannelOfItem(int item);
+int MelodyItemOfChannel(int channel); // -1 for the drum channel
+
+class TOptionsForm : public QDialog {
+    Q_OBJECT
+  public:
+    TOptionsForm(const std::string& language, TOptionsHost host, QWidget* parent = nullptr);
+
+    // Fills every control from the settings and shows the first page; a
+    // visible dialog is only brought to the front.
+    void Open(const TConfiguration& config, std::uint8_t prompterController,
+              std::uint8_t prompterChannel);
+    // The pending settings as the controls stand.
+    const TOptionsChange& Pending() const { return Change; }
+
+    QTabWidget* PageControl = nullptr;
+    QWidget* TS_Allgemein = nullptr;
+    QWidget* TS_Options = nullptr;
+    QWidget* TS_Sufflor = nullptr;
+    QPushButton* Btn_Close = nullptr;
+    QPushButton* Btn_Cancel = nullptr;
+    // General
+    QLineEdit* E_CopyrightString = nullptr;
+    QComboBox* CB_MelodyTrack = nullptr;
+    QComboBox* CB_QuantizeFactor = nullptr;
+    QComboBox* CB_PlaybackSpeed = nullptr;
+    QGroupBox* GB_MidiOutput = nullptr;
+    QComboBox* CB_MidiOutput = nullptr;
+    QPushButton* Btn_RefreshPorts = nullptr;
+    // Options
+    QCheckBox* CB_XFDeleteChordHelper = nullptr;
+    QCheckBox* CB_MultiMode = nullptr;
+    QCheckBox* CB_RememberLayout = nullptr;
+    QCheckBox* CB_ConfirmTerminate = nullptr;
+    QCheckBox* CB_SwitchToEnglish = nullptr;
+    QLabel* L_Expert = nullptr;
+    QCheckBox* CB_DeleteController32 = nullptr;
+    QCheckBox* CB_InsertController32 = nullptr;
+    QLabel* L_Controller32Value = nullptr;
+    QComboBox* CB_Controller32Value = nullptr;
+    QCheckBox* CB_DoNotChangeController32 = nullptr;
+    QCheckBox* CB_VirtualSufflor = nullptr;
+    // Prompter
+    QCheckBox* CB_SufflorEnabled = nullptr;
+    QComboBox* CB_SufflorCmdController = nullptr;
+    QComboBox* CB_SufflorMidiChannel = nullptr;
+    QComboBox* CB_SufflorFont = nullptr;
+    QComboBox* CB_SufflorFontHeight = nullptr;
+    QLineEdit* E_SufflorTimeOffset = nullptr;
+    QCheckBox* CB_SufflorInversVideo = nullptr;
+    QCheckBox* CB_SufflorForYamaha = nullptr;
+
+  public slots:
+    void Btn_CloseClick();
+    void Btn_CancelClick();
+    // Lists the ports again (they come and go), keeping the chosen one.
+    void RefreshPorts();
+
+  private:
+    void Build();
+    void CB_MidiOutputChange(int index);
+    void CB_RememberLayoutClick();
+    void CB_SwitchToEnglishClick();
+    void E_SufflorTimeOffsetChange();
+    void CB_DeleteController32Click();
+    void CB_InsertController32Click();
+    void CB_SufflorEnabledClick();
+    void EnableController32Value();
+    void EnableSufflorPage();
+
+    std::string Language;
+    TOptionsHost Host;
+    TOptionsChange Change;
+    bool RunningEnglish = false;
+    bool Filling = false; // controls are being filled: no change handlers
+    QString LastOffset = QStringLiteral("0");
+    QList<QWidget*> SufflorControls;
+};
+
+} // namespace lv

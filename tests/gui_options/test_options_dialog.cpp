@@ -1,0 +1,285 @@
+// The options dialog on the offscreen platform, driven through its controls:
+// every setting round-trips through the store, Close applies the changes to
+// the open song at once, Cancel changes nothing, the coupled controls, the
+// prompter offset check, the port switch and the layout reset.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "FakeDialogs.h"
+#include "GuiApp.h"
+#include "SmfBuilder.h"
+#include "gui/MainForm.h"
+#include "gui/OptionsForm.h"
+#include "platform/MyRegistry.h"
+#include "platform/Settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+lv::AByte SongWithLyrics() {
+    lvtest::TSmfBuilder smf(1, 480);
+    smf.AddTrack().Tempo(0, 500000).TimeSig(0, 4, 2).EndOfTrack(3840);
+    auto& t = smf.AddTrack();
+    t.Program(0, 0, 5);
+    t.Lyric(108, "Title").Lyric(4, "\r").Lyric(4, "Singer").Lyric(4, "\r");
+    t.NoteOn(360, 0, 60, 100).Lyric(0, "Hel").NoteOff(400, 0, 60);
+    t.NoteOn(80, 0, 62, 100).Lyric(0, "lo").NoteOff(400, 0, 62).EndOfTrack(480);
+    return smf.Build();
+}
+
+class OptionsDialog : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        lvtest::GuiApp();
+        Dir = lvtest::MakeTempDir("lv_gui_options");
+        Settings = QString::fromStdString(Dir + "/Lyrivox.ini");
+        Main = Form();
+    }
+    void TearDown() override {
+        Main.reset();
+        fs::remove_all(Dir);
+    }
+    std::unique_ptr<lv::TMainForm> Form() {
+        lv::TMainFormSetup setup;
+        setup.SettingsFile = Settings;
+        setup.ProgramFolder = QString::fromStdString(Dir);
+        setup.SystemLanguage = "English";
+        auto form = std::make_unique<lv::TMainForm>(setup);
+        form->SetDialogs(&Dialogs);
+        form->OutputPortNames = [this] { return Ports; };
+        form->SwitchOutputPort = [this](const std::string& name) {
+            if (std::find(Ports.begin(), Ports.end(), name) == Ports.end()) return false;
+            Switched.push_back(name);
+            return true;
+        };
+        return form;
+    }
+    lv::TOptionsForm& Open() {
+        Main->Run(lv::TCommand::Options);
+        lv::TOptionsForm* f = Main->OptionsForm();
+        EXPECT_NE(f, nullptr);
+        EXPECT_TRUE(f->isVisible());
+        return *f;
+    }
+    void OpenSong() {
+        const std::string path = Dir + "/song.mid";
+        lvtest::WriteFileBytes(path, SongWithLyrics());
+        ASSERT_TRUE(Main->OpenSong(QString::fromStdString(path)));
+    }
+    static void Choose(QComboBox* box, int index) {
+        // As a person does it: focus, then arrow keys.
+        ASSERT_TRUE(box->isEnabled() && box->isVisible()) << box->objectName().toStdString();
+        box->setFocus();
+        for (int i = 0; i < 200 && box->currentIndex() < index; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        for (int i = 0; i < 200 && box->currentIndex() > index; ++i)
+            QTest::keyClick(box, Qt::Key_Up);
+        EXPECT_EQ(box->currentIndex(), index) << box->objectName().toStdString();
+    }
+    static void Click(QWidget* w) {
+        ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString();
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
+    }
+    static void Type(QLineEdit* e, const QString& text) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClicks(e, text);
+    }
+
+    std::string Dir;
+    QString Settings;
+    lvtest::TFakeDialogs Dialogs;
+    std::vector<std::string> Ports{"Built-in synthesizer", "Midi Through:Port-0"};
+    std::vector<std::string> Switched;
+    std::unique_ptr<lv::TMainForm> Main;
+};
+
+TEST_F(OptionsDialog, EverySettingRoundTripsThroughTheStore) {
+    lv::TOptionsForm& f = Open();
+    EXPECT_FALSE(f.isModal());
+    Type(f.E_CopyrightString, "(c) 2026 Karaoke Ltd");
+    Choose(f.CB_MelodyTrack, 10); // item "12": channel 12
+    Choose(f.CB_QuantizeFactor, 3);
+    Choose(f.CB_PlaybackSpeed, 2);
+    Choose(f.CB_MidiOutput, 1);
+    f.PageControl->setCurrentIndex(1);
+    Click(f.CB_XFDeleteChordHelper);
+    Click(f.CB_MultiMode);
+    Click(f.CB_RememberLayout);
+    Click(f.CB_ConfirmTerminate);
+    Click(f.CB_InsertController32);
+    Choose(f.CB_Controller32Value, 5);
+    Click(f.CB_DoNotChangeController32);
+    f.PageControl->setCurrentIndex(2);
+    Click(f.CB_SufflorEnabled);
+    Choose(f.CB_SufflorCmdController, 20);
+    Choose(f.CB_SufflorMidiChannel, 3);
+    Choose(f.CB_SufflorFont, 2);
+    Choose(f.CB_SufflorFontHeight, 4);
+    Type(f.E_SufflorTimeOffset, "120");
+    Click(f.CB_SufflorInversVideo);
+    Click(f.CB_SufflorForYamaha);
+    Click(f.Btn_Close);
+    EXPECT_FALSE(f.isVisible());
+
+    // A new start reads what the dialog stored.
+    Main.reset();
+    Main = Form();
+    const lv::TConfiguration& c = Main->Config();
+    EXPECT_EQ(c.CopyrightString, "(c) 2026 Karaoke Ltd ");
+    EXPECT_EQ(c.MelodyTrack, 11);
+    EXPECT_EQ(c.QuantizeFactor, 3);
+    EXPECT_EQ(c.PlaybackSpeed, 2);
+    EXPECT_EQ(c.MidiOutputDeviceName, "Midi Through:Port-0");
+    EXPECT_TRUE(c.MultiMode);
+    EXPECT_TRUE(c.RememberLayout);
+    EXPECT_FALSE(c.ConfirmTerminate);
+    EXPECT_TRUE(c.InsertController32);
+    EXPECT_EQ(c.Controller32Value, 5);
+    EXPECT_TRUE(c.DoNotChangeController32);
+    EXPECT_TRUE(c.SufflorEnabled);
+    EXPECT_EQ(c.SufflorCmdController, 20);
+    EXPECT_EQ(c.SufflorMidiChannel, 3);
+    EXPECT_EQ(c.SufflorFont, 3);
+    EXPECT_EQ(c.SufflorFontHeight, 5);
+    EXPECT_EQ(c.SufflorTimeOffset, 120);
+    EXPECT_TRUE(c.SufflorInversVideo);
+    EXPECT_TRUE(c.SufflorForYamaha);
+    EXPECT_TRUE(Main->Item("MainMenu_DateiMultiOeffnen")->isVisible());
+    // The dialog shows them again.
+    lv::TOptionsForm& again = Open();
+    EXPECT_EQ(again.CB_MelodyTrack->currentText(), "12");
+    EXPECT_EQ(again.CB_SufflorFont->currentText(), "3");
+    EXPECT_EQ(again.E_SufflorTimeOffset->text(), "120");
+    EXPECT_EQ(again.PageControl->currentIndex(), 0);
+}
+
+TEST_F(OptionsDialog, CloseTakesEffectOnTheOpenSongAndCancelChangesNothing) {
+    OpenSong();
+    const std::int32_t file = Main->Session.Song().Tempos[0].Tempo;
+    lv::TOptionsForm& f = Open();
+    Choose(f.CB_PlaybackSpeed, 3); // 70 %
+    Click(f.Btn_Cancel);
+    EXPECT_EQ(Main->Session.Song().Tempos[0].Tempo, file);
+    EXPECT_EQ(Main->Config().PlaybackSpeed, 0);
+
+    Open();
+    Choose(f.CB_PlaybackSpeed, 3);
+    Click(f.Btn_Close);
+    EXPECT_EQ(Main->Session.Song().Tempos[0].Tempo, file * 100 / 70);
+    Open();
+    Choose(f.CB_PlaybackSpeed, 0);
+    Click(f.Btn_Close);
+    EXPECT_EQ(Main->Session.Song().Tempos[0].Tempo, file);
+}
+
+TEST_F(OptionsDialog, CoupledControlsAndTheOffsetCheck) {
+    lv::TOptionsForm& f = Open();
+    f.PageControl->setCurrentIndex(1);
+    EXPECT_FALSE(f.CB_Controller32Value->isEnabled());
+    Click(f.CB_DeleteController32);
+    Click(f.CB_InsertController32);
+    EXPECT_FALSE(f.CB_DeleteController32->isChecked());
+    EXPECT_TRUE(f.CB_Controller32Value->isEnabled());
+    Click(f.CB_DoNotChangeController32);
+    Click(f.CB_DeleteController32);
+    EXPECT_FALSE(f.CB_InsertController32->isChecked());
+    EXPECT_FALSE(f.CB_DoNotChangeController32->isChecked());
+    EXPECT_FALSE(f.CB_Controller32Value->isEnabled());
+    EXPECT_FALSE(f.CB_DoNotChangeController32->isEnabled());
+
+    f.PageControl->setCurrentIndex(2);
+    EXPECT_FALSE(f.E_SufflorTimeOffset->isEnabled());
+    Click(f.CB_SufflorEnabled);
+    EXPECT_TRUE(f.E_SufflorTimeOffset->isEnabled());
+    const struct {
+        const char* Typed;
+        const char* Shown;
+    } offsets[] = {// typed key by key into the emptied field
+                   {"255", "255"},
+                   {"300", "30"},
+                   {"-5", "5"},
+                   {"abc", "0"},
+                   {"", "0"}};
+    for (const auto& o : offsets) {
+        Type(f.E_SufflorTimeOffset, o.Typed);
+        EXPECT_EQ(f.E_SufflorTimeOffset->text(), o.Shown) << o.Typed;
+        EXPECT_EQ(f.Pending().Pending.SufflorTimeOffset, f.E_SufflorTimeOffset->text().toInt());
+    }
+    Click(f.CB_SufflorEnabled);
+    EXPECT_FALSE(f.E_SufflorTimeOffset->isEnabled());
+}
+
+TEST_F(OptionsDialog, ThePortSwitchesAtOnceAndCancelKeepsTheStoredName) {
+    Main->Config().MidiOutputDeviceName = "Built-in synthesizer";
+    lv::TOptionsForm& f = Open();
+    EXPECT_EQ(f.CB_MidiOutput->currentText(), "Built-in synthesizer");
+    Choose(f.CB_MidiOutput, 1);
+    EXPECT_EQ(Switched, std::vector<std::string>{"Midi Through:Port-0"});
+    Click(f.Btn_Cancel);
+    EXPECT_EQ(Main->Config().MidiOutputDeviceName, "Built-in synthesizer");
+
+    // Ports come and go: the refresh lists them anew.
+    Ports.push_back("JACK:synth");
+    Open();
+    Click(f.Btn_RefreshPorts);
+    EXPECT_EQ(f.CB_MidiOutput->count(), 3);
+    EXPECT_EQ(f.CB_MidiOutput->currentText(), "Built-in synthesizer");
+}
+
+TEST_F(OptionsDialog, LanguageWishIsStoredOnCloseOnlyWhenItDiffers) {
+    lv::TOptionsForm& f = Open();
+    f.PageControl->setCurrentIndex(1);
+    ASSERT_TRUE(f.CB_SwitchToEnglish->isChecked());
+    Click(f.CB_SwitchToEnglish);
+    ASSERT_FALSE(Dialogs.Log.empty());
+    EXPECT_EQ(Dialogs.Log.back().Text, "Please restart the Lyrivox to switch to german language.");
+    Click(f.CB_SwitchToEnglish);
+    EXPECT_EQ(Dialogs.Log.back().Text,
+              "Der Wechsel zur englischen Sprache erfolgt\rnach einem Neustart vom Lyrivox.");
+    Click(f.Btn_Close);
+    EXPECT_FALSE(lv::StoredLanguage(Main->MyRegistry()).has_value());
+
+    Open();
+    f.PageControl->setCurrentIndex(1);
+    Click(f.CB_SwitchToEnglish);
+    Click(f.Btn_Close);
+    EXPECT_EQ(lv::StoredLanguage(Main->MyRegistry()).value_or(""), "de");
+    EXPECT_EQ(Main->Language(), "Englisch"); // until the next start
+}
+
+TEST_F(OptionsDialog, UncheckingRememberLayoutCanPutTheWindowsBack) {
+    Main->Config().RememberLayout = true;
+    Main->move(200, 150);
+    Main->resize(900, 700);
+    lv::TOptionsForm& f = Open();
+    f.PageControl->setCurrentIndex(1);
+    Dialogs.Answers = {true};
+    Click(f.CB_RememberLayout);
+    ASSERT_FALSE(Dialogs.Log.empty());
+    EXPECT_EQ(Dialogs.Log.back().Text, "Should all window position be reseted?");
+    Click(f.Btn_Close);
+    EXPECT_EQ(Main->size(), QSize(640, 460));
+    EXPECT_EQ(Main->Config().TransportFormLeft, 280);
+    EXPECT_EQ(Main->Config().TransportFormTop, 360);
+}
+
+TEST(MelodyChannelList, LeavesOutTheDrumChannel) {
+    EXPECT_EQ(lv::MelodyChannelOfItem(0), 0);
+    EXPECT_EQ(lv::MelodyChannelOfItem(8), 8);
+    EXPECT_EQ(lv::MelodyChannelOfItem(9), 10);
+    EXPECT_EQ(lv::MelodyChannelOfItem(14), 15);
+    for (int item = 0; item < 15; ++item)
+        EXPECT_EQ(lv::MelodyItemOfChannel(lv::MelodyChannelOfItem(item)), item);
+    EXPECT_EQ(lv::MelodyItemOfChannel(9), -1);
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+// Closing the options dialog: the changed settings are copied and take effect
+// on the open song at once (playback speed, controller-32 events, prompter
+// data), and the outcome tells the window what else to do.
+#include <gtest/gtest.h>
+
+#include "FakeDialogs.h"
+#include "SmfBuilder.h"
+#include "SongFixture.h"
+#include "session/Session.h"
+#include "settings/Defaults.h"
+
+namespace {
+
+lv::AByte SongWithLyrics() {
+    lvtest::TSmfBuilder smf(1, 480);
+    auto& conductor = smf.AddTrack();
+    conductor.Tempo(0, 500000).TimeSig(0, 4, 2).EndOfTrack(3840);
+    auto& t = smf.AddTrack();
+    t.Program(0, 0, 5);
+    t.Lyric(108, "Title").Lyric(4, "\r").Lyric(4, "Singer").Lyric(4, "\r");
+    t.NoteOn(360, 0, 60, 100).Lyric(0, "Hel").NoteOff(400, 0, 60);
+    t.NoteOn(80, 0, 62, 100).Lyric(0, "lo").NoteOff(400, 0, 62).EndOfTrack(480);
+    return smf.Build();
+}
+
+int FineBankSelects(const lv::TSong& song) {
+    int n = 0;
+    for (const lv::TTrack& track : song.Tracks)
+        for (const lv::TMidiEvent& e : track.Events)
+            if (e.IsChannel() && e.Command() == 0xB0 && e.Data1 == 32) ++n;
+    return n;
+}
+
+struct OptionsTest : ::testing::Test {
+    lvtest::TFakeDialogs dialogs;
+    lv::TSession session{&dialogs};
+    void SetUp() override {
+        session.Config() = lv::DefaultConfiguration("");
+        session.SetLanguage("Englisch");
+        session.OpenImage(SongWithLyrics(), "song.mid");
+    }
+    lv::TOptionsChange Pending() const {
+        lv::TOptionsChange c;
+        c.Pending = session.Config();
+        c.PrompterController = session.Song().PrompterController;
+        c.PrompterChannel = session.Song().PrompterChannel;
+        return c;
+    }
+};
+
+TEST_F(OptionsTest, NothingChangedChangesNothing) {
+    const auto tempo = session.Song().Tempos[0].Tempo;
+    const lv::TOptionsOutcome out = session.ApplyOptions(Pending());
+    EXPECT_FALSE(out.Changed);
+    EXPECT_FALSE(out.MultiModeChanged);
+    EXPECT_FALSE(out.LayoutReset);
+    EXPECT_EQ(session.Song().Tempos[0].Tempo, tempo);
+}
+
+TEST_F(OptionsTest, TheCopyrightLineGetsItsTrailingBlank) {
+    const struct {
+        const char* Typed;
+        const char* Stored;
+    } cases[] = {{"(c) 2026 Me", "(c) 2026 Me "}, {"(c) Me ", "(c) Me "}, {"", ""}};
+    for (const auto& c : cases) {
+        session.Config().CopyrightString = "old";
+        lv::TOptionsChange change = Pending();
+        change.Pending.CopyrightString = c.Typed;
+        EXPECT_TRUE(session.ApplyOptions(change).Changed);
+        EXPECT_EQ(session.Config().CopyrightString, c.Stored) << c.Typed;
+    }
+}
+
+TEST_F(OptionsTest, PlaybackSpeedRescalesTheTemposAndOneHundredPercentRestoresThem) {
+    const std::int32_t file = session.Song().Tempos[0].Tempo;
+    lv::TOptionsChange change = Pending();
+    change.Pending.PlaybackSpeed = 3; // 70 %
+    EXPECT_TRUE(session.ApplyOptions(change).Changed);
+    EXPECT_EQ(session.Song().Tempos[0].Tempo, file * 100 / 70);
+    change.Pending.PlaybackSpeed = 0;
+    session.ApplyOptions(change);
+    EXPECT_EQ(session.Song().Tempos[0].Tempo, file);
+    EXPECT_EQ(lvtest::CheckTrackInvariants(session.Song()), "");
+}
+
+TEST_F(OptionsTest, Controller32EventsFollowInsertAndDelete) {
+    ASSERT_EQ(FineBankSelects(session.Song()), 0);
+    lv::TOptionsChange change = Pending();
+    change.Pending.InsertController32 = true;
+    change.Pending.Controller32Value = 7;
+    session.ApplyOptions(change);
+    EXPECT_GT(FineBankSelects(session.Song()), 0);
+    EXPECT_TRUE(session.Config().InsertController32);
+
+    change.Pending.InsertController32 = false;
+    change.Pending.DeleteController32 = true;
+    session.ApplyOptions(change);
+    EXPECT_EQ(FineBankSelects(session.Song()), 0);
+    EXPECT_EQ(lvtest::CheckTrackInvariants(session.Song()), "");
+}
+
+TEST_F(OptionsTest, PrompterDataIsBuiltWhenSwitchedOn) {
+    const std::size_t prompter = session.Song().PrompterTrackIndexOfModel();
+    const std::size_t before = session.Song().Tracks[prompter].Events.size();
+    lv::TOptionsChange change = Pending();
+    change.Pending.SufflorEnabled = true;
+    session.ApplyOptions(change);
+    EXPECT_GT(session.Song().Tracks[prompter].Events.size(), before);
+    EXPECT_EQ(lvtest::CheckTrackInvariants(session.Song()), "");
+}
+
+TEST_F(OptionsTest, LayoutResetAndMultiModeAreReported) {
+    session.Config().RememberLayout = true;
+    session.Config().MainFormLeft = 300;
+    lv::TOptionsChange change = Pending();
+    change.Pending.RememberLayout = false;
+    change.ResetLayout = true;
+    change.Pending.MultiMode = true;
+    const lv::TOptionsOutcome out = session.ApplyOptions(change);
+    EXPECT_TRUE(out.LayoutReset);
+    EXPECT_TRUE(out.MultiModeChanged);
+    const lv::TConfiguration& c = session.Config();
+    EXPECT_EQ((std::vector<int>{c.MainFormLeft, c.MainFormTop, c.MainFormWidth, c.MainFormHeight,
+                                c.TransportFormLeft, c.TransportFormTop}),
+              (std::vector<int>{0, 0, 640, 460, 280, 360}));
+    EXPECT_FALSE(c.RememberLayout);
+}
+
+TEST(OptionsWithoutSong, SettingsAreTakenWithoutASong) {
+    lv::TSession session;
+    session.Config() = lv::DefaultConfiguration("");
+    lv::TOptionsChange change;
+    change.Pending = session.Config();
+    change.Pending.PlaybackSpeed = 2;
+    change.Pending.InsertController32 = true;
+    change.Pending.SufflorEnabled = true;
+    EXPECT_TRUE(session.ApplyOptions(change).Changed);
+    EXPECT_EQ(session.Config().PlaybackSpeed, 2);
+    EXPECT_FALSE(session.Loaded());
+}
+
+} // namespace
