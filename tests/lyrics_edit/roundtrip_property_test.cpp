@@ -42,9 +42,10 @@ Rows Sung(const lv::TSong& song) {
 struct TOpened {
     lvtest::TFakeDialogs Dialogs;
     lv::TSong Song;
+    lv::TSongContext ctx;
     TOpened() {
         Dialogs.DefaultAnswer = true;
-        Song.Dialogs = &Dialogs;
+        ctx.Dialogs = &Dialogs;
     }
 };
 
@@ -65,14 +66,15 @@ void ExpectSaveKeepsTheTable(const lv::AByte& image, const std::string& dir) {
 void ExpectExportImportKeepsTheLyric(const lv::AByte& image, const std::string& dir) {
     TOpened opened;
     lv::TSong& song = opened.Song;
-    lv::OpenSongFromImage(song, image, dir + "/song.mid");
+    lv::TSongContext ctx;
+    lv::OpenSongFromImage(song, ctx, image, dir + "/song.mid");
     if (song.SyllableCount == 0 || lv::LyricTextLines(song).size() <= 2) return;
     const Rows before = Sung(song);
     const std::string text = dir + "/lyric.txt";
-    ASSERT_TRUE(lv::SaveLyricTextFile(song, text));
+    ASSERT_TRUE(lv::SaveLyricTextFile(song, ctx, text));
     lv::TEditorText editor;
-    ASSERT_TRUE(lv::LoadLyricTextFile(song, editor, text, 1, nullptr, dir).Loaded);
-    ASSERT_TRUE(lv::FinishEditing(song, editor));
+    ASSERT_TRUE(lv::LoadLyricTextFile(song, ctx, editor, text, 1, nullptr, dir).Loaded);
+    ASSERT_TRUE(lv::FinishEditing(song, ctx, editor));
     EXPECT_EQ(Sung(song), before);
     EXPECT_EQ(lvtest::CheckTrackInvariants(song), "");
 }

@@ -10,8 +10,9 @@
 namespace lvtest {
 
 inline void ReadImage(lv::TSong& song, const lv::AByte& image) {
+    lv::TSongContext ctx;
     song.PrompterTrackIndex = -1;
-    lv::ReadMidiFile(song, image);
+    lv::ReadMidiFile(song, ctx, image);
 }
 
 // The list of one track as a vector, for indexing in tests.

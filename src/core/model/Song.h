@@ -9,22 +9,21 @@
 
 #include "model/MidiEvent.h"
 #include "settings/Configuration.h"
-#include "text/UserDialogs.h"
 
 namespace lv {
 
 struct TTempo {
-    std::int32_t FileTempo = 0;  // microseconds per quarter as read
-    std::int32_t OrigTempo = 0;  // as loaded: base of tempo change and playback speed
-    std::int32_t Tick = -1;      // -1 while unfilled
+    std::int32_t FileTempo = 0; // microseconds per quarter as read
+    std::int32_t OrigTempo = 0; // as loaded: base of tempo change and playback speed
+    std::int32_t Tick = -1;     // -1 while unfilled
     std::uint16_t BPM = 0;
-    std::int32_t Tempo = 0;  // current microseconds per quarter
+    std::int32_t Tempo = 0; // current microseconds per quarter
 };
 using ATempo = std::vector<TTempo>;
 
 struct TTimeSign {
     std::uint8_t ThirtySecondsPerQuarter = 8;
-    std::uint8_t Denominator = 4;  // 2 ^ second data byte
+    std::uint8_t Denominator = 4; // 2 ^ second data byte
     std::uint8_t Numerator = 4;
     std::int32_t Tick = -1;
     std::uint8_t ClocksPerClick = 24;
@@ -39,7 +38,7 @@ struct TTimeZone {
     std::uint8_t Denominator = 4;
     std::uint8_t Numerator = 4;
     std::int16_t BPM = 120;
-    float MsPerTick = 0.f;  // Tempo / 1000 / Division, kept as a 32-bit float
+    float MsPerTick = 0.f; // Tempo / 1000 / Division, kept as a 32-bit float
     std::uint32_t Tempo = 500000;
     std::int32_t StartMs = 0;
 };
@@ -49,19 +48,11 @@ using ATimeZone = std::vector<TTimeZone>;
 // a trailing blank marks the end of a word.
 struct THyphens {
     std::string PosText;
-    std::int32_t Tick = -1;  // -1: not yet timed
+    std::int32_t Tick = -1; // -1: not yet timed
     std::string Text;
-    std::int32_t SavedTick = 0;  // Tick before the last quantize
+    std::int32_t SavedTick = 0; // Tick before the last quantize
 };
 using AHyphens = std::vector<THyphens>;
-
-// What the lyric upkeep needs of the player: its position and Locate.
-class TPlayerLink {
-  public:
-    virtual ~TPlayerLink() = default;
-    virtual std::int32_t PositionMs() const = 0;
-    virtual void Locate(std::int32_t ms) = 0;
-};
 
 struct TSong {
     // File header values
@@ -83,21 +74,24 @@ struct TSong {
     std::int32_t TempoCount = 0;
     ATimeSign TimeSigns;
     std::int32_t TimeSignCount = 0;
+    // The time zones in use, then the sentinel zone at SongEndTick + 1 (which a
+    // second one repeats); empty until the time tables are built.
     ATimeZone TimeZones;
-    std::int32_t TimeZoneCount = 0;
+    // The zones that may be read: the ones in use and the first sentinel.
+    std::int32_t TimeZoneCount() const {
+        return TimeZones.empty() ? 0 : static_cast<std::int32_t>(TimeZones.size()) - 1;
+    }
 
     // Syllable table; entries 0 .. SyllableCount-1 are in use.
     AHyphens Syllables;
     std::int32_t SyllableCount = 0;
     std::int32_t SyllableCursor = 0;
-    std::int32_t SelectedSyllable = -1;
-    bool AtLineEnd = false;
-    std::int32_t LyricSourceType = 5;  // 5 lyric events, 1 text events
+    std::int32_t LyricSourceType = 5; // 5 lyric events, 1 text events
     std::int32_t LyricSourceTrack = 0;
 
     // Melody notes: port head, note-ons of the melody channel, end-of-track.
     TEventList MelodyNotes;
-    std::int32_t MelodyNoteCount = 0;
+    std::int32_t MelodyNoteCount() const { return static_cast<std::int32_t>(MelodyNotes.size()); }
     TEventIt LastHiddenNote{};
     bool HasLastHiddenNote = false;
 
@@ -109,26 +103,17 @@ struct TSong {
     std::array<bool, 16> BassChannels{};
     std::int32_t XFChordCount = 0;
     std::int32_t XFChordTrack = -1;
-    std::vector<std::pair<std::uint8_t, std::uint8_t>> XFChords;  // (6th, 4th data byte)
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> XFChords; // (6th, 4th data byte)
 
     // Transport state
     std::uint16_t CurrentBPM = 120;
     std::int32_t CurrentZone = 0;
     std::int32_t CurrentTick = 0;
-    std::int32_t SongLengthMs = 0;  // the player's song length, set by ComputeEventTimes
+    std::int32_t SongLengthMs = 0; // the player's song length, set by ComputeEventTimes
 
-    bool EditMode = false;
-    bool RulesQuestionPending = false;
-    bool LyricsRecorded = false;
-
-    // Environment
+    // Settings the song is read, edited and written with
     TConfiguration Config;
-    std::string Language = "Englisch";  // "Deutsch" selects German texts
-    bool BatchMode = false;             // the batch window is visible
-    TUserDialogs* Dialogs = nullptr;    // nullptr: questions are answered No
-    TPlayerLink* Player = nullptr;      // nullptr: no player to re-prime
-
-    TUserDialogs& UserDialogs();
+    std::string Language = "Englisch"; // "Deutsch" selects German texts
 };
 
 // Whether an event of this kind counts in its track's EventCount: the head,
