@@ -572,7 +572,7 @@ TEST(Reader, OldPrompterCommandsAreRemovedOnYes) {
         lv::TSongContext ctx;
         ctx.Dialogs = &dialogs;
         song.Language = language;
-        ReadImage(song, SongWithOldPrompterData());
+        ReadImage(song, ctx, SongWithOldPrompterData());
         ASSERT_EQ(dialogs.Log.size(), 1u);
         EXPECT_TRUE(dialogs.Log[0].IsQuestion);
         EXPECT_EQ(dialogs.Log[0].Caption, "Lyrivox");
@@ -589,7 +589,7 @@ TEST(Reader, OldPrompterCommandsStayOnNo) {
     TSong song;
     lv::TSongContext ctx;
     ctx.Dialogs = &dialogs;
-    ReadImage(song, SongWithOldPrompterData());
+    ReadImage(song, ctx, SongWithOldPrompterData());
     EXPECT_EQ(dialogs.Log.size(), 1u);
     EXPECT_EQ(ShortsOf(song.Tracks[1]).size(), 20u);
 }
@@ -604,7 +604,7 @@ TEST(Reader, OldPrompterCommandsGoWithoutAskingWhenPrompterSupportIsOn) {
             song.Config.SufflorEnabled = true;
         else
             ctx.BatchMode = true;
-        ReadImage(song, SongWithOldPrompterData());
+        ReadImage(song, ctx, SongWithOldPrompterData());
         EXPECT_TRUE(dialogs.Log.empty());
         EXPECT_EQ(ShortsOf(song.Tracks[1]).size(), 2u);
     }
@@ -617,7 +617,7 @@ TEST(Reader, PrompterQuestionNamesTheTrackInFormat0) {
     ctx.Dialogs = &dialogs;
     TSmfBuilder smf(0, 96);
     Signature(smf.AddTrack(), 4, 98).EndOfTrack(0);
-    ReadImage(song, smf.Build());
+    ReadImage(song, ctx, smf.Build());
     ASSERT_EQ(dialogs.Log.size(), 1u);
     EXPECT_NE(dialogs.Log[0].Text.find("Track: 0, midi channel: 5"), std::string::npos);
 }
