@@ -292,7 +292,9 @@ TEST(Reader, StructuralErrorsAreReported) {
             ADD_FAILURE() << "no error";
         } catch (const lv::EMidiError& e) {
             EXPECT_EQ(c.kind, Midi);
-            if (c.english) EXPECT_EQ(std::string(e.what()), c.english);
+            if (c.english) {
+                EXPECT_EQ(std::string(e.what()), c.english);
+            }
         } catch (const lv::ERangeError& e) {
             EXPECT_EQ(c.kind, Range);
             EXPECT_NE(std::string(e.what()), "");
