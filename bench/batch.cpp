@@ -122,7 +122,8 @@ int main(int argc, char** argv) {
             if (!sync) hooks.Sync = [](int) { return 0; };
             lv::TSaveHooks old = lv::SetSaveHooks(hooks);
             lv::TSong song;
-            lv::TBatchRunner runner(song);
+            lv::TSongContext ctx;
+            lv::TBatchRunner runner(song, ctx);
             t = std::chrono::steady_clock::now();
             const lv::TBatchResult r =
                 runner.Run(lv::TBatchMode::Update, folder.string(), {}, false);

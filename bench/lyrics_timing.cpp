@@ -37,7 +37,6 @@ lv::TSong MakeLongSong(int syllables) {
     }
     song.SyllableCount = syllables;
     song.MelodyNotes.push_back(lv::MakeEndOfTrack(song.SongEndTick));
-    song.MelodyNoteCount = static_cast<std::int32_t>(song.MelodyNotes.size());
     return song;
 }
 
@@ -53,14 +52,15 @@ void Time(const char* name, const std::function<void()>& run) {
 int main(int argc, char** argv) {
     const int syllables = argc > 1 ? std::max(8, std::atoi(argv[1])) : 20000;
     lv::TSong song = MakeLongSong(syllables);
-    std::printf("%d syllables, %d time zones\n", syllables, song.TimeZoneCount);
+    lv::TSongContext ctx;
+    std::printf("%d syllables, %d time zones\n", syllables, song.TimeZoneCount());
     lv::TEditorText editor;
-    Time("StartMtcEditing", [&] { lv::StartMtcEditing(song, editor); });
-    Time("FinishMtcEditing", [&] { lv::FinishMtcEditing(song, editor); });
-    Time("LinkSyllables", [&] { lv::LinkSyllables(song); });
-    Time("QuantizeLyrics", [&] { lv::QuantizeLyrics(song); });
-    Time("UndoQuantizeLyrics", [&] { lv::UndoQuantizeLyrics(song); });
-    Time("MoveLyrics +750 ms", [&] { lv::MoveLyrics(song, 750); });
-    Time("MoveLyrics -750 ms", [&] { lv::MoveLyrics(song, -750); });
+    Time("StartMtcEditing", [&] { lv::StartMtcEditing(song, ctx, editor); });
+    Time("FinishMtcEditing", [&] { lv::FinishMtcEditing(song, ctx, editor); });
+    Time("LinkSyllables", [&] { lv::LinkSyllables(song, ctx); });
+    Time("QuantizeLyrics", [&] { lv::QuantizeLyrics(song, ctx); });
+    Time("UndoQuantizeLyrics", [&] { lv::UndoQuantizeLyrics(song, ctx); });
+    Time("MoveLyrics +750 ms", [&] { lv::MoveLyrics(song, ctx, 750); });
+    Time("MoveLyrics -750 ms", [&] { lv::MoveLyrics(song, ctx, -750); });
     return 0;
 }

@@ -90,6 +90,7 @@ struct TFigures {
 
 // The upkeep steps on a song whose maps are complete.
 TFigures TimeSteps(lv::TSong& song, bool extract) {
+    lv::TSongContext ctx;
     TFigures f;
     auto t = Clock::now();
     lv::BuildTimeZones(song);
@@ -112,10 +113,10 @@ TFigures TimeSteps(lv::TSong& song, bool extract) {
     f.View = MsSince(t);
     t = Clock::now();
     for (std::int32_t i = 0; i < song.SyllableCount; ++i)
-        lv::HighlightSyllable(song, i, view);
+        lv::HighlightSyllable(song, ctx, i, view);
     f.Highlight = MsSince(t);
     t = Clock::now();
-    if (song.SyllableCount > 0) lv::RebuildLyricEvents(song);
+    if (song.SyllableCount > 0) lv::RebuildLyricEvents(song, ctx);
     f.Rebuild = MsSince(t);
     return f;
 }
@@ -176,7 +177,7 @@ int Folder(const std::string& dir) {
             const TFigures f = TimeSteps(song, false);
             std::printf("%-50s zones %4d  syllables %5d  length %7d ms  time map %.3f ms  "
                         "upkeep %.3f ms\n",
-                        name.c_str(), song.TimeZoneCount, song.SyllableCount, song.SongLengthMs,
+                        name.c_str(), song.TimeZoneCount(), song.SyllableCount, song.SongLengthMs,
                         f.Zones + f.Times, f.PosTexts + f.View + f.Highlight + f.Rebuild);
         } catch (const std::exception& e) {
             ++failed;

@@ -36,10 +36,11 @@ int BenchGenerated(int rounds) {
     std::printf("generated song: %zu bytes, %lld events\n", g.Image.size(),
                 static_cast<long long>(g.Events));
     lv::TSong song;
+    lv::TSongContext ctx;
     double best = 1e9, total = 0;
     for (int r = 0; r < rounds; ++r) {
         const auto start = Clock::now();
-        lv::OpenSongFromImage(song, g.Image, "bench.mid");
+        lv::OpenSongFromImage(song, ctx, g.Image, "bench.mid");
         const double s = Seconds(Clock::now() - start);
         best = std::min(best, s);
         total += s;
@@ -51,7 +52,7 @@ int BenchGenerated(int rounds) {
         // A fresh copy of the file's bytes per round, as the open pipeline has.
         const lv::AByte image = g.Image;
         const auto start = Clock::now();
-        lv::ReadMidiFile(raw, image);
+        lv::ReadMidiFile(raw, ctx, image);
         readBest = std::min(readBest, Seconds(Clock::now() - start));
     }
     std::printf("syllables %d, tracks %d, song length %d ms\n", song.SyllableCount, song.TrackCount,

@@ -69,12 +69,13 @@ int main() {
             double fastest = 1e300;
             for (int run = 0; run < 5; ++run) {
                 lv::TSong song = MakeSong(lines * 2000);
+                lv::TSongContext ctx;
                 lv::TEditorText editor = base;
-                lv::FinishEditing(song, editor);
-                lv::StartEditing(song, editor);
+                lv::FinishEditing(song, ctx, editor);
+                lv::StartEditing(song, ctx, editor);
                 edit(editor.Lines);
                 const auto a = clock::now();
-                lv::FinishEditing(song, editor);
+                lv::FinishEditing(song, ctx, editor);
                 fastest = std::min(fastest, Ms(a, clock::now()));
                 if (entries) *entries = song.SyllableCount;
             }

@@ -76,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t switches = data[0];
     const auto division = static_cast<std::uint16_t>((data[1] << 8) | data[2]);
     lv::TSong song = MakeSong(division == 0 ? 1 : division);
+    lv::TSongContext ctx;
     song.SongLoaded = true;
     song.Config.CopyrightString = (switches & 1) ? "(c) Lyrivox" : "";
     song.Config.XF_DeleteChordHelper = (switches & 2) != 0;
@@ -123,17 +124,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string view = lv::FillTextView(song);
     Check(view == lv::BuildViewText(song));
     for (std::int32_t i = -1; i <= song.SyllableCount; ++i) {
-        const lv::THighlight h = lv::HighlightSyllable(song, i, view);
+        const lv::THighlight h = lv::HighlightSyllable(song, ctx, i, view);
         Check(h.Apply == (i >= 0 && i < song.SyllableCount));
         if (!h.Apply) continue;
         const auto end = static_cast<std::int32_t>(view.size());
         Check(0 <= h.SelStart && h.SelStart <= h.SelEnd && h.SelEnd <= end);
         Check(h.SelEnd <= h.ScrollCaret && h.ScrollCaret <= end);
         // A view text that no longer matches the table is no failure either.
-        lv::HighlightSyllable(song, i, view.substr(0, view.size() / 2));
+        lv::HighlightSyllable(song, ctx, i, view.substr(0, view.size() / 2));
     }
 
-    lv::RebuildLyricEvents(song);
+    lv::RebuildLyricEvents(song, ctx);
     if (song.SyllableCount > 0) CheckLyricsTrack(song);
     return 0;
 }

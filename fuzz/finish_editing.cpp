@@ -49,13 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2 || size > 20000) return 0;
     static const std::int32_t kEnds[] = {0, 30, 1000, 20000};
     lv::TSong song = MakeFuzzSong(kEnds[data[0] % 4], data[1] % 40);
-    song.SelectedSyllable = data[0] / 4 % 20;
-    song.RulesQuestionPending = (data[1] & 0x80) != 0; // answered No: nothing may change
+    lv::TSongContext ctx;
+    ctx.SelectedSyllable = data[0] / 4 % 20;
+    ctx.RulesQuestionPending = (data[1] & 0x80) != 0; // answered No: nothing may change
 
     lv::TEditorText editor;
     editor.SetText(std::string(reinterpret_cast<const char*>(data + 2), size - 2));
     const std::int32_t oldCount = song.SyllableCount;
-    if (!lv::FinishEditing(song, editor)) {
+    if (!lv::FinishEditing(song, ctx, editor)) {
         if (song.SyllableCount != oldCount) std::abort();
         return 0;
     }
@@ -68,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::int32_t> ticks;
     for (std::int32_t i = 0; i < song.SyllableCount; ++i)
         ticks.push_back(song.Syllables[std::size_t(i)].Tick);
-    lv::StartEditing(song, editor);
-    if (lv::FinishEditing(song, editor) && std::int32_t(ticks.size()) == song.SyllableCount)
+    lv::StartEditing(song, ctx, editor);
+    if (lv::FinishEditing(song, ctx, editor) && std::int32_t(ticks.size()) == song.SyllableCount)
         for (std::int32_t i = 0; i < song.SyllableCount; ++i)
             if (song.Syllables[std::size_t(i)].Tick != ticks[std::size_t(i)]) std::abort();
     CheckOrder(song);

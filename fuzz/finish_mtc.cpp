@@ -42,16 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto numerator = static_cast<std::uint8_t>(1 + data[1] % 12);
     const auto denomExp = static_cast<std::uint8_t>(data[2] % 4);
     lv::TSong song;
+    lv::TSongContext ctx;
     try {
         song = MakeFuzzSong(division, numerator, denomExp);
     } catch (const std::exception&) {
         return 0; // a time map the song could not have
     }
-    song.SelectedSyllable = data[3] % 10;
+    ctx.SelectedSyllable = data[3] % 10;
 
     lv::TEditorText editor;
     editor.SetText(std::string(reinterpret_cast<const char*>(data + 4), size - 4));
-    const auto result = lv::FinishMtcEditing(song, editor);
+    const auto result = lv::FinishMtcEditing(song, ctx, editor);
     if (result.Status != lv::TMtcFinishStatus::Done) {
         if (song.SyllableCount != 8) std::abort(); // a refused text changes no entry
         return 0;
@@ -65,6 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Editing again starts from what was taken.
     lv::TEditorText again;
-    lv::StartMtcEditing(song, again);
+    lv::StartMtcEditing(song, ctx, again);
     return 0;
 }

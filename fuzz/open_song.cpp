@@ -21,9 +21,9 @@ class TScriptedDialogs : public lv::TUserDialogs {
     bool Yes;
 };
 
-void Open(lv::TSong& song, const std::uint8_t* data, std::size_t size) {
+void Open(lv::TSong& song, lv::TSongContext& ctx, const std::uint8_t* data, std::size_t size) {
     try {
-        lv::OpenSongFromImage(song, lv::AByte(data, data + size), "fuzz.mid");
+        lv::OpenSongFromImage(song, ctx, lv::AByte(data, data + size), "fuzz.mid");
     } catch (const lv::EMidiError&) {
     } catch (const lv::ERangeError&) {
     }
@@ -35,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 1 << 17) return 0;
     const std::uint8_t mode = size > 0 ? data[0] : 0;
     lv::TSong song;
+    lv::TSongContext ctx;
     song.Config.PrevCommandMode = mode & 1;
     song.Config.InsertController32 = mode & 2;
     song.Config.DeleteController32 = mode & 4;
@@ -45,11 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     song.Config.Controller32Value = mode;
     song.Language = (mode & 64) ? "Deutsch" : "English";
     TScriptedDialogs dialogs(mode & 128);
-    song.Dialogs = &dialogs;
+    ctx.Dialogs = &dialogs;
 
     // The whole input as a file, then once more into the same song, which
     // first releases the previous one.
-    Open(song, data, size);
-    if (size > 1) Open(song, data + 1, size - 1);
+    Open(song, ctx, data, size);
+    if (size > 1) Open(song, ctx, data + 1, size - 1);
     return 0;
 }

@@ -13,10 +13,10 @@
 #include "edits/Transpose.h"
 #include "lyrics/Timing.h"
 #include "model/LyricHeader.h"
-#include "session/OpenSong.h"
 #include "model/TimeMap.h"
 #include "playback/Position.h"
 #include "playback/TempoEvents.h"
+#include "session/OpenSong.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The whole input is the song, so real files are good starting inputs;
@@ -30,8 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string entry = std::to_string(sum % 1000) + "." + std::to_string((sum / 1000) % 20) +
                               (sum % 7 == 0 ? "x" : "");
     lv::TSong song;
+    lv::TSongContext ctx;
     try {
-        lv::OpenSongFromImage(song, lv::AByte(data, data + size), "fuzz.mid");
+        lv::OpenSongFromImage(song, ctx, lv::AByte(data, data + size), "fuzz.mid");
     } catch (const std::exception&) {
         return 0;
     }
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const lv::AHyphens before = song.Syllables;
         const std::int32_t count = song.SyllableCount;
         const auto ms = static_cast<std::int32_t>((sum / 6480u) % 40001u) - 20000;
-        const bool moved = lv::MoveLyrics(song, ms);
+        const bool moved = lv::MoveLyrics(song, ctx, ms);
         if (song.SyllableCount != count) std::abort();
         for (std::int32_t i = 0; i < count; ++i) {
             const auto& now = song.Syllables[std::size_t(i)];

@@ -43,8 +43,9 @@ int RunBatch(const TArgs& args, const TSongOptions& options) {
     TCliDialogs dialogs(options.AnswerYes);
     TSong song;
     ApplySongOptions(options, song);
-    song.Dialogs = &dialogs;
-    TBatchRunner runner(song);
+    TSongContext context;
+    context.Dialogs = &dialogs;
+    TBatchRunner runner(song, context);
     // A Lyrics.txt the census did not write is the user's own: kept unless told.
     runner.ForeignCensusFile =
         args.Has("--overwrite") ? TForeignCensusFile::Overwrite : TForeignCensusFile::Refuse;

@@ -343,7 +343,8 @@ void PrintJson(TSong& s, bool events) {
     PutRecords(j, "TimeSigns", s.TimeSigns, EntriesInUse(s.TimeSigns, s.TimeSignCount),
                kTimeSignFields);
     PutRecords(j, "TimeZones", s.TimeZones,
-               EntriesWithSentinels(s.TimeZones, s.TimeZoneCount, s.SongEndTick), kTimeZoneFields);
+               EntriesWithSentinels(s.TimeZones, s.TimeZoneCount(), s.SongEndTick),
+               kTimeZoneFields);
     PutRecords(j, "Syllables", s.Syllables, EntriesInUse(s.Syllables, s.SyllableCount),
                kSyllableFields);
     PutRecords(j, "MelodyNotes", s.MelodyNotes, s.MelodyNotes.size(), kMelodyNoteFields);

@@ -62,7 +62,7 @@ int RunExport(const TArgs& args, const TSongOptions& options) {
     if (target == "-") return WriteText(LyricTextFileContents(song), "-", song.Language);
     CheckOutputFile(target, song.Language);
     opened.Dialogs.Subject = target;
-    return SaveLyricTextFile(song, target) ? 0 : 1;
+    return opened.Session.SaveText(target) ? 0 : 1;
 }
 
 int RunImport(const TArgs& args, const TSongOptions& options) {

@@ -95,7 +95,11 @@ int RunMtcExport(const TArgs& args, const TSongOptions& options) {
     CheckHasLyrics(song, args.Words[0]);
     opened.Session.StartMtcEditing();
     const std::string text = opened.Session.Editor().Text() + "\r\n";
-    if (target != "-" && TextOutputIsSong(song, target)) return 1;
+    if (target != "-") {
+        TSongContext context;
+        context.Dialogs = &opened.Dialogs;
+        if (TextOutputIsSong(song, context, target)) return 1;
+    }
     opened.Session.Close();
     return WriteText(text, target, options.Language);
 }

@@ -99,8 +99,8 @@ int RunPlay(const TArgs& args, const TSongOptions& options) {
     if (out.DeviceCount() == 0) return NoPorts(out);
     if (args.Has("--port"))
         song.Config.MidiOutputDeviceName = ChoosePort(out, args.Value("--port")).Name;
-    TMidiPlayer player(song, out);
-    song.Player = &player;
+    TMidiPlayer player(song, out, &opened.Dialogs);
+    opened.Session.AttachPlayer(&player);
     player.SelectDevice();
     if (player.Devices().empty()) return NoPorts(out);
     if (args.Has("--from")) {

@@ -393,7 +393,7 @@ void TMainForm::ShowSession(std::int32_t scrollFirst) {
     if (Session.TextState() == TTextMenuState::Normal) {
         SetViewText(Session.ViewText());
         MyMemo->setReadOnly(true);
-        HighlightSyllable(Session.Song().SelectedSyllable);
+        HighlightSyllable(Session.Context().SelectedSyllable);
     } else {
         const TEditorText& e = Session.Editor();
         SetViewText(e.Text());

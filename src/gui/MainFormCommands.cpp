@@ -567,7 +567,7 @@ void TMainForm::MainMenu_TextSchriftAuswahlClick() {
         MyMemo->document()->setModified(modified);
     } else {
         SetViewText(Session.ViewText());
-        HighlightSyllable(Session.Song().SelectedSyllable);
+        HighlightSyllable(Session.Context().SelectedSyllable);
     }
 }
 

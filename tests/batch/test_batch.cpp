@@ -101,8 +101,9 @@ TEST(BatchRun, ModesKeepOrConvertFormatsAndCountFailures) {
         const lv::AByte broken = ReadFileBytes(t.Broken);
         TFakeDialogs dialogs;
         lv::TSong song;
-        song.Dialogs = &dialogs;
-        lv::TBatchRunner runner(song);
+        lv::TSongContext ctx;
+        ctx.Dialogs = &dialogs;
+        lv::TBatchRunner runner(song, ctx);
         const lv::TBatchResult r = runner.Run(c.Mode, t.Root);
         const std::string tag = "mode " + std::to_string(static_cast<int>(c.Mode));
         EXPECT_TRUE(r.Ran);
@@ -148,9 +149,10 @@ TEST(BatchRun, GermanReportsAndEmptyFolder) {
     const std::string dir = MakeTempDir("lv-batch");
     TFakeDialogs dialogs;
     lv::TSong song;
-    song.Dialogs = &dialogs;
+    lv::TSongContext ctx;
+    ctx.Dialogs = &dialogs;
     song.Language = "Deutsch";
-    lv::TBatchRunner runner(song);
+    lv::TBatchRunner runner(song, ctx);
     EXPECT_EQ(runner.Run(lv::TBatchMode::Update, dir).Report, "Keine MIDI-Dateien gefunden!");
     WriteFileBytes(dir + "/x.mid", PlainSong(0));
     WriteFileBytes(dir + "/y.mid", PlainSong(1));
@@ -179,8 +181,9 @@ TEST(BatchRun, FileThatCannotBeStoredCountsAsNotProcessed) {
     lv::TSaveHooks old = lv::SetSaveHooks(hooks);
     TFakeDialogs dialogs;
     lv::TSong song;
-    song.Dialogs = &dialogs;
-    lv::TBatchRunner runner(song);
+    lv::TSongContext ctx;
+    ctx.Dialogs = &dialogs;
+    lv::TBatchRunner runner(song, ctx);
     const lv::TBatchResult r = runner.Run(lv::TBatchMode::Update, dir);
     lv::SetSaveHooks(old);
     EXPECT_EQ(r.Errors, 1);
@@ -196,8 +199,9 @@ TEST(BatchRun, CancelLetsTheCurrentFileFinish) {
     const lv::AByte dBefore = ReadFileBytes(t.Root + "/sub1/deeper/d.mid");
     TFakeDialogs dialogs;
     lv::TSong song;
-    song.Dialogs = &dialogs;
-    lv::TBatchRunner runner(song);
+    lv::TSongContext ctx;
+    ctx.Dialogs = &dialogs;
+    lv::TBatchRunner runner(song, ctx);
     lv::TBatchCallbacks cb;
     int done = 0;
     cb.FileDone = [&](int, const std::string&, bool, const std::string&) {
@@ -218,9 +222,10 @@ TEST(BatchRun, PlaybackSpeedIsHeldAtFullWhileWritingAndRestored) {
     WriteFileBytes(dir + "/s.mid", LyricSong(1));
     TFakeDialogs dialogs;
     lv::TSong song;
-    song.Dialogs = &dialogs;
+    lv::TSongContext ctx;
+    ctx.Dialogs = &dialogs;
     song.Config.PlaybackSpeed = 3; // 70 %
-    lv::TBatchRunner runner(song);
+    lv::TBatchRunner runner(song, ctx);
     lv::TBatchCallbacks cb;
     int speedDuringRun = -1;
     cb.FileStarted = [&](int, const std::string&) { speedDuringRun = song.Config.PlaybackSpeed; };
@@ -243,10 +248,11 @@ TEST(BatchRun, Controller32QuestionCanStopTheRun) {
         TFakeDialogs dialogs;
         dialogs.Answers = {stop};
         lv::TSong song;
-        song.Dialogs = &dialogs;
+        lv::TSongContext ctx;
+        ctx.Dialogs = &dialogs;
         song.Language = german ? "Deutsch" : "Englisch";
         song.Config.InsertController32 = true;
-        lv::TBatchRunner runner(song);
+        lv::TBatchRunner runner(song, ctx);
         const lv::TBatchResult r = runner.Run(lv::TBatchMode::Update, dir);
         ASSERT_FALSE(dialogs.Log.empty());
         EXPECT_TRUE(dialogs.Log[0].IsQuestion);
@@ -285,8 +291,9 @@ TEST(BatchRun, KarFilesAreSongsToo) {
         for (const auto mode : {lv::TBatchMode::ConvertToF0, lv::TBatchMode::Search}) {
             TFakeDialogs dialogs;
             lv::TSong song;
-            song.Dialogs = &dialogs;
-            lv::TBatchRunner runner(song);
+            lv::TSongContext ctx;
+            ctx.Dialogs = &dialogs;
+            lv::TBatchRunner runner(song, ctx);
             const lv::TBatchResult r = runner.Run(mode, dir);
             EXPECT_EQ(r.Found, static_cast<int>(c.Files.size()));
             EXPECT_EQ(r.Errors, 0);
@@ -317,9 +324,10 @@ TEST(BatchRun, NoSongsNoCensusFile) {
     for (const char* language : {"Englisch", "Deutsch"}) {
         TFakeDialogs dialogs;
         lv::TSong song;
-        song.Dialogs = &dialogs;
+        lv::TSongContext ctx;
+        ctx.Dialogs = &dialogs;
         song.Language = language;
-        lv::TBatchRunner runner(song);
+        lv::TBatchRunner runner(song, ctx);
         const lv::TBatchResult r = runner.Run(lv::TBatchMode::Search, dir);
         EXPECT_EQ(r.Found, 0);
         EXPECT_EQ(r.Report, std::string(language) == "Deutsch" ? "Keine MIDI-Dateien gefunden!"
@@ -370,8 +378,9 @@ TEST(BatchCensus, AForeignLyricsTxtIsKeptUnlessTheUserSaysOtherwise) {
         TFakeDialogs dialogs;
         dialogs.Answers = {c.Answer};
         lv::TSong song;
-        song.Dialogs = &dialogs;
-        lv::TBatchRunner runner(song);
+        lv::TSongContext ctx;
+        ctx.Dialogs = &dialogs;
+        lv::TBatchRunner runner(song, ctx);
         runner.ForeignCensusFile = c.Policy;
         const lv::TBatchResult r = runner.Run(lv::TBatchMode::Search, dir);
         EXPECT_EQ(r.Ran, c.Replaced);
@@ -394,8 +403,9 @@ TEST(BatchCensus, AForeignLyricsTxtIsKeptUnlessTheUserSaysOtherwise) {
     WriteFileBytes(census, {'o', 'l', 'd', '\t', 'n', '\r', '\n'});
     TFakeDialogs dialogs;
     lv::TSong song;
-    song.Dialogs = &dialogs;
-    lv::TBatchRunner runner(song);
+    lv::TSongContext ctx;
+    ctx.Dialogs = &dialogs;
+    lv::TBatchRunner runner(song, ctx);
     runner.ForeignCensusFile = lv::TForeignCensusFile::Refuse;
     EXPECT_TRUE(runner.Run(lv::TBatchMode::Search, dir).Ran);
     EXPECT_EQ(ReadFileBytes(census), list);

@@ -37,11 +37,12 @@ TEST(CorpusEditing, StartThenFinishKeepsEveryTickAndTheTextSurvivesSaving) {
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         lv::TSong song;
+        lv::TSongContext ctx;
         lvtest::TFakeDialogs dialogs;
         dialogs.DefaultAnswer = true;
-        song.Dialogs = &dialogs;
+        ctx.Dialogs = &dialogs;
         try {
-            lv::OpenSong(song, file);
+            lv::OpenSong(song, ctx, file);
         } catch (const std::exception&) {
             continue; // files the reader refuses are the reader's tests
         }
@@ -50,20 +51,20 @@ TEST(CorpusEditing, StartThenFinishKeepsEveryTickAndTheTextSurvivesSaving) {
         ++withLyrics;
         // Finish once so the table is one this editor made, then again.
         lv::TEditorText editor;
-        lv::StartEditing(song, editor);
-        ASSERT_TRUE(lv::FinishEditing(song, editor));
+        lv::StartEditing(song, ctx, editor);
+        ASSERT_TRUE(lv::FinishEditing(song, ctx, editor));
         const auto made = lvtest::SyllableRows(song);
         const std::vector<std::string> text = lv::LyricTextLines(song);
 
-        lv::StartEditing(song, editor);
-        ASSERT_TRUE(lv::FinishEditing(song, editor));
+        lv::StartEditing(song, ctx, editor);
+        ASSERT_TRUE(lv::FinishEditing(song, ctx, editor));
         EXPECT_EQ(lvtest::SyllableRows(song), made);
 
         const std::string path = dir + "/lyric.txt";
-        ASSERT_TRUE(lv::SaveLyricTextFile(song, path));
-        ASSERT_TRUE(lv::LoadLyricTextFile(song, editor, path, 1, nullptr, dir).Loaded);
+        ASSERT_TRUE(lv::SaveLyricTextFile(song, ctx, path));
+        ASSERT_TRUE(lv::LoadLyricTextFile(song, ctx, editor, path, 1, nullptr, dir).Loaded);
         EXPECT_EQ(editor.Lines, text);
-        ASSERT_TRUE(lv::FinishEditing(song, editor));
+        ASSERT_TRUE(lv::FinishEditing(song, ctx, editor));
         EXPECT_EQ(lvtest::SyllableRows(song), made);
         EXPECT_EQ(lvtest::CheckTrackInvariants(song), "");
     }

@@ -42,22 +42,23 @@ Rows Sung(const lv::TSong& song) {
 struct TOpened {
     lvtest::TFakeDialogs Dialogs;
     lv::TSong Song;
+    lv::TSongContext Context;
     TOpened() {
         Dialogs.DefaultAnswer = true;
-        Song.Dialogs = &Dialogs;
+        Context.Dialogs = &Dialogs;
     }
 };
 
 // Opens, saves in the song's own format, opens again: the whole table stays.
 void ExpectSaveKeepsTheTable(const lv::AByte& image, const std::string& dir) {
     TOpened first;
-    lv::OpenSongFromImage(first.Song, image, dir + "/song.mid");
+    lv::OpenSongFromImage(first.Song, first.Context, image, dir + "/song.mid");
     const Rows before = lvtest::SyllableRows(first.Song);
     const lv::AByte saved = first.Song.SourceFormat == 0
                                 ? lv::BuildFormat0Image(first.Song, dir + "/song.mid")
                                 : lv::BuildFormat1Image(first.Song);
     TOpened second;
-    lv::OpenSongFromImage(second.Song, saved, dir + "/song.mid");
+    lv::OpenSongFromImage(second.Song, second.Context, saved, dir + "/song.mid");
     EXPECT_EQ(lvtest::SyllableRows(second.Song), before);
 }
 
@@ -65,14 +66,15 @@ void ExpectSaveKeepsTheTable(const lv::AByte& image, const std::string& dir) {
 void ExpectExportImportKeepsTheLyric(const lv::AByte& image, const std::string& dir) {
     TOpened opened;
     lv::TSong& song = opened.Song;
-    lv::OpenSongFromImage(song, image, dir + "/song.mid");
+    lv::TSongContext& ctx = opened.Context;
+    lv::OpenSongFromImage(song, ctx, image, dir + "/song.mid");
     if (song.SyllableCount == 0 || lv::LyricTextLines(song).size() <= 2) return;
     const Rows before = Sung(song);
     const std::string text = dir + "/lyric.txt";
-    ASSERT_TRUE(lv::SaveLyricTextFile(song, text));
+    ASSERT_TRUE(lv::SaveLyricTextFile(song, ctx, text));
     lv::TEditorText editor;
-    ASSERT_TRUE(lv::LoadLyricTextFile(song, editor, text, 1, nullptr, dir).Loaded);
-    ASSERT_TRUE(lv::FinishEditing(song, editor));
+    ASSERT_TRUE(lv::LoadLyricTextFile(song, ctx, editor, text, 1, nullptr, dir).Loaded);
+    ASSERT_TRUE(lv::FinishEditing(song, ctx, editor));
     EXPECT_EQ(Sung(song), before);
     EXPECT_EQ(lvtest::CheckTrackInvariants(song), "");
 }
@@ -239,7 +241,7 @@ TEST(LyricRoundTrip, SongsShapedLikeRealOnesKeepEverySyllable) {
     for (const auto& [name, image] : ShapedSongs()) {
         SCOPED_TRACE(name);
         TOpened opened;
-        lv::OpenSongFromImage(opened.Song, image, dir + "/song.mid");
+        lv::OpenSongFromImage(opened.Song, opened.Context, image, dir + "/song.mid");
         ASSERT_GT(opened.Song.SyllableCount, 100);
         ExpectSaveKeepsTheTable(image, dir);
         ExpectExportImportKeepsTheLyric(image, dir);
@@ -257,7 +259,7 @@ TEST(LyricRoundTrip, EveryCorpusSongKeepsEverySyllable) {
         const lv::AByte image = lvtest::ReadFileBytes(file);
         try {
             TOpened probe;
-            lv::OpenSongFromImage(probe.Song, image, file);
+            lv::OpenSongFromImage(probe.Song, probe.Context, image, file);
         } catch (const std::exception&) {
             continue; // files the reader refuses are the reader's tests
         }

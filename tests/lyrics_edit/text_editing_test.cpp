@@ -30,7 +30,7 @@ struct TEditFixture : ::testing::Test {
         setup.SongEndTick = 20000;
         song = lvtest::MakeSong(setup);
         dialogs.DefaultAnswer = true;
-        song.Dialogs = &dialogs;
+        ctx.Dialogs = &dialogs;
     }
     // A timed song: title, artist, two lyric lines.
     void UseTimedTable() {
@@ -47,9 +47,10 @@ struct TEditFixture : ::testing::Test {
     }
     bool Finish(const Texts& lines) {
         editor.Lines = lines;
-        return lv::FinishEditing(song, editor);
+        return lv::FinishEditing(song, ctx, editor);
     }
     lv::TSong song;
+    lv::TSongContext ctx;
     lvtest::TFakeDialogs dialogs;
     TEditorText editor;
 };
@@ -150,16 +151,16 @@ TEST_F(TEditFixture, StartEditingShowsSeparatorsAndEscapes) {
                                 {1320, "end"},
                                 {1330, "\r"},
                                 {1340, "last "}});
-    lv::StartEditing(song, editor);
+    lv::StartEditing(song, ctx, editor);
     EXPECT_EQ(editor.Lines, (Texts{"Song", "Artist", "==== Hel-lo two_words-x=y-end", "last "}));
-    EXPECT_TRUE(song.EditMode);
+    EXPECT_TRUE(ctx.EditMode);
     EXPECT_FALSE(editor.ReadOnly);
 }
 
 TEST_F(TEditFixture, StartEditingPutsTheCaretAfterTheSelectedSyllable) {
     UseTimedTable();
-    song.SelectedSyllable = 5; // "di ": text "Song\r\nArtist\r\nla di da..."
-    const lv::TEditCaret caret = lv::StartEditing(song, editor);
+    ctx.SelectedSyllable = 5; // "di ": text "Song\r\nArtist\r\nla di da..."
+    const lv::TEditCaret caret = lv::StartEditing(song, ctx, editor);
     const std::string text = editor.Text();
     EXPECT_EQ(text.substr(0, std::size_t(caret.Caret)), "Song\r\nArtist\r\nla di ");
     EXPECT_EQ(caret.ScrollCaret, std::int32_t(text.size())); // fewer than four lines follow
@@ -174,8 +175,8 @@ TEST_F(TEditFixture, StartEditingScrollsToTheFourthLineAfterTheCurrentOne) {
         rows.push_back({1010 + 100 * line, "\r"});
     }
     lvtest::SetSyllables(song, rows);
-    song.SelectedSyllable = 4 + 3 * 3 + 1; // "x" of "l3 x", editor line index 5
-    const lv::TEditCaret caret = lv::StartEditing(song, editor);
+    ctx.SelectedSyllable = 4 + 3 * 3 + 1; // "x" of "l3 x", editor line index 5
+    const lv::TEditCaret caret = lv::StartEditing(song, ctx, editor);
     const std::string text = editor.Text();
     // Caret right after "x" (a line break follows: no separator); the view
     // scrolls to the end of line index 9, "l7 x".
@@ -196,20 +197,20 @@ TEST_F(TEditFixture, StartThenFinishKeepsEntriesAndTicks) {
     for (std::int32_t i = 0; i < song.SyllableCount; ++i)
         song.Syllables[std::size_t(i)].Tick = song.Syllables[std::size_t(i)].SavedTick =
             1000 + 50 * i;
-    lv::FinishEditing(song, editor); // settle the header ticks
+    lv::FinishEditing(song, ctx, editor); // settle the header ticks
     const Rows before = lvtest::SyllableRows(song);
 
-    lv::StartEditing(song, editor);
-    ASSERT_TRUE(lv::FinishEditing(song, editor));
+    lv::StartEditing(song, ctx, editor);
+    ASSERT_TRUE(lv::FinishEditing(song, ctx, editor));
     EXPECT_EQ(lvtest::SyllableRows(song), before);
-    EXPECT_FALSE(song.EditMode);
+    EXPECT_FALSE(ctx.EditMode);
     EXPECT_TRUE(editor.ReadOnly);
 }
 
 TEST_F(TEditFixture, FinishingWritesTheLyricEventsAndPositions) {
     UseTimedTable();
-    lv::StartEditing(song, editor);
-    ASSERT_TRUE(lv::FinishEditing(song, editor));
+    lv::StartEditing(song, ctx, editor);
+    ASSERT_TRUE(lv::FinishEditing(song, ctx, editor));
     const Rows lyrics = lvtest::MetaRows(song, song.LyricsTrackIndex(), 5);
     EXPECT_EQ(lyrics, lvtest::SyllableRows(song));
     EXPECT_EQ(song.Syllables[4].PosText, lv::TickToPosText(song, 960));
@@ -366,9 +367,9 @@ TEST_F(TEditFixture, SongWithoutTitleAndArtistKeepsItsTwoEmptyLines) {
     const Rows table = {{108, "\r"},  {112, "\r"},    {4320, "la "}, {4800, "di"},
                         {4804, "\r"}, {5280, "one "}, {5760, "two"}};
     lvtest::SetSyllables(song, table);
-    lv::StartEditing(song, editor);
+    lv::StartEditing(song, ctx, editor);
     EXPECT_EQ(editor.Lines, (Texts{"", "", "la di", "one two"}));
-    ASSERT_TRUE(lv::FinishEditing(song, editor));
+    ASSERT_TRUE(lv::FinishEditing(song, ctx, editor));
     EXPECT_EQ(lvtest::SyllableRows(song), table);
     EXPECT_EQ(editor.Text().rfind("\r\n\r\nla di", 0), 0u);
 
@@ -435,13 +436,13 @@ TEST_F(TEditFixture, ShortSongWithLongLyricStaysInTickOrder) {
 TEST_F(TEditFixture, RulesQuestionNoKeepsEverything) {
     UseTimedTable();
     const Rows before = lvtest::SyllableRows(song);
-    song.RulesQuestionPending = true;
-    song.EditMode = true;
+    ctx.RulesQuestionPending = true;
+    ctx.EditMode = true;
     dialogs.Answers = {false};
     EXPECT_FALSE(Finish({"X", "Y", "new text"}));
     EXPECT_EQ(lvtest::SyllableRows(song), before);
-    EXPECT_TRUE(song.RulesQuestionPending);
-    EXPECT_TRUE(song.EditMode);
+    EXPECT_TRUE(ctx.RulesQuestionPending);
+    EXPECT_TRUE(ctx.EditMode);
     EXPECT_EQ(editor.Lines, (Texts{"X", "Y", "new text"}));
     ASSERT_EQ(dialogs.Log.size(), 1u);
     EXPECT_TRUE(dialogs.Log[0].IsQuestion);
@@ -450,17 +451,17 @@ TEST_F(TEditFixture, RulesQuestionNoKeepsEverything) {
 
     dialogs.Answers = {true};
     EXPECT_TRUE(Finish({"X", "Y", "new text"}));
-    EXPECT_FALSE(song.RulesQuestionPending);
-    EXPECT_FALSE(song.EditMode);
+    EXPECT_FALSE(ctx.RulesQuestionPending);
+    EXPECT_FALSE(ctx.EditMode);
     // Asked once only: the next finish goes through without a question.
-    lv::StartEditing(song, editor);
-    EXPECT_TRUE(lv::FinishEditing(song, editor));
+    lv::StartEditing(song, ctx, editor);
+    EXPECT_TRUE(lv::FinishEditing(song, ctx, editor));
     EXPECT_EQ(dialogs.Log.size(), 2u);
 }
 
 TEST_F(TEditFixture, RulesQuestionInGerman) {
     song.Language = "Deutsch";
-    song.RulesQuestionPending = true;
+    ctx.RulesQuestionPending = true;
     dialogs.Answers = {false};
     Finish({"X", "Y", "z"});
     ASSERT_EQ(dialogs.Log.size(), 1u);
@@ -469,16 +470,16 @@ TEST_F(TEditFixture, RulesQuestionInGerman) {
 
 TEST_F(TEditFixture, TwoLinesOrFewerKeepEditing) {
     UseTimedTable();
-    song.EditMode = true;
+    ctx.EditMode = true;
     EXPECT_FALSE(Finish({"Song", "Artist"}));
-    EXPECT_TRUE(song.EditMode);
+    EXPECT_TRUE(ctx.EditMode);
     EXPECT_EQ(song.SyllableCount, 10);
 }
 
 TEST_F(TEditFixture, TextOfBlankLinesEmptiesTheTableAndTheLyricEvents) {
     UseTimedTable();
-    lv::StartEditing(song, editor);
-    ASSERT_TRUE(lv::FinishEditing(song, editor));
+    lv::StartEditing(song, ctx, editor);
+    ASSERT_TRUE(lv::FinishEditing(song, ctx, editor));
     ASSERT_FALSE(lvtest::MetaRows(song, song.LyricsTrackIndex(), 5).empty());
     EXPECT_TRUE(Finish({" ", "", "   "}));
     EXPECT_EQ(song.SyllableCount, 0);

@@ -45,17 +45,18 @@ struct TImportFixture : ::testing::Test {
     void SetUp() override {
         dir = lvtest::MakeTempDir("lv_textimport");
         song = lvtest::MakeSong();
-        song.Dialogs = &dialogs;
+        ctx.Dialogs = &dialogs;
         editor.Lines = {"typed", "text", "kept"};
     }
     lv::TTextLoadResult Load(const std::string& name, const std::string& contents, int filter,
                              lv::TOfficeConverter* conv = nullptr) {
         const std::string path = dir + "/" + name;
         WriteText(path, contents);
-        return lv::LoadLyricTextFile(song, editor, path, filter, conv, dir);
+        return lv::LoadLyricTextFile(song, ctx, editor, path, filter, conv, dir);
     }
     std::string dir;
     lv::TSong song;
+    lv::TSongContext ctx;
     lvtest::TFakeDialogs dialogs;
     lv::TEditorText editor;
 };
@@ -67,8 +68,8 @@ TEST_F(TImportFixture, PlainTextIsCleanedAndStartsEditing) {
     // Leading blanks go, the blank artist line stays, the blank after it goes,
     // three blank lines become one, tabs fill up to 8 columns.
     EXPECT_EQ(editor.Lines, (Texts{"Song", "", "la      di", "", "it's", "        x"}));
-    EXPECT_TRUE(song.EditMode);
-    EXPECT_TRUE(song.RulesQuestionPending);
+    EXPECT_TRUE(ctx.EditMode);
+    EXPECT_TRUE(ctx.RulesQuestionPending);
     EXPECT_FALSE(editor.ReadOnly);
     EXPECT_EQ(editor.SelStart, 0);
     EXPECT_TRUE(dialogs.Log.empty());
@@ -119,19 +120,19 @@ TEST_F(TImportFixture, EmptyFilesGiveTheEmptyMessageAndKeepTheEditor) {
         EXPECT_EQ(dialogs.Log[0].Text, "The file \"" + path + "\"\ris empty - converting aborted!");
         EXPECT_EQ(dialogs.Log[0].Caption, "Lyrivox");
         EXPECT_EQ(editor.Lines, (Texts{"typed", "text", "kept"}));
-        EXPECT_FALSE(song.EditMode);
+        EXPECT_FALSE(ctx.EditMode);
     }
 }
 
 TEST_F(TImportFixture, MissingFileIsReportedAndLosesNothing) {
     song.Language = "Deutsch";
-    const auto r = lv::LoadLyricTextFile(song, editor, dir + "/nope.txt", 1, nullptr, dir);
+    const auto r = lv::LoadLyricTextFile(song, ctx, editor, dir + "/nope.txt", 1, nullptr, dir);
     EXPECT_FALSE(r.Loaded);
     ASSERT_EQ(dialogs.Log.size(), 1u);
     EXPECT_EQ(dialogs.Log[0].Text.substr(0, 10), "Die Datei ");
     EXPECT_EQ(editor.Lines, (Texts{"typed", "text", "kept"}));
     // A folder is no text file either.
-    EXPECT_FALSE(lv::LoadLyricTextFile(song, editor, dir, 1, nullptr, dir).Loaded);
+    EXPECT_FALSE(lv::LoadLyricTextFile(song, ctx, editor, dir, 1, nullptr, dir).Loaded);
 }
 
 TEST_F(TImportFixture, RtfKeepsItsPlainText) {
@@ -201,15 +202,15 @@ TEST_F(TImportFixture, SavedTextLoadsBackUnchangedAndFinishesToTheSameTable) {
                                 {1500, "-dchen"}});
     const auto before = lvtest::SyllableRows(song);
     const std::string path = dir + "/lyric.txt";
-    ASSERT_TRUE(lv::SaveLyricTextFile(song, path));
+    ASSERT_TRUE(lv::SaveLyricTextFile(song, ctx, path));
     const lv::AByte bytes = lvtest::ReadFileBytes(path);
     const std::string saved(bytes.begin(), bytes.end());
     EXPECT_EQ(saved, "Song\r\nThe_Artist\r\n==== Hel-lo two_words x=y\r\n\r\nM\xE4-=dchen\r\n");
 
-    ASSERT_TRUE(lv::LoadLyricTextFile(song, editor, path, 1, nullptr, dir).Loaded);
+    ASSERT_TRUE(lv::LoadLyricTextFile(song, ctx, editor, path, 1, nullptr, dir).Loaded);
     EXPECT_EQ(editor.Text() + "\r\n", saved);
     dialogs.DefaultAnswer = true;
-    ASSERT_TRUE(lv::FinishEditing(song, editor));
+    ASSERT_TRUE(lv::FinishEditing(song, ctx, editor));
     EXPECT_EQ(lvtest::SyllableRows(song), before);
 }
 
@@ -226,7 +227,7 @@ TEST_F(TImportFixture, TextIsNeverSavedOverTheSongItself) {
                                       dir + "/./song.mid", dir + "/link.mid", dir + "/hard.mid"}) {
         SCOPED_TRACE(target);
         dialogs.Log.clear();
-        EXPECT_FALSE(lv::SaveLyricTextFile(song, target));
+        EXPECT_FALSE(lv::SaveLyricTextFile(song, ctx, target));
         EXPECT_EQ(lvtest::ReadFileBytes(dir + "/song.mid"), songBytes);
         ASSERT_EQ(dialogs.Log.size(), 1u);
         EXPECT_EQ(dialogs.Log[0].Text, "The file \"" + target +
@@ -235,10 +236,10 @@ TEST_F(TImportFixture, TextIsNeverSavedOverTheSongItself) {
     }
     EXPECT_TRUE(fs::is_symlink(dir + "/link.mid"));
     // Beside the song it is written as always.
-    EXPECT_TRUE(lv::SaveLyricTextFile(song, dir + "/song.txt"));
+    EXPECT_TRUE(lv::SaveLyricTextFile(song, ctx, dir + "/song.txt"));
     song.Language = "Deutsch";
     dialogs.Log.clear();
-    EXPECT_FALSE(lv::SaveLyricTextFile(song, dir + "/song.mid"));
+    EXPECT_FALSE(lv::SaveLyricTextFile(song, ctx, dir + "/song.mid"));
     ASSERT_EQ(dialogs.Log.size(), 1u);
     EXPECT_EQ(dialogs.Log[0].Text, "Die Datei \"" + dir +
                                        "/song.mid\"\rist das Lied selbst - der Text wird nicht "
@@ -248,7 +249,7 @@ TEST_F(TImportFixture, TextIsNeverSavedOverTheSongItself) {
 TEST_F(TImportFixture, FailedSaveKeepsTheOldFile) {
     lvtest::SetSyllables(song, {{108, "S"}, {112, "\r"}, {116, "A"}, {120, "\r"}, {960, "la"}});
     const std::string path = dir + "/missing_folder/lyric.txt";
-    EXPECT_FALSE(lv::SaveLyricTextFile(song, path));
+    EXPECT_FALSE(lv::SaveLyricTextFile(song, ctx, path));
     ASSERT_EQ(dialogs.Log.size(), 1u);
     EXPECT_NE(dialogs.Log[0].Text.find("cannot be saved"), std::string::npos);
     EXPECT_FALSE(fs::exists(path));

@@ -24,7 +24,6 @@ inline void SetMelody(lv::TSong& song, const std::vector<std::int32_t>& ticks,
                                                       static_cast<std::uint8_t>(vel), ticks[i]));
     }
     song.MelodyNotes.push_back(lv::MakeEndOfTrack(song.SongEndTick));
-    song.MelodyNoteCount = static_cast<std::int32_t>(song.MelodyNotes.size());
     song.HasLastHiddenNote = false;
 }
 

@@ -50,11 +50,12 @@ TEST(Corpus, MtcEditingKeepsEveryTickAndText) {
     for (const auto& path : paths) {
         SCOPED_TRACE(path);
         lv::TSong song;
-        lv::OpenSong(song, path);
+        lv::TSongContext ctx;
+        lv::OpenSong(song, ctx, path);
         const TRows before = SyllableRows(song);
         lv::TEditorText editor;
-        lv::StartMtcEditing(song, editor);
-        ASSERT_EQ(lv::FinishMtcEditing(song, editor).Status, lv::TMtcFinishStatus::Done);
+        lv::StartMtcEditing(song, ctx, editor);
+        ASSERT_EQ(lv::FinishMtcEditing(song, ctx, editor).Status, lv::TMtcFinishStatus::Done);
         EXPECT_EQ(SyllableRows(song), before);
         EXPECT_EQ(CheckTrackInvariants(song), "");
     }
@@ -65,11 +66,12 @@ TEST(Corpus, LinkedSyllablesSitOnMelodyNotes) {
     for (const auto& path : SongsWithLyrics()) {
         SCOPED_TRACE(path);
         lv::TSong song;
+        lv::TSongContext ctx;
         OpenWithMelody(song, path);
         std::set<std::int32_t> onsets;
         for (const auto& n : song.MelodyNotes)
             if ((n.Status & 0xF0) == 0x90 && n.Data2 > 0) onsets.insert(n.Tick);
-        lv::LinkSyllables(song);
+        lv::LinkSyllables(song, ctx);
         EXPECT_TRUE(InTickOrder(SyllableRows(song)));
         EXPECT_TRUE(InTickOrder(MetaRows(song, song.LyricsTrackIndex(), 5)));
         EXPECT_EQ(CheckTrackInvariants(song), "");

@@ -61,7 +61,8 @@ TEST(Linking, SyllablesTakeTheMelodyNotesInTurn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         lv::TSong song = MakeLinkSong(WithHeader(c.Body), c.Notes);
-        lv::LinkSyllables(song);
+        lv::TSongContext ctx;
+        lv::LinkSyllables(song, ctx);
         std::vector<std::int32_t> expected = {108, 112, 120, 124};
         expected.insert(expected.end(), c.Expected.begin(), c.Expected.end());
         EXPECT_EQ(Ticks(song), expected);
@@ -72,27 +73,30 @@ TEST(Linking, SyllablesTakeTheMelodyNotesInTurn) {
 }
 
 TEST(Linking, BarMarkerWithFourLineBreaksKeepsItsTick) {
+    lv::TSongContext ctx;
     lv::TSong song =
         MakeLinkSong(WithHeader({"a", "_takt", "\r", "\r", "\r", "\r", "b"}), {480, 1920});
     song.Syllables[5].Tick = 1000;
-    lv::LinkSyllables(song);
+    lv::LinkSyllables(song, ctx);
     EXPECT_EQ(Ticks(song), (std::vector<std::int32_t>{108, 112, 120, 124, 480, 1000, 1004, 1008,
                                                       1012, 1016, 1920}));
 }
 
 TEST(Linking, BlankLinesAfterTheArtistStayInTheHeader) {
     lv::TSong song = MakeLinkSong({"Song", "\r", "Artist", "\r", "\r", "a"}, {480});
-    lv::LinkSyllables(song);
+    lv::TSongContext ctx;
+    lv::LinkSyllables(song, ctx);
     EXPECT_EQ(Ticks(song), (std::vector<std::int32_t>{108, 112, 120, 124, 132, 480}));
 }
 
 TEST(Linking, HiddenNotesAreSkippedAndComeBack) {
     lv::TSong song = MakeLinkSong(WithHeader({"a", "b", "c"}), {480, 960, 1440, 1920});
+    lv::TSongContext ctx;
     std::next(song.MelodyNotes.begin(), 2)->Flag = 1; // the note at 960
-    lv::LinkSyllables(song);
+    lv::LinkSyllables(song, ctx);
     EXPECT_EQ(Ticks(song), (std::vector<std::int32_t>{108, 112, 120, 124, 480, 1440, 1920}));
     std::next(song.MelodyNotes.begin(), 2)->Flag = 0;
-    lv::LinkSyllables(song);
+    lv::LinkSyllables(song, ctx);
     EXPECT_EQ(Ticks(song), (std::vector<std::int32_t>{108, 112, 120, 124, 480, 960, 1440}));
     // Linking never touches texts or saved ticks.
     EXPECT_EQ(song.Syllables[4].Text, "a");
@@ -101,10 +105,11 @@ TEST(Linking, HiddenNotesAreSkippedAndComeBack) {
 
 TEST(Linking, ZeroVelocityAndOtherStatusNodesDoNotQualify) {
     lv::TSong song = MakeLinkSong(WithHeader({"a", "b"}), {480, 960, 1440});
+    lv::TSongContext ctx;
     auto it = std::next(song.MelodyNotes.begin());
     it->Data2 = 0;                // velocity 0 at 480
     std::next(it)->Status = 0xB0; // a controller at 960
-    lv::LinkSyllables(song);
+    lv::LinkSyllables(song, ctx);
     EXPECT_EQ(Ticks(song), (std::vector<std::int32_t>{108, 112, 120, 124, 1440, 7672}));
 }
 
@@ -122,7 +127,8 @@ TEST(Linking, ShortTablesDoNotFault) {
     };
     for (const auto& t : tables) {
         lv::TSong song = MakeLinkSong(t, {480, 960});
-        lv::LinkSyllables(song);
+        lv::TSongContext ctx;
+        lv::LinkSyllables(song, ctx);
         EXPECT_EQ(song.SyllableCount, static_cast<std::int32_t>(t.size()));
         EXPECT_TRUE(InTickOrder(SyllableRows(song))) << t.size();
         EXPECT_EQ(CheckTrackInvariants(song), "");
@@ -147,7 +153,8 @@ TEST(Linking, TheTableStaysInTickOrder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         lv::TSong song = MakeLinkSong(WithHeader(c.Body), c.Notes);
-        lv::LinkSyllables(song);
+        lv::TSongContext ctx;
+        lv::LinkSyllables(song, ctx);
         EXPECT_TRUE(InTickOrder(SyllableRows(song)));
         EXPECT_TRUE(InTickOrder(MetaRows(song, song.LyricsTrackIndex(), 5)));
         EXPECT_EQ(CheckTrackInvariants(song), "");

@@ -37,19 +37,21 @@ TEST(MtcEditing, SongWithoutTitleAndArtistKeepsItsFirstLineWhereItIs) {
     const TRows table = {{108, "\r"},    {112, "\r"},   {1920, "Hey"}, {1924, "\r"},
                          {2400, "one "}, {2880, "two"}, {2884, "\r"},  {3360, "three"}};
     lv::TSong song = MakeLyricSong(table);
+    lv::TSongContext ctx;
     TEditorText editor;
-    lv::StartMtcEditing(song, editor);
-    EXPECT_EQ(lv::FinishMtcEditing(song, editor).Status, TMtcFinishStatus::Done);
+    lv::StartMtcEditing(song, ctx, editor);
+    EXPECT_EQ(lv::FinishMtcEditing(song, ctx, editor).Status, TMtcFinishStatus::Done);
     EXPECT_EQ(SyllableRows(song), table);
 }
 
 TEST(MtcEditing, StartThenFinishGivesTheSameTable) {
     lv::TSong song = MakeLyricSong(kProgramMade);
+    lv::TSongContext ctx;
     for (std::int32_t i = 0; i < song.SyllableCount; ++i)
         song.Syllables[i].SavedTick = song.Syllables[i].Tick - 7; // an earlier quantize
     TEditorText editor;
-    lv::StartMtcEditing(song, editor);
-    EXPECT_TRUE(song.EditMode);
+    lv::StartMtcEditing(song, ctx, editor);
+    EXPECT_TRUE(ctx.EditMode);
     EXPECT_FALSE(editor.ReadOnly);
     const std::vector<std::string> expectedLines = {
         "001.01.108 My_Song",
@@ -71,12 +73,12 @@ TEST(MtcEditing, StartThenFinishGivesTheSameTable) {
     };
     EXPECT_EQ(editor.Lines, expectedLines);
 
-    const auto r = lv::FinishMtcEditing(song, editor);
+    const auto r = lv::FinishMtcEditing(song, ctx, editor);
     ASSERT_EQ(r.Status, TMtcFinishStatus::Done);
     EXPECT_EQ(SyllableRows(song), kProgramMade);
     for (std::int32_t i = 4; i < song.SyllableCount; ++i)
         EXPECT_EQ(song.Syllables[i].SavedTick, song.Syllables[i].Tick - 7) << i;
-    EXPECT_FALSE(song.EditMode);
+    EXPECT_FALSE(ctx.EditMode);
     EXPECT_TRUE(editor.ReadOnly);
     EXPECT_EQ(editor.Lines[2], "Hallo du");
     EXPECT_EQ(song.Syllables[5].PosText, "002.01.240");
@@ -94,6 +96,7 @@ struct TLayoutCase {
 class MtcLayout : public ::testing::TestWithParam<TLayoutCase> {};
 
 TEST_P(MtcLayout, PositionColumnsFollowTheDigitsOfDivision) {
+    lv::TSongContext ctx;
     const auto c = GetParam();
     const std::int32_t end = c.Tick + 8 * c.Division;
     lv::TSong song = MakeLyricSong({{108, "T"},
@@ -105,12 +108,12 @@ TEST_P(MtcLayout, PositionColumnsFollowTheDigitsOfDivision) {
                                    c.Division, end);
     const TRows before = SyllableRows(song);
     TEditorText editor;
-    lv::StartMtcEditing(song, editor);
+    lv::StartMtcEditing(song, ctx, editor);
     const std::size_t digits = static_cast<std::size_t>(lv::DivisionDigits(c.Division));
     ASSERT_EQ(editor.Lines.size(), 6u);
     EXPECT_EQ(editor.Lines[4], std::string(c.Position) + " Hal-");
     EXPECT_EQ(editor.Lines[4].find(' '), 7 + digits);
-    ASSERT_EQ(lv::FinishMtcEditing(song, editor).Status, TMtcFinishStatus::Done);
+    ASSERT_EQ(lv::FinishMtcEditing(song, ctx, editor).Status, TMtcFinishStatus::Done);
     EXPECT_EQ(SyllableRows(song), before);
 }
 
@@ -125,12 +128,13 @@ INSTANTIATE_TEST_SUITE_P(EveryDigitCount, MtcLayout,
 
 TEST(MtcEditing, ChangingTheTickDigitsOfOneLineMovesOnlyThatEntry) {
     lv::TSong song = MakeLyricSong(kProgramMade);
+    lv::TSongContext ctx;
     for (std::int32_t i = 0; i < song.SyllableCount; ++i)
         song.Syllables[i].SavedTick = 1;
     TEditorText editor;
-    lv::StartMtcEditing(song, editor);
+    lv::StartMtcEditing(song, ctx, editor);
     editor.Lines[5] = "002.01.250 lo ";
-    ASSERT_EQ(lv::FinishMtcEditing(song, editor).Status, TMtcFinishStatus::Done);
+    ASSERT_EQ(lv::FinishMtcEditing(song, ctx, editor).Status, TMtcFinishStatus::Done);
     TRows expected = kProgramMade;
     expected[5].first = 2170;
     EXPECT_EQ(SyllableRows(song), expected);
@@ -140,6 +144,7 @@ TEST(MtcEditing, ChangingTheTickDigitsOfOneLineMovesOnlyThatEntry) {
 
 TEST(MtcEditing, TextColumnRules) {
     lv::TSong song = MakeLyricSong(kProgramMade);
+    lv::TSongContext ctx;
     TEditorText editor;
     editor.Lines = {
         "001.01.000 Song",
@@ -163,7 +168,7 @@ TEST(MtcEditing, TextColumnRules) {
         "003.01.100 ***_Neue_Zeile_***", // breaks at the end go
         "003.01.200 ***_Neue_Zeile_***",
     };
-    ASSERT_EQ(lv::FinishMtcEditing(song, editor).Status, TMtcFinishStatus::Done);
+    ASSERT_EQ(lv::FinishMtcEditing(song, ctx, editor).Status, TMtcFinishStatus::Done);
     const std::vector<std::string> texts = {"Song",  "\r",    "Band",   "\r",  "Hal",
                                             "lo ",   "---- ", "----- ", "- ",  "'cause",
                                             "a-b c", "\r",    "\r",     "end "};
@@ -186,15 +191,16 @@ TEST(MtcEditing, ARejectedPositionNamesItsLineAndChangesNothing) {
         SCOPED_TRACE(bad);
         german = !german;
         lv::TSong song = MakeLyricSong(kProgramMade);
+        lv::TSongContext ctx;
         song.Language = german ? "Deutsch" : "Englisch";
         TFakeDialogs dialogs;
-        song.Dialogs = &dialogs;
+        ctx.Dialogs = &dialogs;
         const auto eventsBefore = MetaRows(song, song.LyricsTrackIndex(), 5);
         TEditorText editor;
-        lv::StartMtcEditing(song, editor);
+        lv::StartMtcEditing(song, ctx, editor);
         editor.Lines.insert(editor.Lines.begin() + 5, "   "); // removed by the clean-up
         editor.Lines[7] = bad + " du";
-        const auto r = lv::FinishMtcEditing(song, editor);
+        const auto r = lv::FinishMtcEditing(song, ctx, editor);
         EXPECT_EQ(r.Status, TMtcFinishStatus::Rejected);
         EXPECT_EQ(r.RejectedLine, 7);
         ASSERT_EQ(dialogs.Log.size(), 1u);
@@ -205,7 +211,7 @@ TEST(MtcEditing, ARejectedPositionNamesItsLineAndChangesNothing) {
         EXPECT_EQ(dialogs.Log[0].Caption, "Lyrivox");
         EXPECT_EQ(SyllableRows(song), kProgramMade);
         EXPECT_EQ(MetaRows(song, song.LyricsTrackIndex(), 5), eventsBefore);
-        EXPECT_TRUE(song.EditMode);
+        EXPECT_TRUE(ctx.EditMode);
         EXPECT_FALSE(editor.ReadOnly);
         EXPECT_EQ(editor.Lines.size(), kProgramMade.size()); // the blank line stays deleted
     }
@@ -216,13 +222,14 @@ TEST(MtcEditing, PositionsGoThroughTheZoneTheyFallInto) {
     setup.SongEndTick = 20000;
     setup.TimeSigns = {{0, 4, 4}, {3840, 3, 4}, {6720, 6, 8}}; // 3/4 from bar 3, 6/8 from bar 5
     lv::TSong song = MakeSong(setup);
+    lv::TSongContext ctx;
     SetSyllables(song, {{108, "T"}, {112, "\r"}, {116, "A"}, {120, "\r"}, {1920, "x"}});
     TEditorText editor;
-    lv::StartMtcEditing(song, editor);
+    lv::StartMtcEditing(song, ctx, editor);
     editor.Lines.push_back("004.02.120 three"); // 3/4: bar 3 starts at 3840
     editor.Lines.push_back("005.03.000 six");   // 6/8: a beat is an eighth
     editor.Lines.push_back("006.01.000 bar");
-    ASSERT_EQ(lv::FinishMtcEditing(song, editor).Status, TMtcFinishStatus::Done);
+    ASSERT_EQ(lv::FinishMtcEditing(song, ctx, editor).Status, TMtcFinishStatus::Done);
     ASSERT_EQ(song.SyllableCount, 8);
     EXPECT_EQ(song.Syllables[5].Tick, 3840 + 4 * 480 + 120);
     EXPECT_EQ(song.Syllables[6].Tick, 6720 + 2 * 240);
@@ -232,15 +239,16 @@ TEST(MtcEditing, PositionsGoThroughTheZoneTheyFallInto) {
 }
 
 TEST(MtcEditing, SongsBeyondBar999KeepTheirPositions) {
+    lv::TSongContext ctx;
     const std::int32_t far = 999 * 1920 + 240; // bar 1000
     lv::TSong song = MakeLyricSong(
         {{108, "T"}, {112, "\r"}, {1912, "A"}, {1916, "\r"}, {1920, "near "}, {far, "far"}}, 480,
         far + 1920);
     const TRows before = SyllableRows(song);
     TEditorText editor;
-    lv::StartMtcEditing(song, editor);
+    lv::StartMtcEditing(song, ctx, editor);
     EXPECT_EQ(editor.Lines[5], "1000.01.240 far-");
-    ASSERT_EQ(lv::FinishMtcEditing(song, editor).Status, TMtcFinishStatus::Done);
+    ASSERT_EQ(lv::FinishMtcEditing(song, ctx, editor).Status, TMtcFinishStatus::Done);
     EXPECT_EQ(SyllableRows(song), before);
 }
 
@@ -260,9 +268,10 @@ TEST(MtcEditing, OddTextsDoNotFault) {
     };
     for (const auto& c : cases) {
         lv::TSong song = MakeLyricSong(kProgramMade);
+        lv::TSongContext ctx;
         TEditorText editor;
         editor.Lines = c.Lines;
-        EXPECT_EQ(lv::FinishMtcEditing(song, editor).Status, c.Status) << c.Lines[0];
+        EXPECT_EQ(lv::FinishMtcEditing(song, ctx, editor).Status, c.Status) << c.Lines[0];
         EXPECT_TRUE(InTickOrder(SyllableRows(song)));
         EXPECT_EQ(CheckTrackInvariants(song), "");
     }
@@ -270,9 +279,10 @@ TEST(MtcEditing, OddTextsDoNotFault) {
 
 TEST(MtcEditing, CaretStandsAtTheLineAfterTheSelectedEntry) {
     lv::TSong song = MakeLyricSong(kProgramMade);
-    song.SelectedSyllable = 5;
+    lv::TSongContext ctx;
+    ctx.SelectedSyllable = 5;
     TEditorText editor;
-    const std::int32_t scroll = lv::StartMtcEditing(song, editor);
+    const std::int32_t scroll = lv::StartMtcEditing(song, ctx, editor);
     std::int32_t lineStart6 = 0, lineStart8 = 0;
     for (std::size_t i = 0; i < 8; ++i) {
         if (i < 6) lineStart6 += static_cast<std::int32_t>(editor.Lines[i].size()) + 2;
@@ -287,6 +297,7 @@ TEST(MtcEditing, CaretStandsAtTheLineAfterTheSelectedEntry) {
 // layout when Division has fewer or more than three digits ("12.02.045" at 96
 // per quarter); MTC editing still shows and reads every entry at its tick.
 TEST(MtcEditing, PositionsComeFromTheTicksNotTheStoredTexts) {
+    lv::TSongContext ctx;
     for (std::uint16_t division : {96, 1920}) {
         SCOPED_TRACE(division);
         const std::int32_t bar = 4 * division;
@@ -303,9 +314,9 @@ TEST(MtcEditing, PositionsComeFromTheTicksNotTheStoredTexts) {
         ASSERT_NE(song.Syllables[5].PosText, lv::TickToPosText(song, song.Syllables[5].Tick));
         const TRows before = SyllableRows(song);
         TEditorText editor;
-        lv::StartMtcEditing(song, editor);
+        lv::StartMtcEditing(song, ctx, editor);
         EXPECT_EQ(editor.Lines[5], lv::TickToPosText(song, bar + division + 45) + " lo ");
-        ASSERT_EQ(lv::FinishMtcEditing(song, editor).Status, TMtcFinishStatus::Done);
+        ASSERT_EQ(lv::FinishMtcEditing(song, ctx, editor).Status, TMtcFinishStatus::Done);
         EXPECT_EQ(SyllableRows(song), before);
     }
 }
@@ -317,6 +328,7 @@ TEST(MtcEditing, LongBeatsKeepTheirTicks) {
     setup.SongEndTick = 40000;
     setup.TimeSigns = {{0, 4, 1}};
     lv::TSong song = MakeSong(setup);
+    lv::TSongContext ctx;
     SetSyllables(song, {{108, "T"},
                         {112, "\r"},
                         {7672, "A"},
@@ -326,8 +338,8 @@ TEST(MtcEditing, LongBeatsKeepTheirTicks) {
                         {2 * 7680 + 1920 + 1919, "three"}});
     const TRows before = SyllableRows(song);
     TEditorText editor;
-    lv::StartMtcEditing(song, editor);
+    lv::StartMtcEditing(song, ctx, editor);
     EXPECT_EQ(editor.Lines[5], lv::TickToPosText(song, 7680 + 1500) + " two ");
-    ASSERT_EQ(lv::FinishMtcEditing(song, editor).Status, TMtcFinishStatus::Done);
+    ASSERT_EQ(lv::FinishMtcEditing(song, ctx, editor).Status, TMtcFinishStatus::Done);
     EXPECT_EQ(SyllableRows(song), before);
 }

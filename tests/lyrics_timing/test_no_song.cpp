@@ -10,9 +10,10 @@
 
 TEST(NoSong, CommandsDoNotFault) {
     lv::TSong song;
+    lv::TSongContext ctx;
     lvtest::TFakeDialogs dialogs;
     dialogs.DefaultAnswer = true;
-    song.Dialogs = &dialogs;
+    ctx.Dialogs = &dialogs;
     for (const char* text : {"Song", "\r", "Artist", "\r", "la", "-la "}) {
         lv::THyphens h;
         h.Tick = 200;
@@ -22,17 +23,17 @@ TEST(NoSong, CommandsDoNotFault) {
     song.SyllableCount = 6;
 
     lv::TEditorText editor;
-    lv::StartMtcEditing(song, editor);
+    lv::StartMtcEditing(song, ctx, editor);
     EXPECT_EQ(editor.Lines.size(), 6u);
-    EXPECT_NE(lv::FinishMtcEditing(song, editor).Status, lv::TMtcFinishStatus::TooFewLines);
-    lv::LinkSyllables(song);
-    lv::QuantizeLyrics(song);
-    lv::UndoQuantizeLyrics(song);
-    lv::MoveLyrics(song, 500);
-    EXPECT_FALSE(lv::HideNote(song, 1000));
-    EXPECT_FALSE(lv::UndoHideNote(song));
-    lv::UpperCase(song, editor);
-    lv::RemovePunctuation(song, editor);
-    EXPECT_TRUE(lv::DeleteLyrics(song, editor));
+    EXPECT_NE(lv::FinishMtcEditing(song, ctx, editor).Status, lv::TMtcFinishStatus::TooFewLines);
+    lv::LinkSyllables(song, ctx);
+    lv::QuantizeLyrics(song, ctx);
+    lv::UndoQuantizeLyrics(song, ctx);
+    lv::MoveLyrics(song, ctx, 500);
+    EXPECT_FALSE(lv::HideNote(song, ctx, 1000));
+    EXPECT_FALSE(lv::UndoHideNote(song, ctx));
+    lv::UpperCase(song, ctx, editor);
+    lv::RemovePunctuation(song, ctx, editor);
+    EXPECT_TRUE(lv::DeleteLyrics(song, ctx, editor));
     EXPECT_EQ(song.SyllableCount, 0);
 }

@@ -18,8 +18,9 @@ namespace {
 
 lv::TSong MakeLyricSong(const TRows& rows) {
     lv::TSong song = MakeSong();
+    lv::TSongContext ctx;
     SetSyllables(song, rows);
-    lv::RebuildLyricEvents(song);
+    lv::RebuildLyricEvents(song, ctx);
     return song;
 }
 
@@ -51,6 +52,7 @@ TEST(RemovePunctuation, KeepSet) {
 }
 
 TEST(RemovePunctuation, FiltersSyllablesAndKeepsTheirTicks) {
+    lv::TSongContext ctx;
     lv::TSong song = MakeLyricSong({
         {108, "AC-DC, live!"},
         {112, "\r"},
@@ -69,7 +71,7 @@ TEST(RemovePunctuation, FiltersSyllablesAndKeepsTheirTicks) {
         {4320, "a_b"},
     });
     TEditorText editor;
-    const auto r = lv::RemovePunctuation(song, editor);
+    const auto r = lv::RemovePunctuation(song, ctx, editor);
     ASSERT_EQ(r.Status, lv::TMtcFinishStatus::Done);
     const TRows expected = {
         {108, "AC-DC, live!"}, {112, "\r"},      {1912, "Art"},     {1916, "\r"},
@@ -79,17 +81,18 @@ TEST(RemovePunctuation, FiltersSyllablesAndKeepsTheirTicks) {
     };
     EXPECT_EQ(SyllableRows(song), expected);
     EXPECT_EQ(MetaRows(song, song.LyricsTrackIndex(), 5), expected);
-    EXPECT_FALSE(song.EditMode);
+    EXPECT_FALSE(ctx.EditMode);
     EXPECT_TRUE(editor.ReadOnly);
     EXPECT_EQ(editor.Lines[2], "Hallo (it's) Rock-n-Roll-");
 }
 
 TEST(RemovePunctuation, ATableOfTwoLinesIsLeftAlone) {
     lv::TSong song = MakeLyricSong({{108, "Song!"}, {112, "\r"}});
+    lv::TSongContext ctx;
     TEditorText editor;
     editor.SetText("Song!\r\n");
-    EXPECT_EQ(lv::RemovePunctuation(song, editor).Status, lv::TMtcFinishStatus::TooFewLines);
-    EXPECT_FALSE(song.EditMode);
+    EXPECT_EQ(lv::RemovePunctuation(song, ctx, editor).Status, lv::TMtcFinishStatus::TooFewLines);
+    EXPECT_FALSE(ctx.EditMode);
     EXPECT_EQ(editor.Text(), "Song!\r\n");
 }
 
@@ -114,6 +117,7 @@ TEST(UpperCase, Windows1252AndOtherCodePages) {
 }
 
 TEST(UpperCase, ChangesTextsViewAndLyricEventsAtOnce) {
+    lv::TSongContext ctx;
     lv::TSong song = MakeLyricSong({{108, "my song"},
                                     {112, "\r"},
                                     {1912, "the band"},
@@ -122,7 +126,7 @@ TEST(UpperCase, ChangesTextsViewAndLyricEventsAtOnce) {
                                     {2160, "ger "},
                                     {2400, "\xDF"}});
     TEditorText editor;
-    lv::UpperCase(song, editor);
+    lv::UpperCase(song, ctx, editor);
     const TRows expected = {{108, "MY SONG"}, {112, "\r"},    {1912, "THE BAND"}, {1916, "\r"},
                             {1920, "\xC4R"},  {2160, "GER "}, {2400, "\xDF"}};
     EXPECT_EQ(SyllableRows(song), expected);
@@ -132,6 +136,7 @@ TEST(UpperCase, ChangesTextsViewAndLyricEventsAtOnce) {
 }
 
 TEST(HideNote, HidesTheNextNoteAndRelinks) {
+    lv::TSongContext ctx;
     struct TCase {
         std::int32_t PositionMs;
         std::vector<std::int32_t> Expected; // ticks of the two syllables
@@ -146,7 +151,7 @@ TEST(HideNote, HidesTheNextNoteAndRelinks) {
         lv::TSong song = MakeLyricSong(
             {{108, "S"}, {112, "\r"}, {116, "A"}, {120, "\r"}, {200, "a"}, {300, "b"}});
         SetMelody(song, {480, 960, 1440});
-        EXPECT_TRUE(lv::HideNote(song, c.PositionMs));
+        EXPECT_TRUE(lv::HideNote(song, ctx, c.PositionMs));
         EXPECT_TRUE(lv::CanUndoHideNote(song));
         EXPECT_EQ(song.Syllables[4].Tick, c.Expected[0]) << c.PositionMs;
         EXPECT_EQ(song.Syllables[5].Tick, c.Expected[1]) << c.PositionMs;
@@ -154,43 +159,46 @@ TEST(HideNote, HidesTheNextNoteAndRelinks) {
 }
 
 TEST(HideNote, UndoShowsOnlyTheLastHiddenNote) {
+    lv::TSongContext ctx;
     lv::TSong song =
         MakeLyricSong({{108, "S"}, {112, "\r"}, {116, "A"}, {120, "\r"}, {200, "a"}, {300, "b"}});
     SetMelody(song, {480, 960, 1440, 1920});
-    ASSERT_TRUE(lv::HideNote(song, 500)); // 480
-    ASSERT_TRUE(lv::HideNote(song, 500)); // 480 is hidden: 960
+    ASSERT_TRUE(lv::HideNote(song, ctx, 500)); // 480
+    ASSERT_TRUE(lv::HideNote(song, ctx, 500)); // 480 is hidden: 960
     EXPECT_EQ(Ticks(song)[4], 1440);
-    ASSERT_TRUE(lv::UndoHideNote(song));
+    ASSERT_TRUE(lv::UndoHideNote(song, ctx));
     EXPECT_FALSE(lv::CanUndoHideNote(song));
     EXPECT_EQ(Ticks(song)[4], 960); // the first hidden note stays hidden
     EXPECT_EQ(Ticks(song)[5], 1440);
-    EXPECT_FALSE(lv::UndoHideNote(song));
+    EXPECT_FALSE(lv::UndoHideNote(song, ctx));
 }
 
 TEST(HideNote, NothingAfterThePositionChangesNothing) {
     lv::TSong song = MakeLyricSong({{108, "S"}, {112, "\r"}, {116, "A"}, {120, "\r"}, {200, "a"}});
+    lv::TSongContext ctx;
     SetMelody(song, {480});
-    EXPECT_FALSE(lv::HideNote(song, 5000));
+    EXPECT_FALSE(lv::HideNote(song, ctx, 5000));
     EXPECT_FALSE(lv::CanUndoHideNote(song));
     EXPECT_EQ(Ticks(song)[4], 200);
     for (const auto& n : song.MelodyNotes)
         EXPECT_EQ(n.Flag, 0);
 
     lv::TSong empty = MakeLyricSong({});
-    EXPECT_FALSE(lv::HideNote(empty, 0));
+    EXPECT_FALSE(lv::HideNote(empty, ctx, 0));
     SetMelody(empty, {});
-    EXPECT_FALSE(lv::HideNote(empty, 0));
+    EXPECT_FALSE(lv::HideNote(empty, ctx, 0));
 }
 
 TEST(DeleteLyrics, AnsweredNoChangesNothing) {
     const TRows rows = {{108, "S"}, {112, "\r"}, {116, "A"}, {120, "\r"}, {960, "la"}};
     lv::TSong song = MakeLyricSong(rows);
+    lv::TSongContext ctx;
     TFakeDialogs dialogs;
     dialogs.Answers = {false};
-    song.Dialogs = &dialogs;
+    ctx.Dialogs = &dialogs;
     TEditorText editor;
     editor.SetText(lv::BuildViewText(song));
-    EXPECT_FALSE(lv::DeleteLyrics(song, editor));
+    EXPECT_FALSE(lv::DeleteLyrics(song, ctx, editor));
     ASSERT_EQ(dialogs.Log.size(), 1u);
     EXPECT_TRUE(dialogs.Log[0].IsQuestion);
     EXPECT_EQ(dialogs.Log[0].Text, "Delete the lyrics?");
@@ -200,29 +208,32 @@ TEST(DeleteLyrics, AnsweredNoChangesNothing) {
 }
 
 TEST(DeleteLyrics, AnsweredYesLeavesNoLyricsInAWrittenFile) {
+    lv::TSongContext ctx;
     for (int format : {0, 1}) {
         lv::TSong song = MakeLyricSong(
             {{108, "S"}, {112, "\r"}, {116, "A"}, {120, "\r"}, {960, "la"}, {1440, "lu"}});
         song.Config.CopyrightString = "(c) us";
-        lv::RebuildLyricEvents(song);
+        lv::RebuildLyricEvents(song, ctx);
         song.Language = "Deutsch";
         TFakeDialogs dialogs;
         dialogs.Answers = {true};
-        song.Dialogs = &dialogs;
+        ctx.Dialogs = &dialogs;
         TEditorText editor;
         editor.SetText(lv::BuildViewText(song));
-        ASSERT_TRUE(lv::DeleteLyrics(song, editor));
+        ASSERT_TRUE(lv::DeleteLyrics(song, ctx, editor));
         EXPECT_EQ(dialogs.Log.at(0).Text, "Sollen die Lyrics entfernt werden?");
         EXPECT_EQ(song.SyllableCount, 0);
         EXPECT_TRUE(song.Syllables.empty());
         EXPECT_EQ(editor.Text(), "");
         for (const auto& e : song.LyricsTrack().Events) {
-            if (e.IsMeta(5)) EXPECT_EQ(e.Length, 0);
+            if (e.IsMeta(5)) {
+                EXPECT_EQ(e.Length, 0);
+            }
         }
 
         const std::string path = MakeTempDir("lv_delete_lyrics") + "/song.mid";
-        ASSERT_TRUE(format == 0 ? lv::WriteFormat0File(song, path)
-                                : lv::WriteFormat1File(song, path));
+        ASSERT_TRUE(format == 0 ? lv::WriteFormat0File(song, ctx, path)
+                                : lv::WriteFormat1File(song, ctx, path));
         EXPECT_EQ(LyricEventsReadByMido(path), 0) << "format " << format;
     }
 }

@@ -48,33 +48,36 @@ TEST(Quantize, GridFollowsTheFactor) {
 
 TEST(Quantize, MovesToTheNearestGridPointHalvesToEven) {
     lv::TSong song = MakeTimedSong({{119, "a"}, {120, "b"}, {121, "c"}, {360, "d"}, {600, "e"}});
-    lv::QuantizeLyrics(song);
+    lv::TSongContext ctx;
+    lv::QuantizeLyrics(song, ctx);
     // 120 and 600 lie halfway: they go to the even grid points 0 and 480.
     EXPECT_EQ(Ticks(song), (std::vector<std::int32_t>{0, 4, 240, 480, 484}));
     EXPECT_EQ(song.Syllables[3].SavedTick, 360);
     EXPECT_EQ(song.Syllables[3].PosText, "001.02.000");
     EXPECT_EQ(MetaRows(song, song.LyricsTrackIndex(), 5), SyllableRows(song));
 
-    lv::UndoQuantizeLyrics(song);
+    lv::UndoQuantizeLyrics(song, ctx);
     EXPECT_EQ(Ticks(song), (std::vector<std::int32_t>{119, 120, 121, 360, 600}));
     EXPECT_EQ(MetaRows(song, song.LyricsTrackIndex(), 5), SyllableRows(song));
 }
 
 TEST(Quantize, UndoKeepsTheOrder) {
     lv::TSong song = MakeTimedSong({{100, "a"}, {200, "b"}, {300, "c"}});
+    lv::TSongContext ctx;
     song.Syllables[1].SavedTick = 90; // restored before its predecessor
     song.Syllables[2].SavedTick = 300;
     song.Syllables[0].SavedTick = 100;
-    lv::UndoQuantizeLyrics(song);
+    lv::UndoQuantizeLyrics(song, ctx);
     EXPECT_EQ(Ticks(song), (std::vector<std::int32_t>{100, 104, 300}));
 }
 
 TEST(Quantize, AGridOfZeroTicksLeavesTheTicks) {
     lv::TSong song = MakeTimedSong({{5, "a"}, {7, "b"}, {8, "c"}}, {}, 2);
+    lv::TSongContext ctx;
     song.Config.QuantizeFactor = 3;
-    lv::QuantizeLyrics(song);
+    lv::QuantizeLyrics(song, ctx);
     EXPECT_EQ(Ticks(song), (std::vector<std::int32_t>{5, 7, 8}));
-    lv::UndoQuantizeLyrics(song);
+    lv::UndoQuantizeLyrics(song, ctx);
     EXPECT_EQ(Ticks(song), (std::vector<std::int32_t>{5, 7, 8}));
 }
 
@@ -107,7 +110,8 @@ TEST(MoveLyrics, ShiftsByTheTempoOfTheZone) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         lv::TSong song = MakeTimedSong(WithHeader(c.Body), c.Tempos);
-        lv::MoveLyrics(song, c.Ms);
+        lv::TSongContext ctx;
+        lv::MoveLyrics(song, ctx, c.Ms);
         std::vector<std::int32_t> expected = {108, 112, 116, 120};
         expected.insert(expected.end(), c.Expected.begin(), c.Expected.end());
         EXPECT_EQ(Ticks(song), expected);
@@ -132,27 +136,31 @@ TEST(MoveLyrics, TheTitleAndArtistLinesStayAndTheWholeLyricMoves) {
     };
     for (const auto& [rows, ticks] : cases) {
         lv::TSong song = MakeTimedSong(rows);
-        EXPECT_TRUE(lv::MoveLyrics(song, 500));
+        lv::TSongContext ctx;
+        EXPECT_TRUE(lv::MoveLyrics(song, ctx, 500));
         EXPECT_EQ(Ticks(song), ticks) << rows[0].second << rows[1].second << rows[2].second;
     }
 
     // Fewer than five entries: only the song name is kept at 108 or later.
     lv::TSong small = MakeTimedSong({{50, "Song"}, {112, "\r"}, {116, "Artist"}});
-    lv::MoveLyrics(small, 500);
+    lv::TSongContext ctx;
+    lv::MoveLyrics(small, ctx, 500);
     EXPECT_EQ(Ticks(small), (std::vector<std::int32_t>{108, 112, 116}));
 }
 
 TEST(MoveLyrics, EqualTicksStayEqual) {
     lv::TSong song = MakeTimedSong(WithHeader({{960, "a"}, {960, "b"}}));
-    lv::MoveLyrics(song, 500);
+    lv::TSongContext ctx;
+    lv::MoveLyrics(song, ctx, 500);
     EXPECT_EQ(Ticks(song), (std::vector<std::int32_t>{108, 112, 116, 120, 1440, 1440}));
 }
 
 TEST(MoveLyrics, TheArtistLineGoesAlongWhenTheLyricMovesOntoIt) {
+    lv::TSongContext ctx;
     // As opened: the artist line just before the first sung syllable.
     lv::TSong song = MakeTimedSong(
         {{108, "Song"}, {112, "\r"}, {952, "Artist"}, {956, "\r"}, {960, "a"}, {1200, "b"}});
-    ASSERT_TRUE(lv::MoveLyrics(song, -500));
+    ASSERT_TRUE(lv::MoveLyrics(song, ctx, -500));
     EXPECT_EQ(Ticks(song), (std::vector<std::int32_t>{108, 112, 472, 476, 480, 720}));
     EXPECT_EQ(MetaRows(song, song.LyricsTrackIndex(), 5), SyllableRows(song));
 }
@@ -188,22 +196,24 @@ TEST(MoveLyrics, MovesThatWouldLoseTheTimingAreRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         lv::TSong song = MakeTimedSong(c.Rows);
-        lv::RebuildLyricEvents(song);
+        lv::TSongContext ctx;
+        lv::RebuildLyricEvents(song, ctx);
         TFakeDialogs dialogs;
-        song.Dialogs = &dialogs;
+        ctx.Dialogs = &dialogs;
         const TRows before = SyllableRows(song);
         const auto events = MetaRows(song, song.LyricsTrackIndex(), 5);
-        EXPECT_FALSE(lv::MoveLyrics(song, c.Ms));
+        EXPECT_FALSE(lv::MoveLyrics(song, ctx, c.Ms));
         EXPECT_EQ(SyllableRows(song), before);
         EXPECT_EQ(MetaRows(song, song.LyricsTrackIndex(), 5), events);
         ASSERT_EQ(dialogs.Log.size(), 1u);
         EXPECT_EQ(dialogs.Log[0].Text, lv::msg::Fill(c.English, "ms", std::to_string(c.Ms)));
     }
     lv::TSong song = MakeTimedSong(opened);
+    lv::TSongContext ctx;
     song.Language = "Deutsch";
     TFakeDialogs dialogs;
-    song.Dialogs = &dialogs;
-    EXPECT_FALSE(lv::MoveLyrics(song, 1000));
+    ctx.Dialogs = &dialogs;
+    EXPECT_FALSE(lv::MoveLyrics(song, ctx, 1000));
     ASSERT_EQ(dialogs.Log.size(), 1u);
     EXPECT_EQ(dialogs.Log[0].Text, "Die Lyrics wurden nicht um 1000 ms verschoben: Silben kämen "
                                    "hinter das Ende des Liedes und gingen verloren.");

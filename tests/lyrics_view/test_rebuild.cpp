@@ -40,10 +40,11 @@ std::vector<TRow> LyricsTrackRows(lv::TSong& song) {
 
 TEST(RebuildLyrics, OneLyricEventPerEntry) {
     auto song = MakeSong({.SongEndTick = 7680});
+    lv::TSongContext ctx;
     for (int i = 0; i < 3; ++i)
         lvtest::AddLyric(song, 50 * i + 10, "old");
     lvtest::SetSyllables(song, kTable);
-    lv::RebuildLyricEvents(song);
+    lv::RebuildLyricEvents(song, ctx);
     EXPECT_EQ(LyricRows(song), kTable);
     EXPECT_EQ(lvtest::CheckTrackInvariants(song), "");
     // New events are timed at once: 480 ticks at 120 BPM are 500 ms.
@@ -51,16 +52,17 @@ TEST(RebuildLyrics, OneLyricEventPerEntry) {
                                  [](const lv::TMidiEvent& e) { return e.Data == "Hel"; });
     EXPECT_EQ(it->TimeMs, 500);
     // Running it again changes nothing.
-    lv::RebuildLyricEvents(song);
+    lv::RebuildLyricEvents(song, ctx);
     EXPECT_EQ(LyricRows(song), kTable);
     EXPECT_EQ(lvtest::CheckTrackInvariants(song), "");
 }
 
 TEST(RebuildLyrics, CopyrightLineComesFirstAtTickZero) {
     auto song = MakeSong({.SongEndTick = 7680});
+    lv::TSongContext ctx;
     song.Config.CopyrightString = "(c) Us";
     lvtest::SetSyllables(song, {{108, "T"}, {112, "\r"}, {480, "a"}, {600, "b"}, {720, "c"}});
-    lv::RebuildLyricEvents(song);
+    lv::RebuildLyricEvents(song, ctx);
     EXPECT_EQ(LyricsTrackRows(song), (std::vector<TRow>{{33, 0, std::string(1, '\0'), 0},
                                                         {3, 0, "Lyrics", 0},
                                                         {5, 0, "(c) Us", 1},
@@ -76,10 +78,11 @@ TEST(RebuildLyrics, CopyrightLineComesFirstAtTickZero) {
 
 TEST(RebuildLyrics, SyllablesFromTheSongEndOnAreNotWritten) {
     auto song = MakeSong({.SongEndTick = 1000});
+    lv::TSongContext ctx;
     lvtest::SetSyllables(
         song,
         {{108, "T"}, {112, "\r"}, {480, "a"}, {999, "b"}, {1000, "c"}, {900, "d"}, {2000, "e"}});
-    lv::RebuildLyricEvents(song);
+    lv::RebuildLyricEvents(song, ctx);
     EXPECT_EQ(LyricRows(song), (Rows{{108, "T"}, {112, "\r"}, {480, "a"}, {999, "b"}}));
     EXPECT_EQ(lvtest::CheckTrackInvariants(song), "");
 }
@@ -101,13 +104,14 @@ TEST(RebuildLyrics, UntimedPerformerLineIsPlaced) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.Division) + " / " + std::to_string(c.FirstSung));
         auto song = MakeSong({.Division = c.Division, .SongEndTick = 20000, .TimeSigns = c.Signs});
+        lv::TSongContext ctx;
         lvtest::SetSyllables(song, {{108, "Title"},
                                     {112, "\r"},
                                     {-1, "Singer"},
                                     {-1, "\r"},
                                     {c.FirstSung, "la "},
                                     {c.FirstSung + 100, "la"}});
-        lv::RebuildLyricEvents(song);
+        lv::RebuildLyricEvents(song, ctx);
         EXPECT_EQ(song.Syllables[2].Tick, c.Tick2);
         EXPECT_EQ(song.Syllables[3].Tick, c.Tick3);
         EXPECT_EQ(song.Syllables[2].PosText, c.Pos2);
@@ -119,14 +123,15 @@ TEST(RebuildLyrics, EntriesOutOfOrderKeepTheListInTickOrder) {
     // Five entries: too few for the performer placement, so two stay untimed;
     // they are written with the entry before them.
     auto song = MakeSong({.SongEndTick = 7680});
+    lv::TSongContext ctx;
     lvtest::SetSyllables(song, {{108, "T"}, {112, "\r"}, {-1, "S"}, {-1, "\r"}, {480, "a"}});
-    lv::RebuildLyricEvents(song);
+    lv::RebuildLyricEvents(song, ctx);
     EXPECT_EQ(LyricRows(song),
               (Rows{{108, "T"}, {112, "\r"}, {112, "S"}, {112, "\r"}, {480, "a"}}));
     EXPECT_EQ(song.Syllables[2].Tick, -1);
     // Untimed from the start: at tick 0, behind the track name.
     lvtest::SetSyllables(song, {{-1, "x"}, {-1, "y"}, {200, "z"}});
-    lv::RebuildLyricEvents(song);
+    lv::RebuildLyricEvents(song, ctx);
     EXPECT_EQ(LyricRows(song), (Rows{{0, "x"}, {0, "y"}, {200, "z"}}));
     EXPECT_EQ(LyricsTrackRows(song)[1].Type, 3);
     EXPECT_EQ(lvtest::CheckTrackInvariants(song), "");
@@ -134,10 +139,11 @@ TEST(RebuildLyrics, EntriesOutOfOrderKeepTheListInTickOrder) {
 
 TEST(RebuildLyrics, EmptyTableRemovesAllLyricEvents) {
     auto song = MakeSong({.SongEndTick = 7680});
+    lv::TSongContext ctx;
     for (int i = 0; i < 5; ++i)
         lvtest::AddLyric(song, 100 * i + 100, "x");
     lvtest::SetSyllables(song, {});
-    lv::RebuildLyricEvents(song);
+    lv::RebuildLyricEvents(song, ctx);
     EXPECT_TRUE(LyricRows(song).empty());
     EXPECT_EQ(song.LyricsTrack().EventCount, 2);
     EXPECT_EQ(lvtest::CheckTrackInvariants(song), "");
@@ -145,13 +151,15 @@ TEST(RebuildLyrics, EmptyTableRemovesAllLyricEvents) {
 
 TEST(RebuildLyrics, EmptyEntriesAreNotWritten) {
     auto song = MakeSong({.SongEndTick = 7680});
+    lv::TSongContext ctx;
     lvtest::SetSyllables(song, {{108, ""}, {112, "T"}, {116, ""}, {480, "a"}, {600, ""}});
-    lv::RebuildLyricEvents(song);
+    lv::RebuildLyricEvents(song, ctx);
     EXPECT_EQ(LyricRows(song), (Rows{{112, "T"}, {480, "a"}}));
 }
 
 TEST(RebuildLyrics, TextSourceEventsMakeWayForLyricEvents) {
     auto song = MakeSong({.SongEndTick = 7680});
+    lv::TSongContext ctx;
     for (const auto& [tick, text] : Rows{{0, "@TTitle"},
                                          {10, "@TSinger"},
                                          {480, "\\one "},
@@ -163,7 +171,7 @@ TEST(RebuildLyrics, TextSourceEventsMakeWayForLyricEvents) {
     const auto track0Count = song.Tracks[0].EventCount;
     lv::ExtractLyrics(song);
     ASSERT_EQ(song.LyricSourceType, 1);
-    lv::RebuildLyricEvents(song);
+    lv::RebuildLyricEvents(song, ctx);
     EXPECT_TRUE(lvtest::MetaRows(song, 0, 1).empty());
     EXPECT_EQ(LyricRows(song), lvtest::SyllableRows(song));
     // Text events were never counted: the note and the rest keep their count.
@@ -173,14 +181,16 @@ TEST(RebuildLyrics, TextSourceEventsMakeWayForLyricEvents) {
 
 TEST(RebuildLyrics, ExtractionOfRebuiltEventsGivesTheSameTable) {
     auto song = MakeSong({.SongEndTick = 7680});
+    lv::TSongContext ctx;
     lvtest::SetSyllables(song, kTable);
-    lv::RebuildLyricEvents(song);
+    lv::RebuildLyricEvents(song, ctx);
     lv::ExtractLyrics(song);
     EXPECT_EQ(lvtest::SyllableRows(song), kTable);
 }
 
 TEST(RebuildLyrics, PlayerIsLocatedBackAndCursorsStayValid) {
     auto song = MakeSong({.SongEndTick = 7680});
+    lv::TSongContext ctx;
     for (int i = 0; i < 5; ++i)
         lvtest::AddLyric(song, 100 * i + 100, "x");
     // The lyrics track's play cursor stands on a lyric event that goes away.
@@ -188,12 +198,12 @@ TEST(RebuildLyrics, PlayerIsLocatedBackAndCursorsStayValid) {
     lyrics.PlayCursor = std::next(lyrics.Events.begin(), 3);
     lvtest::TFakePlayer player;
     player.Position = 1234;
-    song.Player = &player;
-    song.LyricsRecorded = true;
+    ctx.Player = &player;
+    ctx.LyricsRecorded = true;
     lvtest::SetSyllables(song, kTable);
-    lv::RebuildLyricEvents(song);
+    lv::RebuildLyricEvents(song, ctx);
     EXPECT_EQ(player.Locates, std::vector<std::int32_t>{1234});
-    EXPECT_FALSE(song.LyricsRecorded);
+    EXPECT_FALSE(ctx.LyricsRecorded);
     bool found = false;
     for (auto it = lyrics.Events.begin(); it != lyrics.Events.end(); ++it)
         if (it == lyrics.PlayCursor) found = true;
@@ -202,11 +212,12 @@ TEST(RebuildLyrics, PlayerIsLocatedBackAndCursorsStayValid) {
 
 TEST(RebuildLyrics, PrompterTrackIsBuiltWhenSwitchedOn) {
     auto song = MakeSong({.SongEndTick = 7680});
+    lv::TSongContext ctx;
     song.SongLoaded = true;
     song.Config.SufflorEnabled = true;
     lvtest::SetSyllables(song, kTable);
     const auto before = song.PrompterTrack().Events.size();
-    lv::RebuildLyricEvents(song);
+    lv::RebuildLyricEvents(song, ctx);
     EXPECT_GT(song.PrompterTrack().Events.size(), before);
     EXPECT_EQ(LyricRows(song), kTable);
 }

@@ -55,6 +55,7 @@ TEST(TextView, TypographicApostrophesBecomePlainOnes) {
 }
 
 TEST(TextViewHighlight, SelectsTheSungPartOfTheLine) {
+    lv::TSongContext ctx;
     auto song = SongWith(kTwoLines);
     const std::string view = lv::FillTextView(song);
     ASSERT_EQ(view, "Title\r\nSinger\r\nHello world\r\nand on");
@@ -72,16 +73,17 @@ TEST(TextViewHighlight, SelectsTheSungPartOfTheLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Index);
-        const auto h = lv::HighlightSyllable(song, c.Index, view);
+        const auto h = lv::HighlightSyllable(song, ctx, c.Index, view);
         ASSERT_TRUE(h.Apply);
         EXPECT_EQ(view.substr(h.SelStart, h.SelEnd - h.SelStart), c.Selected);
         EXPECT_EQ(h.ScrollCaret, c.Caret);
-        EXPECT_EQ(song.SelectedSyllable, c.Index);
-        EXPECT_FALSE(song.AtLineEnd);
+        EXPECT_EQ(ctx.SelectedSyllable, c.Index);
+        EXPECT_FALSE(ctx.AtLineEnd);
     }
 }
 
 TEST(TextViewHighlight, ScrollsThreeLinesAhead) {
+    lv::TSongContext ctx;
     Rows rows = {{108, "T"}, {112, "\r"}, {116, "S"}, {120, "\r"}};
     for (int line = 0; line < 6; ++line) {
         rows.push_back({500 + 100 * line, "ab"});
@@ -90,34 +92,36 @@ TEST(TextViewHighlight, ScrollsThreeLinesAhead) {
     auto song = SongWith(rows);
     const std::string view = lv::FillTextView(song);
     // Each lyric line is "ab\r\n", four characters, from position 6 on.
-    const auto h = lv::HighlightSyllable(song, 4, view);
+    const auto h = lv::HighlightSyllable(song, ctx, 4, view);
     EXPECT_EQ(h.SelStart, 6);
     EXPECT_EQ(h.SelEnd, 8);
     EXPECT_EQ(h.ScrollCaret, 6 + 3 * 4);
-    const auto onBreak = lv::HighlightSyllable(song, 5, view);
+    const auto onBreak = lv::HighlightSyllable(song, ctx, 5, view);
     EXPECT_EQ(onBreak.ScrollCaret, 6 + 3 * 4);
 }
 
 TEST(TextViewHighlight, LineBreakAfterABlankInTheControlText) {
+    lv::TSongContext ctx;
     // When the control's own text holds a blank before its line end, the
     // selection stops before the blank.
     auto song = SongWith({{108, "ab"}, {112, "\r"}, {116, "c"}});
-    const auto h = lv::HighlightSyllable(song, 1, "ab \nc");
+    const auto h = lv::HighlightSyllable(song, ctx, 1, "ab \nc");
     EXPECT_EQ(h.SelStart, 0);
     EXPECT_EQ(h.SelEnd, 2);
     // A shorter control text than the table is no failure.
-    const auto shortText = lv::HighlightSyllable(song, 1, "");
+    const auto shortText = lv::HighlightSyllable(song, ctx, 1, "");
     EXPECT_TRUE(shortText.Apply);
     EXPECT_EQ(shortText.SelEnd, 3);
 }
 
 TEST(TextViewHighlight, IndexOutsideTheTableDoesNothing) {
+    lv::TSongContext ctx;
     auto song = SongWith(kTwoLines);
-    song.SelectedSyllable = 4;
+    ctx.SelectedSyllable = 4;
     for (std::int32_t index : {-1, 10, 1000}) {
-        EXPECT_FALSE(lv::HighlightSyllable(song, index, "").Apply) << index;
-        EXPECT_EQ(song.SelectedSyllable, 4);
+        EXPECT_FALSE(lv::HighlightSyllable(song, ctx, index, "").Apply) << index;
+        EXPECT_EQ(ctx.SelectedSyllable, 4);
     }
     auto empty = SongWith({});
-    EXPECT_FALSE(lv::HighlightSyllable(empty, 0, "").Apply);
+    EXPECT_FALSE(lv::HighlightSyllable(empty, ctx, 0, "").Apply);
 }

@@ -6,12 +6,18 @@
 #include "SmfBuilder.h"
 #include "model/Reader.h"
 #include "model/Song.h"
+#include "model/SongContext.h"
 
 namespace lvtest {
 
-inline void ReadImage(lv::TSong& song, const lv::AByte& image) {
+inline void ReadImage(lv::TSong& song, lv::TSongContext& ctx, const lv::AByte& image) {
     song.PrompterTrackIndex = -1;
-    lv::ReadMidiFile(song, image);
+    lv::ReadMidiFile(song, ctx, image);
+}
+// The same without a window: questions are answered No.
+inline void ReadImage(lv::TSong& song, const lv::AByte& image) {
+    lv::TSongContext ctx;
+    ReadImage(song, ctx, image);
 }
 
 // The list of one track as a vector, for indexing in tests.

@@ -112,8 +112,9 @@ TEST(Corpus, EveryFileReadsLikeAnIndependentReaderOrFailsClearly) {
         const TRefFile& r = ref.at(path);
         const std::string name = fs::path(path).filename().string();
         lv::TSong song;
+        lv::TSongContext ctx;
         TFakeDialogs dialogs; // answers No: nothing is removed
-        song.Dialogs = &dialogs;
+        ctx.Dialogs = &dialogs;
         std::string error;
         try {
             ReadImage(song, ReadFileBytes(path));

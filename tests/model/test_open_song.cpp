@@ -101,11 +101,12 @@ TEST(OpenSong, MissingFileIsAClearError) {
 
 TEST(OpenSong, SongWithoutLyricsOpensInEditMode) {
     TSong song;
+    lv::TSongContext ctx;
     song.Language = "Deutsch";
-    const auto result = lv::OpenSongFromImage(song, NoLyricsSong(), "plain.mid");
+    const auto result = lv::OpenSongFromImage(song, ctx, NoLyricsSong(), "plain.mid");
     EXPECT_TRUE(song.SongLoaded);
-    EXPECT_TRUE(song.EditMode);
-    EXPECT_TRUE(song.RulesQuestionPending);
+    EXPECT_TRUE(ctx.EditMode);
+    EXPECT_TRUE(ctx.RulesQuestionPending);
     EXPECT_FALSE(result.HasLyrics);
     EXPECT_EQ(result.ViewText, "");
     EXPECT_EQ(result.TempoHint, "Tempo: 120");
@@ -123,7 +124,7 @@ TEST(OpenSong, SongWithoutLyricsOpensInEditMode) {
     EXPECT_EQ(song.TimeSigns[0].ClocksPerClick, 24);
     EXPECT_EQ(song.TimeSigns[0].ThirtySecondsPerQuarter, 8);
     // The zone after the end starts just after the song's length.
-    for (int k = 0; k < song.TimeZoneCount; ++k) {
+    for (int k = 0; k < song.TimeZoneCount(); ++k) {
         if (song.TimeZones[k].Tick == song.SongEndTick + 1) {
             EXPECT_EQ(song.TimeZones[k].StartMs, song.SongLengthMs + 1);
         }
@@ -150,9 +151,10 @@ TEST(OpenSong, TitleAndPerformerLinesArePlaced) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TSong song;
-        const auto result = lv::OpenSongFromImage(song, LyricSong(c.lyrics), "lyrics.mid");
+        lv::TSongContext ctx;
+        const auto result = lv::OpenSongFromImage(song, ctx, LyricSong(c.lyrics), "lyrics.mid");
         EXPECT_TRUE(result.HasLyrics);
-        EXPECT_FALSE(song.EditMode);
+        EXPECT_FALSE(ctx.EditMode);
         ASSERT_EQ(song.SyllableCount, static_cast<int>(c.ticks.size())) << Texts(song);
         for (std::size_t k = 0; k < c.ticks.size(); ++k)
             EXPECT_EQ(song.Syllables[k].Tick, c.ticks[k]) << k << " " << Texts(song);
@@ -198,13 +200,14 @@ TEST(OpenSong, PlaybackSpeedIsAppliedToTheTempoEvents) {
 
 TEST(OpenSong, OpeningAgainReplacesTheSong) {
     TSong song;
+    lv::TSongContext ctx;
     TFakeDialogs dialogs;
-    song.Dialogs = &dialogs;
-    lv::OpenSongFromImage(song, LyricSong({{0, "a"}, {10, "b"}, {20, "c"}, {30, "d"}, {40, "e"}}),
-                          "first.mid");
+    ctx.Dialogs = &dialogs;
+    lv::OpenSongFromImage(
+        song, ctx, LyricSong({{0, "a"}, {10, "b"}, {20, "c"}, {30, "d"}, {40, "e"}}), "first.mid");
     EXPECT_EQ(song.TrackCount, 2);
     EXPECT_GT(song.SyllableCount, 0);
-    lv::OpenSongFromImage(song, NoLyricsSong(), "second.mid");
+    lv::OpenSongFromImage(song, ctx, NoLyricsSong(), "second.mid");
     EXPECT_EQ(song.TrackCount, 1);
     EXPECT_EQ(song.SyllableCount, 0);
     ExpectModelInvariants(song);
@@ -212,9 +215,9 @@ TEST(OpenSong, OpeningAgainReplacesTheSong) {
     // A failing open leaves no song loaded; the next open starts clean.
     AByte bad = NoLyricsSong();
     bad[0] = 'X';
-    EXPECT_THROW(lv::OpenSongFromImage(song, bad, "bad.mid"), lv::EMidiError);
+    EXPECT_THROW(lv::OpenSongFromImage(song, ctx, bad, "bad.mid"), lv::EMidiError);
     EXPECT_FALSE(song.SongLoaded);
-    lv::OpenSongFromImage(song, NoLyricsSong(), "third.mid");
+    lv::OpenSongFromImage(song, ctx, NoLyricsSong(), "third.mid");
     EXPECT_TRUE(song.SongLoaded);
     ExpectModelInvariants(song);
 
@@ -222,7 +225,7 @@ TEST(OpenSong, OpeningAgainReplacesTheSong) {
     EXPECT_FALSE(song.SongLoaded);
     for (auto& t : song.Tracks)
         EXPECT_EQ(t.EventCount, 0);
-    EXPECT_EQ(song.MelodyNoteCount, 0);
+    EXPECT_EQ(song.MelodyNoteCount(), 0);
 }
 
 TEST(OpenSong, EveryCorpusFileOpensOrFailsClearly) {

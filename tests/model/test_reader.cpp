@@ -292,7 +292,9 @@ TEST(Reader, StructuralErrorsAreReported) {
             ADD_FAILURE() << "no error";
         } catch (const lv::EMidiError& e) {
             EXPECT_EQ(c.kind, Midi);
-            if (c.english) EXPECT_EQ(std::string(e.what()), c.english);
+            if (c.english) {
+                EXPECT_EQ(std::string(e.what()), c.english);
+            }
         } catch (const lv::ERangeError& e) {
             EXPECT_EQ(c.kind, Range);
             EXPECT_NE(std::string(e.what()), "");
@@ -373,7 +375,7 @@ TEST(Reader, NoTracksLeavesLyricsAndPrompterTracks) {
         EXPECT_EQ(t.Events.size(), 3u);
         EXPECT_EQ(t.Events.back().Tick, 0);
     }
-    EXPECT_EQ(song.MelodyNoteCount, 2);
+    EXPECT_EQ(song.MelodyNoteCount(), 2);
 }
 
 TEST(Reader, LineModeTurnsEmptyLyricsIntoLineBreaks) {
@@ -451,7 +453,7 @@ TEST(Reader, MelodyNotesComeFromTheFirstTrackWithMelodyNotes) {
     ReadImage(song, smf.Build());
     auto notes = std::vector<lv::TMidiEvent>(song.MelodyNotes.begin(), song.MelodyNotes.end());
     ASSERT_EQ(notes.size(), 4u);
-    EXPECT_EQ(song.MelodyNoteCount, 4);
+    EXPECT_EQ(song.MelodyNoteCount(), 4);
     EXPECT_TRUE(notes[0].IsMeta(33));
     EXPECT_EQ(notes[1].Tick, 10);
     EXPECT_EQ(notes[1].OrigData1, 60);
@@ -569,9 +571,10 @@ TEST(Reader, OldPrompterCommandsAreRemovedOnYes) {
         TFakeDialogs dialogs;
         dialogs.Answers = {true};
         TSong song;
-        song.Dialogs = &dialogs;
+        lv::TSongContext ctx;
+        ctx.Dialogs = &dialogs;
         song.Language = language;
-        ReadImage(song, SongWithOldPrompterData());
+        ReadImage(song, ctx, SongWithOldPrompterData());
         ASSERT_EQ(dialogs.Log.size(), 1u);
         EXPECT_TRUE(dialogs.Log[0].IsQuestion);
         EXPECT_EQ(dialogs.Log[0].Caption, "Lyrivox");
@@ -586,8 +589,9 @@ TEST(Reader, OldPrompterCommandsStayOnNo) {
     TFakeDialogs dialogs;
     dialogs.Answers = {false};
     TSong song;
-    song.Dialogs = &dialogs;
-    ReadImage(song, SongWithOldPrompterData());
+    lv::TSongContext ctx;
+    ctx.Dialogs = &dialogs;
+    ReadImage(song, ctx, SongWithOldPrompterData());
     EXPECT_EQ(dialogs.Log.size(), 1u);
     EXPECT_EQ(ShortsOf(song.Tracks[1]).size(), 20u);
 }
@@ -596,12 +600,13 @@ TEST(Reader, OldPrompterCommandsGoWithoutAskingWhenPrompterSupportIsOn) {
     for (int mode = 0; mode < 2; ++mode) {
         TFakeDialogs dialogs;
         TSong song;
-        song.Dialogs = &dialogs;
+        lv::TSongContext ctx;
+        ctx.Dialogs = &dialogs;
         if (mode == 0)
             song.Config.SufflorEnabled = true;
         else
-            song.BatchMode = true;
-        ReadImage(song, SongWithOldPrompterData());
+            ctx.BatchMode = true;
+        ReadImage(song, ctx, SongWithOldPrompterData());
         EXPECT_TRUE(dialogs.Log.empty());
         EXPECT_EQ(ShortsOf(song.Tracks[1]).size(), 2u);
     }
@@ -610,10 +615,11 @@ TEST(Reader, OldPrompterCommandsGoWithoutAskingWhenPrompterSupportIsOn) {
 TEST(Reader, PrompterQuestionNamesTheTrackInFormat0) {
     TFakeDialogs dialogs;
     TSong song;
-    song.Dialogs = &dialogs;
+    lv::TSongContext ctx;
+    ctx.Dialogs = &dialogs;
     TSmfBuilder smf(0, 96);
     Signature(smf.AddTrack(), 4, 98).EndOfTrack(0);
-    ReadImage(song, smf.Build());
+    ReadImage(song, ctx, smf.Build());
     ASSERT_EQ(dialogs.Log.size(), 1u);
     EXPECT_NE(dialogs.Log[0].Text.find("Track: 0, midi channel: 5"), std::string::npos);
 }

@@ -108,10 +108,9 @@ TEST(JackPlayback, ThePlayerPicksTheMonitorByNameAndEverythingArrivesInTime) {
     TSong song;
     FillSong(song, {events});
     TFakeDialogs dialogs;
-    song.Dialogs = &dialogs;
     song.Config.MidiOutputDeviceName = portName;
     {
-        TMidiPlayer player(song, *out);
+        TMidiPlayer player(song, *out, &dialogs);
         player.SelectDevice();
         ASSERT_EQ(song.Config.MidiOutputDeviceName, portName);
         ASSERT_TRUE(player.Start());

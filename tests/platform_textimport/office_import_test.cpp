@@ -54,16 +54,16 @@ struct TOfficeFixture : ::testing::Test {
             GTEST_SKIP() << "pandoc is not installed (Debian package pandoc)";
         dir = lvtest::MakeTempDir("lv_office");
         song = lvtest::MakeSong();
-        song.Dialogs = &dialogs;
+        ctx.Dialogs = &dialogs;
         dialogs.DefaultAnswer = true;
     }
     // Loads the document with the chosen converter and finishes editing.
     void LoadAndFinish(lv::TOfficeConverter& conv, int number, const std::string& path) {
-        const auto r = lv::LoadLyricTextFile(song, editor, path, number + 3, &conv, dir);
+        const auto r = lv::LoadLyricTextFile(song, ctx, editor, path, number + 3, &conv, dir);
         ASSERT_TRUE(r.Loaded) << (dialogs.Log.empty() ? "" : dialogs.Log[0].Text);
         EXPECT_EQ(editor.Lines, kLyricLines);
         EXPECT_FALSE(QFile::exists(QString::fromStdString(dir + "/Text.rtf")));
-        ASSERT_TRUE(lv::FinishEditing(song, editor));
+        ASSERT_TRUE(lv::FinishEditing(song, ctx, editor));
         const auto rows = lvtest::SyllableRows(song);
         ASSERT_EQ(rows.size(), 10u);
         EXPECT_EQ(rows[4].second, "Hel");
@@ -73,6 +73,7 @@ struct TOfficeFixture : ::testing::Test {
     }
     std::string dir;
     lv::TSong song;
+    lv::TSongContext ctx;
     lvtest::TFakeDialogs dialogs;
     lv::TEditorText editor;
 };
@@ -105,7 +106,7 @@ TEST_F(TOfficeFixture, DocumentTheConverterCannotReadIsTheWrongType) {
     const std::string path = dir + "/broken.docx";
     lvtest::WriteFileBytes(path, {'P', 'K', 3, 4, 0, 0});
     editor.Lines = {"typed", "text", "kept"};
-    EXPECT_FALSE(lv::LoadLyricTextFile(song, editor, path, number + 3, &conv, dir).Loaded);
+    EXPECT_FALSE(lv::LoadLyricTextFile(song, ctx, editor, path, number + 3, &conv, dir).Loaded);
     ASSERT_EQ(dialogs.Log.size(), 2u);
     EXPECT_EQ(dialogs.Log[0].Text, "Error");
     EXPECT_NE(dialogs.Log[1].Text.find("doesn't correspond to chosen file type"),

@@ -56,10 +56,8 @@ struct PlayerTest : ::testing::Test {
 
     void Make(const std::vector<std::vector<TTimedEvent>>& tracks) {
         FillSong(Song, tracks);
-        Song.Dialogs = &Dialogs;
-        Player = std::make_unique<TMidiPlayer>(Song, Out);
+        Player = std::make_unique<TMidiPlayer>(Song, Out, &Dialogs);
         Player->SilenceWait = std::chrono::milliseconds(5);
-        Song.Player = Player.get();
         Player->SelectDevice();
     }
     void PlayToEnd() {
@@ -406,6 +404,7 @@ TEST_F(PlayerTest, NestedPausesResumeOnceAndAPauseCanMoveOrKeepThePlayerStopped)
 
 TEST(PlayerEdits, RebuildingTheLyricsWhilePlayingHoldsThePlayerAndGoesOn) {
     TSong song = lvtest::MakeSong({.SongEndTick = 1920});
+    lv::TSongContext ctx;
     for (int i = 0; i < 32; ++i)
         lvtest::AddNote(song, 0, i * 60, 30, 0, 40 + i);
     for (int i = 0; i < 10; ++i)
@@ -423,11 +422,11 @@ TEST(PlayerEdits, RebuildingTheLyricsWhilePlayingHoldsThePlayerAndGoesOn) {
     TCaptureOutput out;
     TMidiPlayer player(song, out);
     player.SilenceWait = std::chrono::milliseconds(5);
-    song.Player = &player;
+    ctx.Player = &player;
     player.SelectDevice();
     ASSERT_TRUE(player.Start());
     ASSERT_TRUE(WaitFor([&] { return out.Sent().size() >= 6; }));
-    RebuildLyricEvents(song);
+    RebuildLyricEvents(song, ctx);
     EXPECT_TRUE(player.IsPlaying());
     EXPECT_EQ(lvtest::MetaRows(song, song.LyricsTrackIndex(), 5).size(), 7u);
     ASSERT_TRUE(WaitFor([&] { return !player.IsPlaying(); }));
@@ -468,11 +467,10 @@ TEST_P(DeviceSelection, PicksTheSavedNameOrTheFirstDevice) {
     TSong song;
     FillSong(song, {{Short(0, 0x90, 60, 1)}});
     TFakeDialogs dialogs;
-    song.Dialogs = &dialogs;
     song.Config.MidiOutputDeviceName = c.Saved;
     TCaptureOutput out(c.Names);
     out.UnreadableDevices = c.Unreadable;
-    TMidiPlayer player(song, out);
+    TMidiPlayer player(song, out, &dialogs);
     player.SelectDevice();
     EXPECT_EQ(out.Selected(), c.ExpectedDevice);
     EXPECT_EQ(song.Config.MidiOutputDeviceName, c.ExpectedSaved);
@@ -494,11 +492,10 @@ TEST(PlayerDevices, NoDeviceTellsTheUserInTheirLanguageAndNeverPlays) {
         TSong song;
         FillSong(song, {{Short(0, 0x90, 60, 1)}});
         TFakeDialogs dialogs;
-        song.Dialogs = &dialogs;
         song.Language = language;
         song.Config.MidiOutputDeviceName = "Old port";
         TCaptureOutput out(std::vector<std::string>{});
-        TMidiPlayer player(song, out);
+        TMidiPlayer player(song, out, &dialogs);
         player.SelectDevice();
         ASSERT_EQ(dialogs.Log.size(), 1u);
         EXPECT_EQ(dialogs.Log[0].Caption, "Lyrivox");

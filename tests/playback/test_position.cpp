@@ -101,7 +101,7 @@ TEST(PositionEntry, TargetsOfTypedPositions) {
     EXPECT_TRUE(t.Found);
     EXPECT_EQ(t.TargetMs, 8000);
     EXPECT_FALSE(t.WithinSong);
-    EXPECT_EQ(PositionEntryTarget(song, "9.01").Zone, song.TimeZoneCount - 1);
+    EXPECT_EQ(PositionEntryTarget(song, "9.01").Zone, song.TimeZoneCount() - 1);
 }
 
 TEST(PositionEntry, SecondZoneCountsFromItsOwnStart) {

@@ -151,7 +151,7 @@ void SetSyllables(TSong& song, const std::vector<std::pair<std::int32_t, std::st
         auto& h = song.Syllables[i];
         h.Tick = h.SavedTick = rows[i].first;
         h.Text = rows[i].second;
-        if (song.TimeZoneCount > 0) h.PosText = lv::TickToPosText(song, h.Tick);
+        if (song.TimeZoneCount() > 0) h.PosText = lv::TickToPosText(song, h.Tick);
     }
 }
 

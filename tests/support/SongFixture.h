@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/Song.h"
+#include "model/SongContext.h"
 
 namespace lvtest {
 

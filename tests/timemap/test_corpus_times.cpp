@@ -12,8 +12,8 @@
 
 #include "Corpus.h"
 #include "SmfBuilder.h"
-#include "session/OpenSong.h"
 #include "model/TimeMap.h"
+#include "session/OpenSong.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ TEST(CorpusTimes, ManyTempoChangesAgreeWithMido) {
         ASSERT_FALSE(ref.Rejected);
         lv::TSong song;
         lv::OpenSong(song, file);
-        ASSERT_GT(song.TimeZoneCount, 30);
+        ASSERT_GT(song.TimeZoneCount(), 30);
         int compared = 0;
         for (const auto& e : song.Tracks[1].Events) {
             if (!e.IsChannel()) continue;

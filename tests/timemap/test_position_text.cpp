@@ -82,7 +82,7 @@ TEST(PositionText, ZoneStartingInsideABeat) {
                           .SongEndTick = 10000,
                           .Tempos = {{0, 500000}, {580, 400000}},
                           .TimeSigns = {{0, 6, 8}}});
-    ASSERT_EQ(song.TimeZoneCount, 3);
+    ASSERT_EQ(song.TimeZoneCount(), 3);
     EXPECT_EQ(song.TimeZones[1].Beat, 3);
     EXPECT_EQ(song.TimeZones[1].BeatTick, 100);
     struct {

@@ -22,7 +22,7 @@ struct TZoneRow {
 
 std::vector<TZoneRow> ZoneRows(const lv::TSong& song) {
     std::vector<TZoneRow> rows;
-    for (std::int32_t i = 0; i < song.TimeZoneCount; ++i) {
+    for (std::int32_t i = 0; i < song.TimeZoneCount(); ++i) {
         const auto& z = song.TimeZones.at(i);
         rows.push_back(
             {z.Tick, z.Bar, z.Beat, z.BeatTick, z.Numerator, z.Denominator, z.BPM, z.StartMs});
@@ -80,7 +80,7 @@ TEST(TimeZones, TempoAndSignatureChangesMerge) {
 
 TEST(TimeZones, EventTimesFollowTheZones) {
     auto song = MakeSong({.Division = 480, .SongEndTick = 3840, .Tempos = {{960, 1000000}}});
-    ASSERT_EQ(song.TimeZoneCount, 3);
+    ASSERT_EQ(song.TimeZoneCount(), 3);
     EXPECT_EQ(song.TimeZones[1].StartMs, 1000);
     lvtest::AddNote(song, 0, 1440, 480, 0, 60);
     auto& atZero = lvtest::AddLyric(song, 0, "x");
@@ -162,7 +162,7 @@ TEST(TimeZones, ZoneLookup) {
     auto song = MakeSong({.Division = 480,
                           .SongEndTick = 3840,
                           .Tempos = {{0, 500000}, {960, 400000}, {960, 250000}}});
-    ASSERT_EQ(song.TimeZoneCount, 4);
+    ASSERT_EQ(song.TimeZoneCount(), 4);
     struct {
         std::int32_t Tick, Zone;
     } cases[] = {{0, 0}, {959, 0}, {960, 2}, {3840, 2}, {3841, 3}, {100000, 3}, {-1, 3}};
@@ -174,7 +174,7 @@ TEST(TimeZones, ZoneLookup) {
 TEST(TimeZones, EventsAfterSongEndTakeTheLastZone) {
     // A tempo event after the last note keeps its tick but opens no zone.
     auto song = MakeSong({.Division = 480, .SongEndTick = 1920, .Tempos = {{2400, 1000000}}});
-    ASSERT_EQ(song.TimeZoneCount, 2);
+    ASSERT_EQ(song.TimeZoneCount(), 2);
     const auto& tempoEvent = *std::next(song.Tracks[0].Events.begin());
     ASSERT_TRUE(tempoEvent.IsMeta(0x51));
     // Zone 1 is the sentinel at 1921 (StartMs 2001 at 120 BPM); 479 ticks more.

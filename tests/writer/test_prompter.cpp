@@ -43,7 +43,8 @@ lv::TPrompterStreamView Decode(const lv::TSong& s) {
 
 TEST(Prompter, WorkedExampleValueByValue) {
     lv::TSong s = PrompterSong({{480, "Hi"}});
-    lv::BuildPrompterTrack(s);
+    lv::TSongContext ctx;
+    lv::BuildPrompterTrack(s, ctx);
     std::vector<int> values = {24};
     for (char c : std::string("Quillet MX-40"))
         values.push_back(c);
@@ -83,11 +84,12 @@ TEST(Prompter, WorkedExampleValueByValue) {
 
 TEST(Prompter, RebuildReplacesTheOldStream) {
     lv::TSong s = PrompterSong({{480, "Hi"}, {600, "there"}});
+    lv::TSongContext ctx;
     s.Config.SufflorForYamaha = true;
-    lv::BuildPrompterTrack(s);
+    lv::BuildPrompterTrack(s, ctx);
     const auto firstEvents = s.Tracks[s.PrompterTrackIndexOfModel()].Events.size();
     const auto firstCount = s.Tracks[s.PrompterTrackIndexOfModel()].EventCount;
-    lv::BuildPrompterTrack(s);
+    lv::BuildPrompterTrack(s, ctx);
     EXPECT_EQ(s.Tracks[s.PrompterTrackIndexOfModel()].Events.size(), firstEvents);
     EXPECT_EQ(s.Tracks[s.PrompterTrackIndexOfModel()].EventCount, firstCount);
     // Yamaha start note at 3 and its end at 6
@@ -100,13 +102,14 @@ TEST(Prompter, RebuildReplacesTheOldStream) {
 }
 
 TEST(Prompter, HeaderSettingsAndCharacterCoding) {
+    lv::TSongContext ctx;
     lv::TSong s = PrompterSong({{2000, "\xFC"
                                        "b\x96"
                                        "er"}});
     s.Config.SufflorFont = 3;
     s.Config.SufflorFontHeight = 5;
     s.Config.SufflorInversVideo = true;
-    lv::BuildPrompterTrack(s);
+    lv::BuildPrompterTrack(s, ctx);
     const auto v = Decode(s);
     EXPECT_TRUE(v.HasSignature);
     EXPECT_EQ(v.Font, 3);
@@ -150,8 +153,9 @@ TEST(Prompter, CursorCommandsFollowTheLines) {
     };
     for (const auto& c : cases) {
         lv::TSong s = PrompterSong(c.Rows);
+        lv::TSongContext ctx;
         s.Config.CopyrightString = c.Copyright;
-        lv::BuildPrompterTrack(s);
+        lv::BuildPrompterTrack(s, ctx);
         const auto v = Decode(s);
         EXPECT_EQ(v.Text, c.Text) << c.Name;
         std::vector<std::pair<int, int>> got;
@@ -167,7 +171,8 @@ TEST(Prompter, EarlySyllablesCatchUpOneCommandPerTextValue) {
     // Syllables at 200.. are due (after the 144-tick lead) long before the
     // header ends; their commands follow the text values one by one.
     lv::TSong s = PrompterSong({{200, "ab"}, {204, "cd"}, {208, "ef"}});
-    lv::BuildPrompterTrack(s);
+    lv::TSongContext ctx;
+    lv::BuildPrompterTrack(s, ctx);
     const auto v = Decode(s);
     ASSERT_EQ(v.Cursors.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
@@ -188,7 +193,8 @@ TEST(Prompter, LateCommandsNeverInterleave) {
     for (int i = 0; i < 12; ++i)
         rows.emplace_back(3000 + 4 * i, "x");
     lv::TSong s = PrompterSong(rows);
-    lv::BuildPrompterTrack(s);
+    lv::TSongContext ctx;
+    lv::BuildPrompterTrack(s, ctx);
     const auto v = Decode(s);
     EXPECT_TRUE(v.Problems.empty()) << v.Problems[0];
     ASSERT_EQ(v.Cursors.size(), 12u);
@@ -210,7 +216,8 @@ TEST(Prompter, HundredLinesAndMoreUseSixByteCommands) {
     }
     rows.emplace_back(20000, "end");
     lv::TSong s = PrompterSong(rows, 40000);
-    lv::BuildPrompterTrack(s);
+    lv::TSongContext ctx;
+    lv::BuildPrompterTrack(s, ctx);
     const auto v = Decode(s);
     EXPECT_TRUE(v.Problems.empty());
     ASSERT_FALSE(v.Cursors.empty());
@@ -241,10 +248,11 @@ TEST(Prompter, TenThousandLinesStopWithAMessage) {
     };
     for (const auto& c : cases) {
         lv::TSong s = PrompterSong(rows, 200000);
+        lv::TSongContext ctx;
         s.Language = c.Language;
         TFakeDialogs dialogs;
-        s.Dialogs = &dialogs;
-        lv::BuildPrompterTrack(s);
+        ctx.Dialogs = &dialogs;
+        lv::BuildPrompterTrack(s, ctx);
         ASSERT_EQ(dialogs.Log.size(), 1u);
         EXPECT_EQ(dialogs.Log[0].Text, c.Text);
         EXPECT_EQ(dialogs.Log[0].Caption, c.Caption);
@@ -254,7 +262,8 @@ TEST(Prompter, TenThousandLinesStopWithAMessage) {
 
 TEST(Prompter, ValuesAtOrAfterTheSongEndAreLeftOut) {
     lv::TSong s = PrompterSong({{60, "Hello"}}, 50);
-    lv::BuildPrompterTrack(s);
+    lv::TSongContext ctx;
+    lv::BuildPrompterTrack(s, ctx);
     const auto stream = StreamOf(s, s.PrompterTrackIndexOfModel());
     ASSERT_FALSE(stream.empty());
     EXPECT_LT(stream.back().first, 50);

@@ -109,13 +109,14 @@ TEST(SafeSave, FailurePartWayLeavesTheOldFileUntouched) {
             ::chmod(target.c_str(), readOnly ? 0444 : 0640);
             TFakeDialogs dialogs;
             lv::TSong s = SmallSong();
+            lv::TSongContext ctx;
             s.Language = "Deutsch";
-            s.Dialogs = &dialogs;
+            ctx.Dialogs = &dialogs;
             bool stored;
             {
                 THookGuard guard(c.Hooks());
-                stored =
-                    c.Format0 ? lv::WriteFormat0File(s, target) : lv::WriteFormat1File(s, target);
+                stored = c.Format0 ? lv::WriteFormat0File(s, ctx, target)
+                                   : lv::WriteFormat1File(s, ctx, target);
             }
             EXPECT_FALSE(stored) << c.Name;
             EXPECT_EQ(ReadFileBytes(target), old) << c.Name;
@@ -140,8 +141,9 @@ TEST(SafeSave, ReadOnlyTargetIsReplacedAndBecomesWritable) {
     ::chmod(target.c_str(), 0444);
     TFakeDialogs dialogs;
     lv::TSong s = SmallSong();
-    s.Dialogs = &dialogs;
-    ASSERT_TRUE(lv::WriteFormat0File(s, target));
+    lv::TSongContext ctx;
+    ctx.Dialogs = &dialogs;
+    ASSERT_TRUE(lv::WriteFormat0File(s, ctx, target));
     EXPECT_EQ(ReadFileBytes(target), lv::BuildFormat0Image(s, target));
     struct stat st {};
     ::stat(target.c_str(), &st);
@@ -154,14 +156,15 @@ TEST(SafeSave, ReadOnlyTargetIsReplacedAndBecomesWritable) {
 TEST(SafeSave, NewFileAndLinkedFile) {
     const std::string dir = MakeTempDir("lv-save");
     lv::TSong s = SmallSong();
+    lv::TSongContext ctx;
     // a new file
-    ASSERT_TRUE(lv::WriteFormat1File(s, dir + "/new.mid"));
+    ASSERT_TRUE(lv::WriteFormat1File(s, ctx, dir + "/new.mid"));
     EXPECT_EQ(ReadFileBytes(dir + "/new.mid"), lv::BuildFormat1Image(s));
     // a link: the file it names gets the bytes, the link stays a link
     std::filesystem::create_directory(dir + "/real");
     WriteFileBytes(dir + "/real/song.mid", {'o', 'l', 'd'});
     std::filesystem::create_symlink("real/song.mid", dir + "/link.mid");
-    ASSERT_TRUE(lv::WriteFormat1File(s, dir + "/link.mid"));
+    ASSERT_TRUE(lv::WriteFormat1File(s, ctx, dir + "/link.mid"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir + "/link.mid"));
     EXPECT_EQ(ReadFileBytes(dir + "/real/song.mid"), lv::BuildFormat1Image(s));
     std::filesystem::remove_all(dir);
@@ -171,7 +174,8 @@ TEST(SafeSave, TargetThatCannotBeCreated) {
     const std::string dir = MakeTempDir("lv-save");
     TFakeDialogs dialogs;
     lv::TSong s = SmallSong();
-    s.Dialogs = &dialogs;
+    lv::TSongContext ctx;
+    ctx.Dialogs = &dialogs;
     struct Case {
         std::string Target;
         bool Format0;
@@ -185,8 +189,8 @@ TEST(SafeSave, TargetThatCannotBeCreated) {
     };
     for (const auto& c : cases) {
         dialogs.Log.clear();
-        EXPECT_FALSE(c.Format0 ? lv::WriteFormat0File(s, c.Target)
-                               : lv::WriteFormat1File(s, c.Target));
+        EXPECT_FALSE(c.Format0 ? lv::WriteFormat0File(s, ctx, c.Target)
+                               : lv::WriteFormat1File(s, ctx, c.Target));
         ASSERT_EQ(dialogs.Log.size(), 1u);
         EXPECT_EQ(dialogs.Log[0].Text, c.Message);
         EXPECT_EQ(dialogs.Log[0].Caption, "Warning");
@@ -218,12 +222,14 @@ TEST(SafeSave, WriteProtectionThatCannotBeLifted) {
         ::chmod(target.c_str(), 0444);
         TFakeDialogs dialogs;
         lv::TSong s = SmallSong();
+        lv::TSongContext ctx;
         s.SourceFormat = static_cast<std::uint8_t>(c.SourceFormat);
-        s.Dialogs = &dialogs;
+        ctx.Dialogs = &dialogs;
         bool stored;
         {
             THookGuard guard(hooks);
-            stored = c.Format0 ? lv::WriteFormat0File(s, target) : lv::WriteFormat1File(s, target);
+            stored = c.Format0 ? lv::WriteFormat0File(s, ctx, target)
+                               : lv::WriteFormat1File(s, ctx, target);
         }
         EXPECT_FALSE(stored);
         EXPECT_EQ(ReadFileBytes(target), (lv::AByte{'o', 'l', 'd'}));

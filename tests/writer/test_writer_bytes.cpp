@@ -206,13 +206,14 @@ TEST(WriterFormat1, MoreThan255TracksFailBeforeAnythingIsStored) {
     setup.SongEndTick = 10;
     setup.BuildTimes = false;
     lv::TSong s = MakeSong(setup);
+    lv::TSongContext ctx;
     s.SongLoaded = true;
     const std::string dir = MakeTempDir("lv-writer");
     const std::string target = dir + "/many.mid";
-    EXPECT_THROW(lv::WriteFormat1File(s, target), lv::EMidiError);
+    EXPECT_THROW(lv::WriteFormat1File(s, ctx, target), lv::EMidiError);
     EXPECT_FALSE(std::filesystem::exists(target));
     // format 0 has one chunk whatever the track count
-    EXPECT_TRUE(lv::WriteFormat0File(s, target));
+    EXPECT_TRUE(lv::WriteFormat0File(s, ctx, target));
 }
 
 TEST(WriterEncoding, EventsThatCannotBeCodedFailTheRun) {

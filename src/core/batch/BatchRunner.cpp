@@ -145,7 +145,7 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
                                const TBatchCallbacks& cb, bool showReport) {
     TBatchResult result;
     if (mainFolder.empty()) return result;
-    TUserDialogs& dialogs = Song.UserDialogs();
+    TUserDialogs& dialogs = Context.UserDialogs();
     if (Song.Config.InsertController32 &&
         dialogs.AskYesNo(Tr(Song.Language, msg::BatchController32Question), kAppTitle))
         return result;
@@ -169,7 +169,7 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
     }
     result.Ran = true;
 
-    TFlagHold batchMode(Song.BatchMode, true);
+    TFlagHold batchMode(Context.BatchMode, true);
     Call(cb.CancelEnabled, false);
     const std::vector<std::string> files = CollectFiles(mainFolder, cb, Song.Language);
     result.Found = static_cast<int>(files.size());
@@ -191,18 +191,18 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
             bool ok = true;
             std::string error;
             try {
-                OpenSong(Song, path);
+                OpenSong(Song, Context, path);
                 Call(cb.ProcessMessages);
                 switch (mode) {
                 case TBatchMode::ConvertToF0:
-                    ok = WriteFormat0File(Song, path);
+                    ok = WriteFormat0File(Song, Context, path);
                     break;
                 case TBatchMode::ConvertToF1:
-                    ok = WriteFormat1File(Song, path);
+                    ok = WriteFormat1File(Song, Context, path);
                     break;
                 case TBatchMode::Update:
-                    ok = Song.SourceFormat == 1 ? WriteFormat1File(Song, path)
-                                                : WriteFormat0File(Song, path);
+                    ok = Song.SourceFormat == 1 ? WriteFormat1File(Song, Context, path)
+                                                : WriteFormat0File(Song, Context, path);
                     break;
                 case TBatchMode::Search: {
                     std::string name = std::filesystem::path(path).filename().string();

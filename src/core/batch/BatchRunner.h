@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/Song.h"
+#include "model/SongContext.h"
 
 namespace lv {
 
@@ -51,7 +52,7 @@ struct TBatchResult {
 // What a census does when the main folder already holds a "Lyrics.txt" that
 // is no census list (a file of the user's own).
 enum class TForeignCensusFile {
-    Ask,       // ask through the song's dialogs; only Yes overwrites it
+    Ask,       // ask through the context's dialogs; only Yes overwrites it
     Refuse,    // keep it and do not run (the command line without --overwrite)
     Overwrite, // replace it (the command line with --overwrite)
 };
@@ -62,9 +63,9 @@ std::string BatchReport(const std::string& language, const TBatchResult& result)
 
 class TBatchRunner {
   public:
-    explicit TBatchRunner(TSong& song) : Song(song) {}
+    TBatchRunner(TSong& song, TSongContext& context) : Song(song), Context(context) {}
 
-    // Runs one batch over mainFolder. Shows the report through the song's
+    // Runs one batch over mainFolder. Shows the report through the context's
     // dialogs unless showReport is false.
     TBatchResult Run(TBatchMode mode, const std::string& mainFolder,
                      const TBatchCallbacks& callbacks = {}, bool showReport = true);
@@ -91,6 +92,7 @@ class TBatchRunner {
 
   private:
     TSong& Song;
+    TSongContext& Context;
     std::atomic<bool> CancelFlag{false};
     std::atomic<bool> BusyFlag{false};
 };

@@ -42,7 +42,6 @@ bool ApplyTempoDifference(TSong& song, TTempoDialogState& state, TMidiPlayer* pl
         BuildTimeZones(song);
         ComputeEventTimes(song);
     }
-    song.SelectedSyllable = 0;
     return true;
 }
 

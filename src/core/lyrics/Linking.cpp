@@ -20,7 +20,7 @@ TSyllableClass ClassifySyllable(const std::string& text) {
     return TSyllableClass::Sung;
 }
 
-void LinkSyllables(TSong& song) {
+void LinkSyllables(TSong& song, TSongContext& ctx) {
     const std::int32_t count = std::min<std::int32_t>(
         song.SyllableCount, static_cast<std::int32_t>(song.Syllables.size()));
     AHyphens& s = song.Syllables;
@@ -110,7 +110,7 @@ void LinkSyllables(TSong& song) {
     // 4. Positions, 5. rebuild.
     for (std::int32_t i = 0; i < count; ++i)
         s[i].PosText = TickToPosText(song, s[i].Tick);
-    RebuildLyricEvents(song);
+    RebuildLyricEvents(song, ctx);
 }
 
 } // namespace lv

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/Song.h"
+#include "model/SongContext.h"
 
 namespace lv {
 
@@ -18,6 +19,6 @@ TSyllableClass ClassifySyllable(const std::string& text);
 // markers packed just before the next entry, surplus syllables at the song
 // end; then positions and the lyric rebuild. Safe on any table, also one
 // shorter than the header.
-void LinkSyllables(TSong& song);
+void LinkSyllables(TSong& song, TSongContext& ctx);
 
 } // namespace lv

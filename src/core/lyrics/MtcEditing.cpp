@@ -125,8 +125,7 @@ std::int64_t ZoneStartNumber(const TTimeZone& z, int digits) {
 class TZoneFinder {
   public:
     TZoneFinder(const TSong& song, int digits) : Song(song) {
-        Count = std::min<std::int32_t>(song.TimeZoneCount,
-                                       static_cast<std::int32_t>(song.TimeZones.size()));
+        Count = song.TimeZoneCount();
         Starts.reserve(static_cast<std::size_t>(std::max(Count, 0)));
         for (std::int32_t z = 0; z < Count; ++z)
             Starts.push_back(ZoneStartNumber(song.TimeZones[z], digits));
@@ -168,10 +167,11 @@ std::int32_t LineStart(const TEditorText& editor, std::size_t line) {
     return pos;
 }
 
-TMtcFinishResult Reject(TSong& song, TEditorText& editor, std::size_t lineIndex) {
+TMtcFinishResult Reject(TSong& song, TSongContext& ctx, TEditorText& editor,
+                        std::size_t lineIndex) {
     editor.ReadOnly = false;
-    song.UserDialogs().Message(
-        msg::MtcPositionWrong(song.Language, static_cast<int>(lineIndex) + 1), kAppTitle);
+    ctx.UserDialogs().Message(msg::MtcPositionWrong(song.Language, static_cast<int>(lineIndex) + 1),
+                              kAppTitle);
     return {TMtcFinishStatus::Rejected, static_cast<int>(lineIndex) + 1};
 }
 
@@ -202,7 +202,7 @@ std::string MtcLine(const TSong& song, const THyphens& entry) {
     return line;
 }
 
-std::int32_t StartMtcEditing(TSong& song, TEditorText& editor) {
+std::int32_t StartMtcEditing(TSong& song, TSongContext& ctx, TEditorText& editor) {
     editor.Lines.clear();
     const std::int32_t count = std::min<std::int32_t>(
         song.SyllableCount, static_cast<std::int32_t>(song.Syllables.size()));
@@ -210,7 +210,7 @@ std::int32_t StartMtcEditing(TSong& song, TEditorText& editor) {
     for (std::int32_t i = 0; i < count; ++i) {
         const THyphens& e = song.Syllables[i];
         if (!e.Text.empty()) editor.Lines.push_back(MtcLine(song, e));
-        if (i == song.SelectedSyllable)
+        if (i == ctx.SelectedSyllable)
             selectedLine = static_cast<std::int32_t>(editor.Lines.size()) - 1;
     }
     // A syllable does not continue its word across a line break.
@@ -233,7 +233,7 @@ std::int32_t StartMtcEditing(TSong& song, TEditorText& editor) {
     }
     editor.SelLength = 0;
     editor.ReadOnly = false;
-    song.EditMode = true;
+    ctx.EditMode = true;
     return scroll;
 }
 
@@ -245,10 +245,10 @@ void PlaceHeaderAndOrder(AHyphens& e) {
         if (e[q].Tick < e[q - 1].Tick) e[q].Tick = e[q - 1].Tick + 4;
 }
 
-TMtcFinishResult FinishMtcEditing(TSong& song, TEditorText& editor) {
+TMtcFinishResult FinishMtcEditing(TSong& song, TSongContext& ctx, TEditorText& editor) {
     auto& lines = editor.Lines;
     if (lines.size() <= 2) return {TMtcFinishStatus::TooFewLines, 0};
-    song.LyricsRecorded = false;
+    ctx.LyricsRecorded = false;
     const int digits = DivisionDigits(song.Division);
 
     // Clean-up: at most two line-break lines in a row, no lines without text,
@@ -307,9 +307,9 @@ TMtcFinishResult FinishMtcEditing(TSong& song, TEditorText& editor) {
         }
 
         TPosition pos;
-        if (!ReadPosition(line, digits, pos)) return Reject(song, editor, i);
+        if (!ReadPosition(line, digits, pos)) return Reject(song, ctx, editor, i);
         const std::int64_t tick = PositionToTick(song, zones, pos);
-        if (tick < -kTickLimit || tick > kTickLimit) return Reject(song, editor, i);
+        if (tick < -kTickLimit || tick > kTickLimit) return Reject(song, ctx, editor, i);
         entry.Tick = static_cast<std::int32_t>(tick);
         const auto j = static_cast<std::int32_t>(entries.size());
         entry.SavedTick = (j < oldCount && song.Syllables[j].Tick == entry.Tick)
@@ -325,7 +325,7 @@ TMtcFinishResult FinishMtcEditing(TSong& song, TEditorText& editor) {
         try {
             entries[j].PosText = TickToPosText(song, entries[j].Tick);
         } catch (const std::exception&) {
-            return Reject(song, editor, j);
+            return Reject(song, ctx, editor, j);
         }
     }
 
@@ -336,13 +336,13 @@ TMtcFinishResult FinishMtcEditing(TSong& song, TEditorText& editor) {
     editor.ReadOnly = true;
     editor.SelStart = 0;
     editor.SelLength = 0;
-    const THighlight h = HighlightSyllable(song, song.SelectedSyllable, view);
+    const THighlight h = HighlightSyllable(song, ctx, ctx.SelectedSyllable, view);
     if (h.Apply) {
         editor.SelStart = h.SelStart;
         editor.SelLength = h.SelEnd - h.SelStart;
     }
-    song.EditMode = false;
-    RebuildLyricEvents(song);
+    ctx.EditMode = false;
+    RebuildLyricEvents(song, ctx);
     return {TMtcFinishStatus::Done, 0};
 }
 

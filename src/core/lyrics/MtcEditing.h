@@ -11,6 +11,7 @@
 
 #include "lyrics/EditorText.h"
 #include "model/Song.h"
+#include "model/SongContext.h"
 
 namespace lv {
 
@@ -25,7 +26,7 @@ std::string MtcLine(const TSong& song, const THyphens& entry);
 // EditMode. The caret stands at the start of the line after the selected
 // entry's line; the returned position, up to three lines further down, is
 // where the view should scroll to first.
-std::int32_t StartMtcEditing(TSong& song, TEditorText& editor);
+std::int32_t StartMtcEditing(TSong& song, TSongContext& ctx, TEditorText& editor);
 
 enum class TMtcFinishStatus {
     Done,        // the new table is in force, editing has ended
@@ -41,8 +42,8 @@ struct TMtcFinishResult {
 // their positions. On success the editor shows the view text (read-only, the
 // selected syllable highlighted), EditMode is cleared and the lyric events are
 // rebuilt. A position that cannot be read shows the message through
-// song.UserDialogs() and changes nothing but the editor's clean-up.
-TMtcFinishResult FinishMtcEditing(TSong& song, TEditorText& editor);
+// ctx.UserDialogs() and changes nothing but the editor's clean-up.
+TMtcFinishResult FinishMtcEditing(TSong& song, TSongContext& ctx, TEditorText& editor);
 
 // Header ticks and order shared with plain editing: entry 0 at 108, the artist
 // entries just before the first lyric entry, every entry earlier than its

@@ -89,7 +89,7 @@ std::string StripPunctuation(const std::string& text) {
     return out;
 }
 
-TMtcFinishResult RemovePunctuation(TSong& song, TEditorText& editor) {
+TMtcFinishResult RemovePunctuation(TSong& song, TSongContext& ctx, TEditorText& editor) {
     std::vector<std::string> lines;
     const std::int32_t count = std::min<std::int32_t>(
         song.SyllableCount, static_cast<std::int32_t>(song.Syllables.size()));
@@ -121,8 +121,8 @@ TMtcFinishResult RemovePunctuation(TSong& song, TEditorText& editor) {
     editor.SelStart = 0;
     editor.SelLength = 0;
     editor.ReadOnly = false;
-    song.EditMode = true;
-    return FinishMtcEditing(song, editor);
+    ctx.EditMode = true;
+    return FinishMtcEditing(song, ctx, editor);
 }
 
 unsigned char UpperCaseChar(unsigned char c, std::int32_t fontCharset) {
@@ -218,7 +218,7 @@ std::string UpperCaseText(const std::string& text, std::int32_t fontCharset) {
     return out;
 }
 
-void UpperCase(TSong& song, TEditorText& editor) {
+void UpperCase(TSong& song, TSongContext& ctx, TEditorText& editor) {
     const std::int32_t count = std::min<std::int32_t>(
         song.SyllableCount, static_cast<std::int32_t>(song.Syllables.size()));
     for (std::int32_t i = 0; i < count; ++i) {
@@ -230,10 +230,10 @@ void UpperCase(TSong& song, TEditorText& editor) {
     editor.SelLength = 0;
     // The writer writes events, not the table: without this a song saved now
     // would keep the old letters.
-    RebuildLyricEvents(song);
+    RebuildLyricEvents(song, ctx);
 }
 
-bool HideNote(TSong& song, std::int32_t playerPositionMs) {
+bool HideNote(TSong& song, TSongContext& ctx, std::int32_t playerPositionMs) {
     if (song.MelodyNotes.empty()) return false;
     // The first visible note at or after the player position, in ticks.
     const std::int32_t target = song.TimeZones.empty() ? 0 : MsToTick(song, playerPositionMs);
@@ -249,21 +249,21 @@ bool HideNote(TSong& song, std::int32_t playerPositionMs) {
     it->Flag = 1;
     song.LastHiddenNote = it;
     song.HasLastHiddenNote = true;
-    LinkSyllables(song);
+    LinkSyllables(song, ctx);
     return true;
 }
 
-bool UndoHideNote(TSong& song) {
+bool UndoHideNote(TSong& song, TSongContext& ctx) {
     if (!song.HasLastHiddenNote) return false;
     song.LastHiddenNote->Flag = 0;
-    LinkSyllables(song);
+    LinkSyllables(song, ctx);
     song.HasLastHiddenNote = false;
     song.LastHiddenNote = {};
     return true;
 }
 
-bool DeleteLyrics(TSong& song, TEditorText& editor) {
-    if (!song.UserDialogs().AskYesNo(Tr(song.Language, msg::DeleteLyricsQuestion), kAppTitle))
+bool DeleteLyrics(TSong& song, TSongContext& ctx, TEditorText& editor) {
+    if (!ctx.UserDialogs().AskYesNo(Tr(song.Language, msg::DeleteLyricsQuestion), kAppTitle))
         return false;
     const std::size_t upTo = std::min(song.Tracks.size(), song.LyricsTrackIndex() + 1);
     for (std::size_t t = 0; t < upTo; ++t) {
@@ -276,7 +276,7 @@ bool DeleteLyrics(TSong& song, TEditorText& editor) {
     }
     song.Syllables.clear();
     song.SyllableCount = 0;
-    song.SelectedSyllable = -1;
+    ctx.SelectedSyllable = -1;
     editor.Lines.assign(1, std::string());
     editor.SelStart = 0;
     editor.SelLength = 0;

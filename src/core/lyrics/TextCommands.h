@@ -7,6 +7,7 @@
 #include "lyrics/EditorText.h"
 #include "lyrics/MtcEditing.h"
 #include "model/Song.h"
+#include "model/SongContext.h"
 #include "settings/Configuration.h"
 
 namespace lv {
@@ -23,7 +24,7 @@ std::string StripPunctuation(const std::string& text);
 // syllable left empty disappears. A table of two lines or fewer is left alone
 // (TooFewLines, nothing changed); a rejected position leaves the program in
 // MTC editing with the message, like FinishMtcEditing.
-TMtcFinishResult RemovePunctuation(TSong& song, TEditorText& editor);
+TMtcFinishResult RemovePunctuation(TSong& song, TSongContext& ctx, TEditorText& editor);
 
 // Upper case of one byte in the code page of the font's character set
 // (0/1 Windows-1252, 238 Windows-1250, 204 Windows-1251; other sets only
@@ -35,14 +36,14 @@ std::string UpperCaseText(const std::string& text, std::int32_t fontCharset);
 // Converts the song name and every syllable to upper case, shows the new
 // text in the editor and rebuilds the lyric events at once, so that a song
 // saved right afterwards carries the letters the user sees.
-void UpperCase(TSong& song, TEditorText& editor);
+void UpperCase(TSong& song, TSongContext& ctx, TEditorText& editor);
 
 // Hides the first visible melody note at or after the player position (ms)
 // and links the syllables again. Returns false, changing nothing, when no
 // such note is left.
-bool HideNote(TSong& song, std::int32_t playerPositionMs);
+bool HideNote(TSong& song, TSongContext& ctx, std::int32_t playerPositionMs);
 // Shows the note the last HideNote hid and links again. False when there is none.
-bool UndoHideNote(TSong& song);
+bool UndoHideNote(TSong& song, TSongContext& ctx);
 // Whether the undo item is enabled.
 inline bool CanUndoHideNote(const TSong& song) {
     return song.HasLastHiddenNote;
@@ -50,7 +51,7 @@ inline bool CanUndoHideNote(const TSong& song) {
 
 // Asks "Delete the lyrics?"; on Yes empties every lyric event (the writer
 // drops empty ones), clears the table and the editor. Returns whether it did.
-bool DeleteLyrics(TSong& song, TEditorText& editor);
+bool DeleteLyrics(TSong& song, TSongContext& ctx, TEditorText& editor);
 
 // The view font as the settings keep it; the GUI's font dialog reads and
 // writes this.

@@ -99,11 +99,11 @@ std::vector<std::string> LyricTextLines(const TSong& song) {
     return e.Lines;
 }
 
-TEditCaret StartEditing(TSong& song, TEditorText& editor) {
+TEditCaret StartEditing(TSong& song, TSongContext& ctx, TEditorText& editor) {
     const TBuiltText built = BuildLyricText(song);
     editor.SetText(built.Text);
     TEditCaret caret;
-    const std::int32_t b = song.SelectedSyllable;
+    const std::int32_t b = ctx.SelectedSyllable;
     if (b >= 0 && b < std::int32_t(built.StartOf.size())) {
         // The line of the selected entry, then the end of the fourth line after it.
         std::size_t line = 0;
@@ -123,7 +123,7 @@ TEditCaret StartEditing(TSong& song, TEditorText& editor) {
     editor.SelStart = caret.Caret;
     editor.SelLength = 0;
     editor.ReadOnly = false;
-    song.EditMode = true;
+    ctx.EditMode = true;
     return caret;
 }
 
@@ -364,21 +364,21 @@ void CarryOverTicks(const AHyphens& oldEntries, std::int32_t oldCount, AHyphens&
         if (at(q).Tick < at(q - 1).Tick) at(q).Tick = ClampTick(std::int64_t(at(q - 1).Tick) + 4);
 }
 
-bool FinishEditing(TSong& song, TEditorText& editor) {
+bool FinishEditing(TSong& song, TSongContext& ctx, TEditorText& editor) {
     if (editor.Lines.size() <= 2) return false;
-    if (song.RulesQuestionPending) {
-        if (!song.UserDialogs().AskYesNo(Tr(song.Language, msg::RulesQuestion), kAppTitle))
+    if (ctx.RulesQuestionPending) {
+        if (!ctx.UserDialogs().AskYesNo(Tr(song.Language, msg::RulesQuestion), kAppTitle))
             return false;
-        song.RulesQuestionPending = false;
+        ctx.RulesQuestionPending = false;
     }
     CleanUpLines(editor.Lines, LeadingBlankLinesToKeep(song));
-    song.LyricsRecorded = false;
+    ctx.LyricsRecorded = false;
     for (std::string& line : editor.Lines)
         NormaliseLine(line, 5);
 
     AHyphens fresh = TokeniseLyricText(editor.Lines);
     CarryOverTicks(song.Syllables, song.SyllableCount, fresh, song.SongEndTick);
-    if (song.TimeZoneCount > 0)
+    if (song.TimeZoneCount() > 0)
         for (THyphens& h : fresh)
             h.PosText = TickToPosText(song, h.Tick);
 
@@ -394,13 +394,13 @@ bool FinishEditing(TSong& song, TEditorText& editor) {
     editor.SelLength = 0;
     editor.ReadOnly = true;
 
-    const THighlight hl = HighlightSyllable(song, song.SelectedSyllable, editor.Text());
+    const THighlight hl = HighlightSyllable(song, ctx, ctx.SelectedSyllable, editor.Text());
     if (hl.Apply) {
         editor.SelStart = hl.SelStart;
         editor.SelLength = hl.SelEnd - hl.SelStart;
     }
-    song.EditMode = false;
-    RebuildLyricEvents(song);
+    ctx.EditMode = false;
+    RebuildLyricEvents(song, ctx);
     return true;
 }
 

@@ -16,6 +16,7 @@
 
 #include "lyrics/EditorText.h"
 #include "model/Song.h"
+#include "model/SongContext.h"
 
 namespace lv {
 
@@ -33,14 +34,14 @@ struct TEditCaret {
 
 // Table -> editor text. Sets EditMode; the editor becomes writable with the
 // caret after the selected syllable. The table and the lyric events stay.
-TEditCaret StartEditing(TSong& song, TEditorText& editor);
+TEditCaret StartEditing(TSong& song, TSongContext& ctx, TEditorText& editor);
 
 // Editor text -> table. Returns false when nothing changed and editing goes on
 // (2 lines or fewer, or the rules question was not answered Yes). On success
 // the new table is in force, the editor holds the view text (read-only, the
 // selected syllable highlighted), EditMode is cleared and the lyric events
 // are rebuilt.
-bool FinishEditing(TSong& song, TEditorText& editor);
+bool FinishEditing(TSong& song, TSongContext& ctx, TEditorText& editor);
 
 // The pieces of FinishEditing, for the text import and the tests.
 //

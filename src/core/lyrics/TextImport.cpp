@@ -116,16 +116,16 @@ bool PrepareLoadedLines(std::vector<std::string>& lines, std::size_t keptLeading
     return true;
 }
 
-TTextLoadResult LoadLyricTextFile(TSong& song, TEditorText& editor, const std::string& fileName,
-                                  int filterIndex, TOfficeConverter* converter,
-                                  const std::string& tempFolder) {
+TTextLoadResult LoadLyricTextFile(TSong& song, TSongContext& ctx, TEditorText& editor,
+                                  const std::string& fileName, int filterIndex,
+                                  TOfficeConverter* converter, const std::string& tempFolder) {
     TTextLoadResult result;
     const std::string folder = fs::path(fileName).parent_path().string();
     if (folder != song.Config.LastTextPath) {
         song.Config.LastTextPath = folder;
         result.LastTextPathChanged = true;
     }
-    TUserDialogs& dialogs = song.UserDialogs();
+    TUserDialogs& dialogs = ctx.UserDialogs();
 
     std::string bytes;
     bool asRtf = filterIndex == int(TTextFileKind::Rtf);
@@ -164,8 +164,8 @@ TTextLoadResult LoadLyricTextFile(TSong& song, TEditorText& editor, const std::s
     editor.SelStart = 0;
     editor.SelLength = 0;
     editor.ReadOnly = false;
-    song.EditMode = true;
-    song.RulesQuestionPending = true;
+    ctx.EditMode = true;
+    ctx.RulesQuestionPending = true;
     result.Loaded = true;
     return result;
 }
@@ -179,19 +179,19 @@ std::string LyricTextFileContents(const TSong& song) {
     return out;
 }
 
-bool TextOutputIsSong(TSong& song, const std::string& fileName) {
+bool TextOutputIsSong(TSong& song, TSongContext& ctx, const std::string& fileName) {
     if (song.FileName.empty() || fileName.empty()) return false;
     // Another spelling, a link or a hard link of the song is the song too; a
     // file that does not exist yet is not.
     std::error_code ec;
     if (!fs::equivalent(fileName, song.FileName, ec) || ec) return false;
-    song.UserDialogs().Message(
+    ctx.UserDialogs().Message(
         FileMessage(song, msg::TextOverSongPrefix, fileName, msg::TextOverSongTail), kAppTitle);
     return true;
 }
 
-bool SaveLyricTextFile(TSong& song, const std::string& fileName) {
-    if (TextOutputIsSong(song, fileName)) return false;
+bool SaveLyricTextFile(TSong& song, TSongContext& ctx, const std::string& fileName) {
+    if (TextOutputIsSong(song, ctx, fileName)) return false;
     const std::string contents = LyricTextFileContents(song);
     // Written beside the target first, so a failed write keeps the old file.
     const std::string temp = fileName + ".lvtmp";
@@ -211,7 +211,7 @@ bool SaveLyricTextFile(TSong& song, const std::string& fileName) {
     }
     if (!ok) {
         fs::remove(temp, ec);
-        song.UserDialogs().Message(
+        ctx.UserDialogs().Message(
             FileMessage(song, msg::UnwritableFilePrefix, fileName, msg::UnwritableFileTail),
             kAppTitle);
     }

@@ -7,6 +7,7 @@
 
 #include "lyrics/EditorText.h"
 #include "model/Song.h"
+#include "model/SongContext.h"
 
 namespace lv {
 
@@ -49,11 +50,11 @@ struct TTextLoadResult {
 // 3.. converter index-3 through tempFolder/"Text.rtf"), cleans up blank lines,
 // turns tabs into blanks (8 columns) and typographic apostrophes into "'",
 // and puts the text into the editor in the editing state (EditMode and
-// RulesQuestionPending set). Messages go through song.UserDialogs(). On any
+// RulesQuestionPending set). Messages go through ctx.UserDialogs(). On any
 // failure the editor and the song stay as they were.
-TTextLoadResult LoadLyricTextFile(TSong& song, TEditorText& editor, const std::string& fileName,
-                                  int filterIndex, TOfficeConverter* converter,
-                                  const std::string& tempFolder);
+TTextLoadResult LoadLyricTextFile(TSong& song, TSongContext& ctx, TEditorText& editor,
+                                  const std::string& fileName, int filterIndex,
+                                  TOfficeConverter* converter, const std::string& tempFolder);
 
 // The text lines of a file's bytes before clean-up: plain text as it is (a
 // UTF-8 file is turned into Windows-1252 bytes), RTF as its plain text.
@@ -66,12 +67,12 @@ bool PrepareLoadedLines(std::vector<std::string>& lines, std::size_t keptLeading
 // The lyric text format of the table, as Save text writes it ("\r\n" line ends).
 std::string LyricTextFileContents(const TSong& song);
 // Whether fileName names the song's own file (song.FileName), by any spelling,
-// link or hard link. When it does, the user is told through song.UserDialogs()
+// link or hard link. When it does, the user is told through ctx.UserDialogs()
 // that no text is written over the song.
-bool TextOutputIsSong(TSong& song, const std::string& fileName);
+bool TextOutputIsSong(TSong& song, TSongContext& ctx, const std::string& fileName);
 // Save text: stores the lyric text. On failure (also when fileName is the song
-// itself) the old file is kept, a message goes through song.UserDialogs() and
+// itself) the old file is kept, a message goes through ctx.UserDialogs() and
 // the result is false.
-bool SaveLyricTextFile(TSong& song, const std::string& fileName);
+bool SaveLyricTextFile(TSong& song, TSongContext& ctx, const std::string& fileName);
 
 } // namespace lv

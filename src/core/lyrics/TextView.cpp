@@ -40,7 +40,7 @@ bool IsTypographicApostrophe(unsigned char c) {
 
 // A new lyric event gets its time right away when the zone table exists.
 std::int32_t TimeOf(const TSong& song, std::int32_t tick) {
-    if (song.TimeZoneCount <= 0) return 0;
+    if (song.TimeZoneCount() <= 0) return 0;
     try {
         return TickToMs(song, tick);
     } catch (const ERangeError&) {
@@ -78,11 +78,12 @@ std::string FillTextView(TSong& song) {
     return BuildViewText(song);
 }
 
-THighlight HighlightSyllable(TSong& song, std::int32_t index, const std::string& viewText) {
+THighlight HighlightSyllable(TSong& song, TSongContext& ctx, std::int32_t index,
+                             const std::string& viewText) {
     THighlight result;
     const std::int32_t n = EntriesInUse(song);
     if (index < 0 || index >= n) return result;
-    song.SelectedSyllable = index;
+    ctx.SelectedSyllable = index;
 
     // Running view position p after each entry, start of the current line and
     // of the line before it.
@@ -116,17 +117,17 @@ THighlight HighlightSyllable(TSong& song, std::int32_t index, const std::string&
             p -= (at < viewText.size() && viewText[at] == ' ') ? 2 : 1;
         }
     }
-    song.AtLineEnd = false;
+    ctx.AtLineEnd = false;
     result.SelStart = selStart;
     result.SelEnd = p;
     result.Apply = true;
     return result;
 }
 
-void RebuildLyricEvents(TSong& song) {
+void RebuildLyricEvents(TSong& song, TSongContext& ctx) {
     if (song.Tracks.size() < static_cast<std::size_t>(song.TrackCount) + 2u) return;
     // The player holds still while the lists change, then goes on from its position.
-    const TEditPause pause(song.Player);
+    const TEditPause pause(ctx.Player);
 
     // Old events out: the text events the lyrics came from (never counted),
     // then every lyric event.
@@ -151,7 +152,7 @@ void RebuildLyricEvents(TSong& song) {
     const bool emptyHeader = HasEmptyHeader(table, count);
     if (count > 5 && !emptyHeader && table[0].Tick == kTitleTick &&
         table[1].Tick == kTitleBreakTick && table[2].Tick == -1 && table[3].Tick == -1) {
-        const std::int32_t numerator = song.TimeZoneCount > 0 ? song.TimeZones[0].Numerator : 4;
+        const std::int32_t numerator = song.TimeZoneCount() > 0 ? song.TimeZones[0].Numerator : 4;
         const std::int32_t barLine = numerator * song.Division;
         if (table[4].Tick < barLine + 4) {
             table[2].Tick = 116;
@@ -200,8 +201,8 @@ void RebuildLyricEvents(TSong& song) {
         ++it;
     }
 
-    song.LyricsRecorded = false;
-    if (song.Config.SufflorEnabled) BuildPrompterTrack(song);
+    ctx.LyricsRecorded = false;
+    if (song.Config.SufflorEnabled) BuildPrompterTrack(song, ctx);
 }
 
 } // namespace lv

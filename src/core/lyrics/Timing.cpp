@@ -26,11 +26,11 @@ std::int32_t ClampTick(double t) {
     return static_cast<std::int32_t>(std::clamp(t, -kTickLimit, kTickLimit));
 }
 
-void Finish(TSong& song) {
+void Finish(TSong& song, TSongContext& ctx) {
     const std::int32_t count = Count(song);
     for (std::int32_t i = 0; i < count; ++i)
         song.Syllables[i].PosText = TickToPosText(song, song.Syllables[i].Tick);
-    RebuildLyricEvents(song);
+    RebuildLyricEvents(song, ctx);
 }
 
 // Entries not later than their predecessor (or, with equalAllowed, earlier
@@ -61,7 +61,7 @@ std::int32_t QuantizeGrid(const TSong& song) {
     }
 }
 
-void QuantizeLyrics(TSong& song) {
+void QuantizeLyrics(TSong& song, TSongContext& ctx) {
     const double g = std::max<std::int32_t>(QuantizeGrid(song), 1);
     const std::int32_t count = Count(song);
     for (std::int32_t i = 0; i < count; ++i) {
@@ -70,18 +70,18 @@ void QuantizeLyrics(TSong& song) {
         e.Tick = ClampTick(std::nearbyint(e.Tick / g) * g);
     }
     Order(song, false);
-    Finish(song);
+    Finish(song, ctx);
 }
 
-void UndoQuantizeLyrics(TSong& song) {
+void UndoQuantizeLyrics(TSong& song, TSongContext& ctx) {
     const std::int32_t count = Count(song);
     for (std::int32_t i = 0; i < count; ++i)
         song.Syllables[i].Tick = song.Syllables[i].SavedTick;
     Order(song, false);
-    Finish(song);
+    Finish(song, ctx);
 }
 
-bool MoveLyrics(TSong& song, std::int32_t ms) {
+bool MoveLyrics(TSong& song, TSongContext& ctx, std::int32_t ms) {
     const std::int32_t count = Count(song);
     const auto zoneCount = static_cast<std::int32_t>(song.TimeZones.size());
     AHyphens moved(song.Syllables.begin(), song.Syllables.begin() + std::max(count, 0));
@@ -119,7 +119,7 @@ bool MoveLyrics(TSong& song, std::int32_t ms) {
 
     const std::string shift = std::to_string(ms);
     auto refuse = [&](const TMessage& why) {
-        song.UserDialogs().Message(msg::Fill(Tr(song.Language, why), "ms", shift), kAppTitle);
+        ctx.UserDialogs().Message(msg::Fill(Tr(song.Language, why), "ms", shift), kAppTitle);
         return false;
     };
     if (first < count && first > 0) {
@@ -146,7 +146,7 @@ bool MoveLyrics(TSong& song, std::int32_t ms) {
 
     for (std::int32_t i = 0; i < count; ++i)
         song.Syllables[i].Tick = moved[i].Tick;
-    Finish(song);
+    Finish(song, ctx);
     return true;
 }
 

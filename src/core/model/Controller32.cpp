@@ -64,9 +64,14 @@ void InsertController32Events(TSong& song) {
             // A program change at tick 0 or 1 gets its bank select at tick 0, not before
             // the start of the song.
             if (!hasCoarse) {
-                t.Insert(program, MakeShortEvent(status, 0, 0, std::max(tick - 2, 0)), true);
+                t.Insert(program,
+                         MakeShortEvent(status, midi::kCtrlBankSelect, 0, std::max(tick - 2, 0)),
+                         true);
             }
-            t.Insert(program, MakeShortEvent(status, 32, value, std::max(tick - 1, 0)), true);
+            t.Insert(
+                program,
+                MakeShortEvent(status, midi::kCtrlBankSelectFine, value, std::max(tick - 1, 0)),
+                true);
         }
     }
 }

@@ -23,6 +23,7 @@ inline constexpr std::uint8_t kSysExEscape = 0xF7; // sysex continuation / escap
 inline constexpr std::uint8_t kMeta = 0xFF;        // meta event in a file
 inline constexpr std::uint8_t kCommandMask = 0xF0;
 inline constexpr std::uint8_t kChannelMask = 0x0F;
+inline constexpr std::uint8_t kDataMask = 0x7F; // a data byte of a channel message
 
 // Meta event types.
 inline constexpr int kMetaSequenceNumber = 0x00;
@@ -58,6 +59,11 @@ inline constexpr int kCtrlAllNotesOff = 123;
 
 // Channel numbers as stored in the status byte (0..15).
 inline constexpr int kDrumChannel = 9;
+
+// The key (C1) of the note that opens a keyboard's prompter stream: on with a
+// velocity below 6 near the start of the prompter track.
+inline constexpr std::uint8_t kPrompterStartKey = 36;
+inline constexpr std::uint8_t kPrompterStartVelocity = 3;
 
 // Default tempo: 500000 microseconds per quarter, 120 beats per minute.
 inline constexpr std::int32_t kDefaultTempo = 500000;

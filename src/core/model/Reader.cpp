@@ -30,13 +30,15 @@ std::uint16_t BpmOfTempo(std::int32_t tempo) {
 
 class TMidiReader {
   public:
-    TMidiReader(TSong& song, const AByte& image)
-        : S(song), Img(image), Lang(song.Language), Size(static_cast<std::int64_t>(image.size())) {}
+    TMidiReader(TSong& song, TSongContext& ctx, const AByte& image)
+        : S(song), Ctx(ctx), Img(image), Lang(song.Language),
+          Size(static_cast<std::int64_t>(image.size())) {}
 
     void Run();
 
   private:
     TSong& S;
+    TSongContext& Ctx;
     const AByte& Img;
     const std::string& Lang;
     std::int64_t Size;
@@ -209,7 +211,7 @@ void TMidiReader::StoreMeta(std::int32_t track, std::uint8_t type, std::int64_t 
                 ++e.Length;
             }
         } else if (LineMode) {
-            lyrics.Append(MakeMetaEvent(5, "\r", tick), true);
+            lyrics.Append(MakeMetaEvent(midi::kMetaLyric, "\r", tick), true);
         }
     } else if (type == midi::kMetaTempo || type == midi::kMetaSmpteOffset ||
                type == midi::kMetaTimeSignature || type == midi::kMetaKeySignature) {
@@ -347,8 +349,8 @@ void TMidiReader::AllocateTables() {
         t.Append(MakePortHead(), true);
         t.Rewind();
     }
-    S.LyricsTrack().Append(MakeMetaEvent(3, "Lyrics", 0), false);
-    S.PrompterTrack().Append(MakeMetaEvent(3, "Suffloer", 0), false);
+    S.LyricsTrack().Append(MakeMetaEvent(midi::kMetaTrackName, "Lyrics", 0), false);
+    S.PrompterTrack().Append(MakeMetaEvent(midi::kMetaTrackName, "Suffloer", 0), false);
 
     S.TempoCount = std::max(S.TempoCount, 1) + 1;
     S.TimeSignCount = std::max(S.TimeSignCount, 1) + 1;
@@ -366,7 +368,7 @@ void TMidiReader::AskAboutPrompterCommands() {
     text += S.SourceFormat == 0 ? std::to_string(S.PrompterTrackIndex) : std::string("1");
     text += Tr(Lang, msg::kPrompterChannel) + std::to_string(S.PrompterChannel + 1) + "\r" +
             Tr(Lang, msg::kPrompterRemove);
-    if (S.UserDialogs().AskYesNo(text, kAppTitle)) RemovePrompterCommands(S);
+    if (Ctx.UserDialogs().AskYesNo(text, kAppTitle)) RemovePrompterCommands(S);
 }
 
 void TMidiReader::RemoveDrumBankSelect() {
@@ -408,7 +410,6 @@ void TMidiReader::BuildMelodyNotes() {
         if (any) break;
     }
     S.MelodyNotes.push_back(MakeEndOfTrack(S.SongEndTick));
-    S.MelodyNoteCount = static_cast<std::int32_t>(S.MelodyNotes.size());
 }
 
 // Lyric events were gathered track after track; a second voice on another
@@ -423,7 +424,7 @@ void TMidiReader::AfterPasses() {
         t.Finish(S.SongEndTick);
     }
     if (S.PrompterTrackIndex > -1) {
-        if (S.Config.SufflorEnabled || S.BatchMode)
+        if (S.Config.SufflorEnabled || Ctx.BatchMode)
             RemovePrompterCommands(S);
         else
             AskAboutPrompterCommands();
@@ -437,7 +438,6 @@ void TMidiReader::AfterPasses() {
 void TMidiReader::Run() {
     if (Size > std::numeric_limits<std::int32_t>::max()) RangeFail(msg::kFileTooLarge, Size);
     S.MelodyNotes.clear();
-    S.MelodyNoteCount = 0;
     S.HasLastHiddenNote = false;
     ReadHeader();
 
@@ -464,8 +464,8 @@ void TMidiReader::Run() {
 
 } // namespace
 
-void ReadMidiFile(TSong& song, const AByte& image) {
-    TMidiReader reader(song, image);
+void ReadMidiFile(TSong& song, TSongContext& ctx, const AByte& image) {
+    TMidiReader reader(song, ctx, image);
     reader.Run();
 }
 
@@ -488,13 +488,14 @@ void RemovePrompterCommands(TSong& song) {
         return t.Events.end();
     };
     auto start = findNear(std::next(t.Head()), [&](const TMidiEvent& e) {
-        return e.Kind == TEventKind::Short && e.Status == noteOn && e.Data1 == 36 && e.Data2 < 6;
+        return e.Kind == TEventKind::Short && e.Status == noteOn &&
+               e.Data1 == midi::kPrompterStartKey && e.Data2 < 6;
     });
     if (start != t.Events.end()) {
         const TEventIt before = std::prev(start);
         t.Erase(start);
         auto end = findNear(std::next(before), [&](const TMidiEvent& e) {
-            return e.Kind == TEventKind::Short && e.Data1 == 36 &&
+            return e.Kind == TEventKind::Short && e.Data1 == midi::kPrompterStartKey &&
                    (e.Status == noteOff || (e.Status == noteOn && e.Data2 == 0));
         });
         if (end != t.Events.end()) t.Erase(end);

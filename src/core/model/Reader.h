@@ -1,5 +1,6 @@
 #pragma once
 #include "model/Song.h"
+#include "model/SongContext.h"
 
 namespace lv {
 
@@ -7,7 +8,7 @@ namespace lv {
 // prompter tracks, tempo and time signature maps, SongEndTick, MelodyNotes,
 // prompter and chord detection). Structural errors of the first pass raise
 // EMidiError, reading past the end and out-of-range header values ERangeError.
-void ReadMidiFile(TSong& song, const AByte& image);
+void ReadMidiFile(TSong& song, TSongContext& ctx, const AByte& image);
 
 // Removes old prompter commands from Tracks[PrompterTrackIndex].
 void RemovePrompterCommands(TSong& song);

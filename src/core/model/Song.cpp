@@ -1,6 +1,7 @@
 #include "model/Song.h"
 
 #include "model/MidiConstants.h"
+#include "model/SongContext.h"
 
 #include <string>
 
@@ -60,7 +61,7 @@ std::string CheckInvariants(const TSong& song) {
     return {};
 }
 
-TUserDialogs& TSong::UserDialogs() {
+TUserDialogs& TSongContext::UserDialogs() const {
     static TSilentDialogs silent;
     return Dialogs ? *Dialogs : silent;
 }

@@ -9,7 +9,6 @@
 
 #include "model/MidiEvent.h"
 #include "settings/Configuration.h"
-#include "text/UserDialogs.h"
 
 namespace lv {
 
@@ -55,14 +54,6 @@ struct THyphens {
 };
 using AHyphens = std::vector<THyphens>;
 
-// What the lyric upkeep needs of the player: its position and Locate.
-class TPlayerLink {
-  public:
-    virtual ~TPlayerLink() = default;
-    virtual std::int32_t PositionMs() const = 0;
-    virtual void Locate(std::int32_t ms) = 0;
-};
-
 struct TSong {
     // File header values
     std::uint8_t SourceFormat = 0;
@@ -83,21 +74,24 @@ struct TSong {
     std::int32_t TempoCount = 0;
     ATimeSign TimeSigns;
     std::int32_t TimeSignCount = 0;
+    // The time zones in use, then the sentinel zone at SongEndTick + 1 (which a
+    // second one repeats); empty until the time tables are built.
     ATimeZone TimeZones;
-    std::int32_t TimeZoneCount = 0;
+    // The zones that may be read: the ones in use and the first sentinel.
+    std::int32_t TimeZoneCount() const {
+        return TimeZones.empty() ? 0 : static_cast<std::int32_t>(TimeZones.size()) - 1;
+    }
 
     // Syllable table; entries 0 .. SyllableCount-1 are in use.
     AHyphens Syllables;
     std::int32_t SyllableCount = 0;
     std::int32_t SyllableCursor = 0;
-    std::int32_t SelectedSyllable = -1;
-    bool AtLineEnd = false;
     std::int32_t LyricSourceType = 5;  // 5 lyric events, 1 text events
     std::int32_t LyricSourceTrack = 0;
 
     // Melody notes: port head, note-ons of the melody channel, end-of-track.
     TEventList MelodyNotes;
-    std::int32_t MelodyNoteCount = 0;
+    std::int32_t MelodyNoteCount() const { return static_cast<std::int32_t>(MelodyNotes.size()); }
     TEventIt LastHiddenNote{};
     bool HasLastHiddenNote = false;
 
@@ -117,18 +111,9 @@ struct TSong {
     std::int32_t CurrentTick = 0;
     std::int32_t SongLengthMs = 0;  // the player's song length, set by ComputeEventTimes
 
-    bool EditMode = false;
-    bool RulesQuestionPending = false;
-    bool LyricsRecorded = false;
-
-    // Environment
+    // Settings the song is read, edited and written with
     TConfiguration Config;
     std::string Language = "Englisch";  // "Deutsch" selects German texts
-    bool BatchMode = false;             // the batch window is visible
-    TUserDialogs* Dialogs = nullptr;    // nullptr: questions are answered No
-    TPlayerLink* Player = nullptr;      // nullptr: no player to re-prime
-
-    TUserDialogs& UserDialogs();
 };
 
 // Whether an event of this kind counts in its track's EventCount: the head,

@@ -53,14 +53,8 @@ const TTimeZone& FallbackZone() {
     return zone;
 }
 
-// Number of zones that may be read: the ones in use plus the sentinel after them.
-std::int32_t ZonesInUse(const TSong& song) {
-    const auto size = static_cast<std::int32_t>(song.TimeZones.size());
-    return std::clamp(song.TimeZoneCount, 0, size);
-}
-
 const TTimeZone& ZoneFor(const TSong& song, std::int32_t tick) {
-    if (ZonesInUse(song) == 0) return FallbackZone();
+    if (song.TimeZoneCount() == 0) return FallbackZone();
     return song.TimeZones[static_cast<std::size_t>(FindZone(song, tick))];
 }
 
@@ -253,11 +247,10 @@ void BuildTimeZones(TSong& song) {
     zones[static_cast<std::size_t>(inUse)] = zones[static_cast<std::size_t>(inUse - 1)];
 
     song.TimeZones = std::move(zones);
-    song.TimeZoneCount = inUse;
 }
 
 std::int32_t FindZone(const TSong& song, std::int32_t tick) {
-    const std::int32_t count = ZonesInUse(song);
+    const std::int32_t count = song.TimeZoneCount();
     if (count <= 0) return 0;
     const std::int32_t last = count - 1;
     // Zones are in ascending tick order; the zone after the last one in use is
@@ -328,7 +321,7 @@ std::string TickToHeaderPosText(const TSong& song, std::int32_t tick) {
 }
 
 std::int32_t FindZoneByMs(const TSong& song, std::int32_t ms) {
-    const std::int32_t count = ZonesInUse(song);
+    const std::int32_t count = song.TimeZoneCount();
     if (count <= 0) return 0;
     const std::size_t size = song.TimeZones.size();
     for (std::size_t i = 0; i + 1 < size && i < static_cast<std::size_t>(count); ++i) {
@@ -339,7 +332,7 @@ std::int32_t FindZoneByMs(const TSong& song, std::int32_t ms) {
 }
 
 std::int32_t MsToTick(const TSong& song, std::int32_t ms) {
-    const TTimeZone& zone = ZonesInUse(song) == 0
+    const TTimeZone& zone = song.TimeZoneCount() == 0
                                 ? FallbackZone()
                                 : song.TimeZones[static_cast<std::size_t>(FindZoneByMs(song, ms))];
     const double rate = static_cast<double>(zone.MsPerTick);

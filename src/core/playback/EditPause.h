@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "model/Song.h"
+#include "model/SongContext.h"
 
 namespace lv {
 

@@ -30,7 +30,8 @@ void TuneCurrentThread() {
 
 } // namespace
 
-TMidiPlayer::TMidiPlayer(TSong& song, TMidiOutput& output) : Song(song), Output(output) {
+TMidiPlayer::TMidiPlayer(TSong& song, TMidiOutput& output, TUserDialogs* dialogs)
+    : Song(song), Dialogs(dialogs), Output(output) {
     Worker = std::thread([this] { Run(); });
 }
 
@@ -43,7 +44,6 @@ TMidiPlayer::~TMidiPlayer() {
     }
     Wake.notify_all();
     Worker.join();
-    if (Song.Player == this) Song.Player = nullptr;
 }
 
 void TMidiPlayer::SelectDevice() {
@@ -72,7 +72,7 @@ void TMidiPlayer::SelectDevice() {
     if (DeviceList.empty()) {
         Song.Config.MidiOutputDeviceName.clear();
         lock.unlock();
-        Song.UserDialogs().Message(Tr(Song.Language, msg::NoMidiDevice), kAppTitle);
+        if (Dialogs) Dialogs->Message(Tr(Song.Language, msg::NoMidiDevice), kAppTitle);
     }
 }
 

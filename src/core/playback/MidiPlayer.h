@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "model/Song.h"
+#include "model/SongContext.h"
 #include "playback/MidiOutput.h"
 
 namespace lv {
@@ -39,7 +40,8 @@ class TMidiPlayer : public TPlayerLink {
   public:
     using TClock = std::chrono::steady_clock;
 
-    TMidiPlayer(TSong& song, TMidiOutput& output);
+    // Messages go to dialogs (nullptr: none are shown).
+    TMidiPlayer(TSong& song, TMidiOutput& output, TUserDialogs* dialogs = nullptr);
     ~TMidiPlayer() override;
     TMidiPlayer(const TMidiPlayer&) = delete;
     TMidiPlayer& operator=(const TMidiPlayer&) = delete;
@@ -105,6 +107,7 @@ class TMidiPlayer : public TPlayerLink {
     void ApplyToChannelState(const TMidiEvent& e);
 
     TSong& Song;
+    TUserDialogs* Dialogs = nullptr;
     TMidiOutput& Output;
     TDeviceList DeviceList;
     int ChosenDevice = -1;

@@ -13,7 +13,6 @@ void Recompute(TSong& song) {
     BuildTimeZones(song);
     ComputeEventTimes(song);
     song.SyllableCursor = 0;
-    song.SelectedSyllable = 0;
 }
 
 } // namespace

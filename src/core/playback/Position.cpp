@@ -9,11 +9,6 @@ namespace lv {
 
 namespace {
 
-std::int32_t ZonesInUse(const TSong& song) {
-    return std::clamp<std::int32_t>(song.TimeZoneCount, 0,
-                                    static_cast<std::int32_t>(song.TimeZones.size()));
-}
-
 std::string Padded(std::int64_t value, int width) {
     std::string s = std::to_string(value);
     if (static_cast<int>(s.size()) < width)
@@ -24,7 +19,7 @@ std::string Padded(std::int64_t value, int width) {
 } // namespace
 
 std::int32_t FindZoneOfMs(const TSong& song, std::int32_t ms) {
-    const std::int32_t used = ZonesInUse(song);
+    const std::int32_t used = song.TimeZoneCount();
     if (used == 0) return 0;
     for (std::int32_t i = 0; i + 1 < used; ++i)
         if (song.TimeZones[static_cast<std::size_t>(i)].StartMs <= ms &&
@@ -43,7 +38,7 @@ std::int32_t TickOfPosition(const TSong& song, std::int32_t zone, std::int32_t m
 }
 
 TBarBeat BarBeatOfPosition(const TSong& song, std::int32_t ms, std::int32_t leadMs) {
-    if (ZonesInUse(song) == 0) return {};
+    if (song.TimeZoneCount() == 0) return {};
     const TTimeZone& z = song.TimeZones[static_cast<std::size_t>(FindZoneOfMs(song, ms))];
     // A broken time signature or tempo must not divide by zero.
     const std::int64_t numerator = std::max<std::int64_t>(z.Numerator, 1);
@@ -104,7 +99,7 @@ TPositionTarget PositionEntryTarget(const TSong& song, const std::string& text) 
     const auto point = text.find('.');
     if (point == std::string::npos) return result;
     const std::int64_t key = PositionSearchKey(text);
-    const std::int32_t used = ZonesInUse(song);
+    const std::int32_t used = song.TimeZoneCount();
     if (key < 0 || used < 2) return result;
 
     std::int32_t zone = -1;

@@ -78,13 +78,13 @@ void BeginOpen(TSong& song, const std::string& fileName) {
     song.FileName = fileName;
 }
 
-TOpenResult OpenLoaded(TSong& song, AByte image) {
+TOpenResult OpenLoaded(TSong& song, TSongContext& ctx, AByte image) {
     if (image.size() < kShortestFile) throw EMidiError(Tr(song.Language, msg::kTooShort));
     song.PrompterTrackIndex = -1;
     {
         // The file's bytes are needed only while it is read.
         const AByte bytes = std::move(image);
-        ReadMidiFile(song, bytes);
+        ReadMidiFile(song, ctx, bytes);
     }
 
     ApplyPlaybackSpeed(song);
@@ -110,16 +110,16 @@ TOpenResult OpenLoaded(TSong& song, AByte image) {
     TOpenResult result;
     result.HasLyrics = song.SyllableCount >= 1;
     result.ViewText = FillTextView(song);
-    song.SelectedSyllable = -1;
-    song.AtLineEnd = false;
-    result.Highlight = HighlightSyllable(song, -1, result.ViewText);
+    ctx.SelectedSyllable = -1;
+    ctx.AtLineEnd = false;
+    result.Highlight = HighlightSyllable(song, ctx, -1, result.ViewText);
     result.TempoHint = "Tempo: " + std::to_string(song.Tempos.empty() ? 120 : song.Tempos[0].BPM);
 
     song.SongLoaded = true;
-    song.RulesQuestionPending = true;
-    song.EditMode = !result.HasLyrics;
-    if (song.Player) song.Player->Locate(0);
-    if (result.HasLyrics) RebuildLyricEvents(song);
+    ctx.RulesQuestionPending = true;
+    ctx.EditMode = !result.HasLyrics;
+    if (ctx.Player) ctx.Player->Locate(0);
+    if (result.HasLyrics) RebuildLyricEvents(song, ctx);
 
     for (auto& t : song.Tracks)
         t.Rewind();
@@ -128,21 +128,31 @@ TOpenResult OpenLoaded(TSong& song, AByte image) {
 
 } // namespace
 
-TOpenResult OpenSong(TSong& song, const std::string& fileName) {
+TOpenResult OpenSong(TSong& song, TSongContext& ctx, const std::string& fileName) {
     BeginOpen(song, fileName);
-    return OpenLoaded(song, ReadWholeFile(fileName, song.Language));
+    return OpenLoaded(song, ctx, ReadWholeFile(fileName, song.Language));
+}
+
+TOpenResult OpenSongFromImage(TSong& song, TSongContext& ctx, AByte image,
+                              const std::string& fileName) {
+    BeginOpen(song, fileName);
+    return OpenLoaded(song, ctx, std::move(image));
+}
+
+TOpenResult OpenSong(TSong& song, const std::string& fileName) {
+    TSongContext ctx;
+    return OpenSong(song, ctx, fileName);
 }
 
 TOpenResult OpenSongFromImage(TSong& song, AByte image, const std::string& fileName) {
-    BeginOpen(song, fileName);
-    return OpenLoaded(song, std::move(image));
+    TSongContext ctx;
+    return OpenSongFromImage(song, ctx, std::move(image), fileName);
 }
 
 void FreeSong(TSong& song) {
     for (auto& t : song.Tracks)
         t.Reset();
     song.MelodyNotes.clear();
-    song.MelodyNoteCount = 0;
     song.HasLastHiddenNote = false;
     song.Syllables.clear();
     song.SyllableCount = 0;

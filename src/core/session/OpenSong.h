@@ -3,6 +3,7 @@
 
 #include "lyrics/TextView.h"
 #include "model/Song.h"
+#include "model/SongContext.h"
 
 namespace lv {
 
@@ -19,9 +20,15 @@ struct TOpenResult {
 // time tables, collects XF chords, extracts the lyrics, places title and
 // performer, fills position texts and rebuilds the lyric events. Failures raise
 // EMidiError (also for a file that cannot be read) or ERangeError; the song is
-// then not loaded.
-TOpenResult OpenSong(TSong& song, const std::string& fileName);
+// then not loaded. The context's window state starts anew (nothing selected,
+// editing when the song has no lyrics), and its player goes back to the start.
+TOpenResult OpenSong(TSong& song, TSongContext& ctx, const std::string& fileName);
 // The same from bytes already in memory (tests, fuzzing).
+TOpenResult OpenSongFromImage(TSong& song, TSongContext& ctx, AByte image,
+                              const std::string& fileName);
+// Both for callers without a window (tools, benches, fuzzing): a fresh
+// context, questions are answered No.
+TOpenResult OpenSong(TSong& song, const std::string& fileName);
 TOpenResult OpenSongFromImage(TSong& song, AByte image, const std::string& fileName);
 // Releases every list and the syllable table.
 void FreeSong(TSong& song);

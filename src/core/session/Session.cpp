@@ -61,22 +61,22 @@ bool SameLyrics(const TLyricSnapshot& a, const TLyricSnapshot& b) {
 } // namespace
 
 TSession::TSession(TUserDialogs* dialogs) {
-    SongData.Dialogs = dialogs;
+    ContextData.Dialogs = dialogs;
     for (std::size_t i = 0; i < kCommandCount; ++i)
         Enabled[i] = CommandInfo(static_cast<TCommand>(i)).EnabledAtStart;
 }
 
 TSession::~TSession() {
-    SongData.Player = nullptr;
+    ContextData.Player = nullptr;
 }
 
 void TSession::SetDialogs(TUserDialogs* dialogs) {
-    SongData.Dialogs = dialogs;
+    ContextData.Dialogs = dialogs;
 }
 
 void TSession::AttachPlayer(TMidiPlayer* player) {
     PlayerLink = player;
-    SongData.Player = player;
+    ContextData.Player = player;
 }
 
 bool TSession::Playing() const {
@@ -140,11 +140,12 @@ template <typename F> auto TSession::UndoableStep(const TMessage& name, F&& f) -
 // --- File ---------------------------------------------------------------------
 
 TOpenResult TSession::Open(const std::string& path) {
-    return OpenWith([&] { return OpenSong(SongData, path); });
+    return OpenWith([&] { return OpenSong(SongData, ContextData, path); });
 }
 
 TOpenResult TSession::OpenImage(AByte image, const std::string& fileName) {
-    return OpenWith([&] { return OpenSongFromImage(SongData, std::move(image), fileName); });
+    return OpenWith(
+        [&] { return OpenSongFromImage(SongData, ContextData, std::move(image), fileName); });
 }
 
 // Both opens start a new history and a song in its own format; a failed open
@@ -196,7 +197,8 @@ bool TSession::SaveAs(const std::string& path, TSaveFormat format) {
     const bool format0 = format == TSaveFormat::Format0 ||
                          (format == TSaveFormat::Source && SongData.SourceFormat == 0);
     const bool stored = Change([&] {
-        return format0 ? WriteFormat0File(SongData, path) : WriteFormat1File(SongData, path);
+        return format0 ? WriteFormat0File(SongData, ContextData, path)
+                       : WriteFormat1File(SongData, ContextData, path);
     });
     if (stored) {
         if (&path != &SongData.FileName) SongData.FileName = path;
@@ -233,7 +235,7 @@ void TSession::RefreshView() {
 }
 
 THighlight TSession::Highlight(std::int32_t syllable) {
-    return HighlightSyllable(SongData, syllable, View);
+    return HighlightSyllable(SongData, ContextData, syllable, View);
 }
 
 void TSession::SetTextState(TTextMenuState state) {
@@ -256,15 +258,15 @@ void TSession::SetTextState(TTextMenuState state) {
 }
 
 TEditCaret TSession::StartEditing() {
-    const TEditCaret caret = lv::StartEditing(SongData, EditorData);
+    const TEditCaret caret = lv::StartEditing(SongData, ContextData, EditorData);
     SetTextState(TTextMenuState::Editing);
     Notify();
     return caret;
 }
 
 bool TSession::FinishEditing() {
-    const bool done =
-        UndoableStep(step::kEdit, [&] { return lv::FinishEditing(SongData, EditorData); });
+    const bool done = UndoableStep(
+        step::kEdit, [&] { return lv::FinishEditing(SongData, ContextData, EditorData); });
     if (done) {
         RefreshView();
         SetTextState(TTextMenuState::Normal);
@@ -274,15 +276,15 @@ bool TSession::FinishEditing() {
 }
 
 std::int32_t TSession::StartMtcEditing() {
-    const std::int32_t scroll = lv::StartMtcEditing(SongData, EditorData);
+    const std::int32_t scroll = lv::StartMtcEditing(SongData, ContextData, EditorData);
     SetTextState(TTextMenuState::MtcEditing);
     Notify();
     return scroll;
 }
 
 TMtcFinishResult TSession::FinishMtcEditing() {
-    const TMtcFinishResult r =
-        UndoableStep(step::kEditMtc, [&] { return lv::FinishMtcEditing(SongData, EditorData); });
+    const TMtcFinishResult r = UndoableStep(
+        step::kEditMtc, [&] { return lv::FinishMtcEditing(SongData, ContextData, EditorData); });
     if (r.Status == TMtcFinishStatus::Done) {
         RefreshView();
         SetTextState(TTextMenuState::Normal);
@@ -293,8 +295,8 @@ TMtcFinishResult TSession::FinishMtcEditing() {
 
 TTextLoadResult TSession::LoadText(const std::string& path, int filterIndex,
                                    TOfficeConverter* converter, const std::string& tempFolder) {
-    const TTextLoadResult r =
-        LoadLyricTextFile(SongData, EditorData, path, filterIndex, converter, tempFolder);
+    const TTextLoadResult r = LoadLyricTextFile(SongData, ContextData, EditorData, path,
+                                                filterIndex, converter, tempFolder);
     if (r.Loaded) {
         // A loaded text leaves the song's own save commands as they were.
         const bool save = Enabled[CommandIndex(TCommand::FileSave)];
@@ -308,7 +310,7 @@ TTextLoadResult TSession::LoadText(const std::string& path, int filterIndex,
 }
 
 bool TSession::SaveText(const std::string& path) {
-    return SaveLyricTextFile(SongData, path);
+    return SaveLyricTextFile(SongData, ContextData, path);
 }
 
 void TSession::Hyphenate(THyphenLanguage language) {
@@ -319,8 +321,9 @@ void TSession::Hyphenate(THyphenLanguage language) {
 // --- Commands on the syllable table -----------------------------------------------
 
 TMtcFinishResult TSession::RemovePunctuation() {
-    const TMtcFinishResult r = UndoableStep(
-        step::kRemovePunctuation, [&] { return lv::RemovePunctuation(SongData, EditorData); });
+    const TMtcFinishResult r = UndoableStep(step::kRemovePunctuation, [&] {
+        return lv::RemovePunctuation(SongData, ContextData, EditorData);
+    });
     if (r.Status == TMtcFinishStatus::Rejected)
         SetTextState(TTextMenuState::MtcEditing);
     else
@@ -330,14 +333,14 @@ TMtcFinishResult TSession::RemovePunctuation() {
 }
 
 void TSession::UpperCase() {
-    UndoableStep(step::kUpperCase, [&] { lv::UpperCase(SongData, EditorData); });
+    UndoableStep(step::kUpperCase, [&] { lv::UpperCase(SongData, ContextData, EditorData); });
     RefreshView();
     Notify();
 }
 
 bool TSession::HideNote(std::int32_t positionMs) {
-    const bool hidden =
-        UndoableStep(step::kHideNote, [&] { return lv::HideNote(SongData, positionMs); });
+    const bool hidden = UndoableStep(
+        step::kHideNote, [&] { return lv::HideNote(SongData, ContextData, positionMs); });
     RefreshView();
     SetTextState(State);
     Notify();
@@ -346,7 +349,7 @@ bool TSession::HideNote(std::int32_t positionMs) {
 
 bool TSession::UndoHideNote() {
     const bool shown =
-        UndoableStep(step::kUndoHideNote, [&] { return lv::UndoHideNote(SongData); });
+        UndoableStep(step::kUndoHideNote, [&] { return lv::UndoHideNote(SongData, ContextData); });
     RefreshView();
     SetTextState(State);
     Notify();
@@ -354,20 +357,20 @@ bool TSession::UndoHideNote() {
 }
 
 void TSession::Link() {
-    UndoableStep(step::kLink, [&] { LinkSyllables(SongData); });
+    UndoableStep(step::kLink, [&] { LinkSyllables(SongData, ContextData); });
     RefreshView();
     Notify();
 }
 
 void TSession::Quantize() {
-    UndoableStep(step::kQuantize, [&] { QuantizeLyrics(SongData); });
+    UndoableStep(step::kQuantize, [&] { QuantizeLyrics(SongData, ContextData); });
     Enabled[CommandIndex(TCommand::TextUndoQuantize)] = true;
     RefreshView();
     Notify();
 }
 
 void TSession::UndoQuantize() {
-    UndoableStep(step::kUndoQuantize, [&] { UndoQuantizeLyrics(SongData); });
+    UndoableStep(step::kUndoQuantize, [&] { UndoQuantizeLyrics(SongData, ContextData); });
     // One level only: the ticks it restored are spent.
     Enabled[CommandIndex(TCommand::TextUndoQuantize)] = false;
     RefreshView();
@@ -375,15 +378,16 @@ void TSession::UndoQuantize() {
 }
 
 bool TSession::MoveLyrics(std::int32_t ms) {
-    const bool moved = UndoableStep(step::kMove, [&] { return lv::MoveLyrics(SongData, ms); });
+    const bool moved =
+        UndoableStep(step::kMove, [&] { return lv::MoveLyrics(SongData, ContextData, ms); });
     RefreshView();
     Notify();
     return moved;
 }
 
 bool TSession::DeleteLyrics() {
-    const bool deleted =
-        UndoableStep(step::kDelete, [&] { return lv::DeleteLyrics(SongData, EditorData); });
+    const bool deleted = UndoableStep(
+        step::kDelete, [&] { return lv::DeleteLyrics(SongData, ContextData, EditorData); });
     if (deleted) RefreshView();
     Notify();
     return deleted;
@@ -393,7 +397,7 @@ void TSession::ApplyRecording(const AHyphens& recorded, std::int32_t count) {
     UndoableStep(step::kRecording, [&] {
         SongData.Syllables = recorded;
         SongData.SyllableCount = count;
-        RebuildLyricEvents(SongData);
+        RebuildLyricEvents(SongData, ContextData);
     });
     RefreshView();
     Notify();
@@ -403,7 +407,10 @@ void TSession::ApplyRecording(const AHyphens& recorded, std::int32_t count) {
 
 bool TSession::ApplyTempo(TTempoDialogState& state) {
     const bool changed = ApplyTempoDifference(SongData, state, PlayerLink);
-    if (changed) OutsideChanges = true;
+    if (changed) {
+        OutsideChanges = true;
+        ContextData.SelectedSyllable = 0;
+    }
     Notify();
     return changed;
 }
@@ -415,6 +422,7 @@ void TSession::Transpose(int interval, bool intelligent, int mode) {
 }
 
 void TSession::ApplyPlaybackSpeed() {
+    if (SongData.SongLoaded) ContextData.SelectedSyllable = 0;
     Change([&] { ApplyPlaybackSpeedAndRecompute(SongData, PlayerLink); });
     Notify();
 }
@@ -519,7 +527,7 @@ bool TSession::CanRedo() const {
 void TSession::ApplySnapshot(const TLyricSnapshot& snapshot) {
     Change([&] {
         RestoreLyricSnapshot(SongData, snapshot);
-        RebuildLyricEvents(SongData);
+        RebuildLyricEvents(SongData, ContextData);
     });
     RefreshView();
     SetTextState(State);

@@ -16,6 +16,7 @@
 #include "lyrics/TextEditing.h"
 #include "lyrics/TextImport.h"
 #include "model/Song.h"
+#include "model/SongContext.h"
 #include "session/Commands.h"
 #include "session/OpenSong.h"
 #include "session/Options.h"
@@ -38,13 +39,16 @@ class TSession {
 
     TSong& Song() { return SongData; }
     const TSong& Song() const { return SongData; }
+    // The window state around the song (edit mode, selected syllable, ...)
+    // and the links to the dialogs and the player.
+    const TSongContext& Context() const { return ContextData; }
     TConfiguration& Config() { return SongData.Config; }
     const TConfiguration& Config() const { return SongData.Config; }
     const std::string& Language() const { return SongData.Language; }
     void SetLanguage(const std::string& language) { SongData.Language = language; }
     // Questions and messages go here (nullptr: every question is answered No).
     void SetDialogs(TUserDialogs* dialogs);
-    TUserDialogs& Dialogs() { return SongData.UserDialogs(); }
+    TUserDialogs& Dialogs() { return ContextData.UserDialogs(); }
     // The player to pause around changes; nullptr when there is none.
     void AttachPlayer(TMidiPlayer* player);
     TMidiPlayer* Player() const { return PlayerLink; }
@@ -144,6 +148,7 @@ class TSession {
     void MarkSaved();
 
     TSong SongData;
+    TSongContext ContextData;
     TMidiPlayer* PlayerLink = nullptr;
     TEditorText EditorData;
     std::string View;

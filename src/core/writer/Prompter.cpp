@@ -185,7 +185,7 @@ void ClearSongStart(TSong& song) {
     }
 }
 
-void BuildPrompterTrack(TSong& song) {
+void BuildPrompterTrack(TSong& song, TSongContext& ctx) {
     if (!song.SongLoaded) return;
     RemovePrompterCommands(song);
     ClearSongStart(song);
@@ -196,23 +196,27 @@ void BuildPrompterTrack(TSong& song) {
     std::string tooMany;
     const TPrompterPlan plan = PlanPrompterStream(song, &tooMany);
     if (!tooMany.empty()) {
-        song.UserDialogs().Message(tooMany, std::string(kAppTitle) +
-                                                Tr(song.Language, msg::PrompterCaptionSuffix));
+        ctx.UserDialogs().Message(tooMany, std::string(kAppTitle) +
+                                               Tr(song.Language, msg::PrompterCaptionSuffix));
         return;
     }
 
     const std::uint8_t ch = song.Config.SufflorMidiChannel & midi::kChannelMask;
-    const std::uint8_t cc = song.Config.SufflorCmdController & 0x7F;
+    const std::uint8_t cc = song.Config.SufflorCmdController & midi::kDataMask;
+    const auto noteOn = static_cast<std::uint8_t>(midi::kNoteOn | ch);
+    const auto control = static_cast<std::uint8_t>(midi::kController | ch);
     std::vector<TMidiEvent> events;
     if (song.Config.SufflorForYamaha) {
-        events.push_back(MakeShortEvent(static_cast<std::uint8_t>(0x90 | ch), 36, 3, 3));
-        events.push_back(MakeShortEvent(static_cast<std::uint8_t>(0x90 | ch), 36, 0, 6));
+        // The start note: on at tick 3, off (velocity 0) at tick 6.
+        events.push_back(
+            MakeShortEvent(noteOn, midi::kPrompterStartKey, midi::kPrompterStartVelocity, 3));
+        events.push_back(MakeShortEvent(noteOn, midi::kPrompterStartKey, 0, 6));
     }
     for (std::size_t k = 0; k < plan.Values.size(); ++k)
-        events.push_back(MakeShortEvent(static_cast<std::uint8_t>(0xB0 | ch), cc, plan.Values[k],
-                                        static_cast<std::int32_t>(4 + 4 * k)));
+        events.push_back(
+            MakeShortEvent(control, cc, plan.Values[k], static_cast<std::int32_t>(4 + 4 * k)));
     for (const auto& [tick, value] : plan.Unframed)
-        events.push_back(MakeShortEvent(static_cast<std::uint8_t>(0xB0 | ch), cc, value, tick));
+        events.push_back(MakeShortEvent(control, cc, value, tick));
     // Each goes before the first event with a greater tick: equal ticks keep
     // the order in which they were made.
     std::stable_sort(events.begin(), events.end(),

@@ -150,7 +150,8 @@ TSaveOutcome StoreFileImage(const std::string& targetIn, const AByte& image) {
     return out;
 }
 
-bool SaveFileImage(TSong& song, const std::string& target, const AByte& image, TWriterKind kind) {
+bool SaveFileImage(TSong& song, TSongContext& ctx, const std::string& target, const AByte& image,
+                   TWriterKind kind) {
     const TSaveOutcome o = StoreFileImage(target, image);
     if (o.Result == TSaveResult::Stored) return true;
 
@@ -176,7 +177,7 @@ bool SaveFileImage(TSong& song, const std::string& target, const AByte& image, T
     std::string text = msg::Fill(Tr(song.Language, *m), "name", target);
     text = msg::Fill(text, "written", std::to_string(o.Written));
     text = msg::Fill(text, "size", std::to_string(image.size()));
-    song.UserDialogs().Message(text, Tr(song.Language, msg::WriterCaption));
+    ctx.UserDialogs().Message(text, Tr(song.Language, msg::WriterCaption));
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/Song.h"
+#include "model/SongContext.h"
 
 namespace lv {
 
@@ -44,7 +45,8 @@ TSaveHooks SetSaveHooks(TSaveHooks hooks);
 TSaveOutcome StoreFileImage(const std::string& target, const AByte& image);
 
 // Stores image at target and shows the writer's message for a failure through
-// song.UserDialogs() (caption "Achtung" / "Warning"). Returns true on success.
-bool SaveFileImage(TSong& song, const std::string& target, const AByte& image, TWriterKind kind);
+// ctx.UserDialogs() (caption "Achtung" / "Warning"). Returns true on success.
+bool SaveFileImage(TSong& song, TSongContext& ctx, const std::string& target, const AByte& image,
+                   TWriterKind kind);
 
 } // namespace lv

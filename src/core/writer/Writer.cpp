@@ -234,7 +234,7 @@ int InstrumentNameChannel(const std::string& text) {
 AByte BuildFormat0Image(const TSong& song, const std::string& targetPath) {
     TEventList out;
     out.push_back(MakePortHead());
-    out.push_back(MakeMetaEvent(3, TrackNameOf(targetPath), 0));
+    out.push_back(MakeMetaEvent(midi::kMetaTrackName, TrackNameOf(targetPath), 0));
     out.push_back(MakeEndOfTrack(song.SongEndTick));
     const auto outEnd = std::prev(out.end());
 
@@ -298,7 +298,7 @@ AByte BuildFormat1Split(const TSong& song) {
     lists[0].Events.push_back(MakePortHead());
     for (int i = 1; i <= 16; ++i) {
         lists[i].Events.push_back(MakePortHead());
-        lists[i].Events.push_back(MakeMetaEvent(3, std::string(), 0));
+        lists[i].Events.push_back(MakeMetaEvent(midi::kMetaTrackName, std::string(), 0));
     }
     // Events of one track keep their order. An event of a later track that is
     // earlier than what the list already holds from earlier tracks is put in
@@ -407,14 +407,14 @@ AByte BuildFormat1Image(const TSong& song) {
     return song.SourceFormat == 1 ? BuildFormat1AsIs(song) : BuildFormat1Split(song);
 }
 
-bool WriteFormat0File(TSong& song, const std::string& targetPath) {
+bool WriteFormat0File(TSong& song, TSongContext& ctx, const std::string& targetPath) {
     const AByte image = BuildFormat0Image(song, targetPath);
-    return SaveFileImage(song, targetPath, image, TWriterKind::Format0);
+    return SaveFileImage(song, ctx, targetPath, image, TWriterKind::Format0);
 }
 
-bool WriteFormat1File(TSong& song, const std::string& targetPath) {
+bool WriteFormat1File(TSong& song, TSongContext& ctx, const std::string& targetPath) {
     const AByte image = BuildFormat1Image(song);
-    return SaveFileImage(song, targetPath, image,
+    return SaveFileImage(song, ctx, targetPath, image,
                          song.SourceFormat == 1 ? TWriterKind::Format1AsIs
                                                 : TWriterKind::Format1Split);
 }

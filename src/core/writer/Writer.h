@@ -6,11 +6,12 @@
 // unchanged; they raise EMidiError when an event cannot be coded. The Write*
 // functions build the image and store it safely over the target (see
 // writer/SafeSave.h): on any storing failure the old file is left as it was,
-// a message (caption "Achtung" / "Warning") goes through song.UserDialogs()
+// a message (caption "Achtung" / "Warning") goes through ctx.UserDialogs()
 // and the result is false.
 #include <string>
 
 #include "model/Song.h"
+#include "model/SongContext.h"
 
 namespace lv {
 
@@ -21,8 +22,8 @@ AByte BuildFormat0Image(const TSong& song, const std::string& targetPath);
 AByte BuildFormat1Image(const TSong& song);
 
 // Builds and stores. Returns true when the file was stored completely.
-bool WriteFormat0File(TSong& song, const std::string& targetPath);
-bool WriteFormat1File(TSong& song, const std::string& targetPath);
+bool WriteFormat0File(TSong& song, TSongContext& ctx, const std::string& targetPath);
+bool WriteFormat1File(TSong& song, TSongContext& ctx, const std::string& targetPath);
 
 // The General MIDI tone name of a program (0..127) and the drum-set name of a
 // program on the drum channel; used for the track names of split songs.
