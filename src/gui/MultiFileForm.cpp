@@ -133,7 +133,7 @@ TMultiFileForm::TMultiFileForm(TMultiFileHost host, QWidget* parent)
         Runner.Cancel();
     });
     WorkerDialogs = std::make_unique<TWindowThreadDialogs>(this, Host.Dialogs);
-    BatchSong.Dialogs = WorkerDialogs.get();
+    BatchContext.Dialogs = WorkerDialogs.get();
     ApplyLanguage(Host.Language ? Host.Language() : std::string());
 }
 

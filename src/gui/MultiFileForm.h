@@ -115,7 +115,8 @@ class TMultiFileForm : public QWidget {
     TMultiFileHost Host;
     std::string Language;
     TSong BatchSong;
-    TBatchRunner Runner{BatchSong};
+    TSongContext BatchContext;
+    TBatchRunner Runner{BatchSong, BatchContext};
     std::unique_ptr<TUserDialogs> WorkerDialogs;
     std::thread Worker;
     TBatchResult Result;

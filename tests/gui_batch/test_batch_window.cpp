@@ -160,8 +160,9 @@ TEST_F(BatchWindow, CancelInTheMiddleLeavesEveryFileWholeAndAnswersAtOnce) {
         lvtest::WriteFileBytes(refRoot + "/" + fs::path(path).filename().string(), bytes);
     lv::TSong song;
     lvtest::TFakeDialogs quiet;
-    song.Dialogs = &quiet;
-    lv::TBatchRunner runner(song);
+    lv::TSongContext context;
+    context.Dialogs = &quiet;
+    lv::TBatchRunner runner(song, context);
     ASSERT_EQ(runner.Run(lv::TBatchMode::Update, refRoot, {}, false).Errors, 0);
     int untouched = 0, rewritten = 0;
     for (const auto& [path, bytes] : before) {

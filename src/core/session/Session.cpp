@@ -504,7 +504,7 @@ TOptionsOutcome TSession::ApplyOptions(const TOptionsChange& change) {
             if (cfg.SufflorEnabled) {
                 SongData.PrompterController = change.PrompterController;
                 SongData.PrompterChannel = change.PrompterChannel;
-                BuildPrompterTrack(SongData);
+                BuildPrompterTrack(SongData, ContextData);
             } else {
                 ComputeEventTimes(SongData);
             }
