@@ -26,6 +26,7 @@
 #include "gui/LyricsView.h"
 #include "gui/MainForm.h"
 #include "gui/OfficeImport.h"
+#include "gui/TransportForm.h"
 #include "lyrics/Hyphen.h"
 #include "lyrics/TextCommands.h"
 #include "platform/Converter.h"
@@ -82,6 +83,8 @@ bool TMainForm::OpenSong(const QString& fileName) {
     }
     TextFileName.clear();
     ShowSession();
+    Transport->SongOpened();
+    Transport->show();
     // A song without lyrics waits for them to be typed.
     if (!result.HasLyrics) MyMemo->setFocus();
     return true;
@@ -229,9 +232,8 @@ bool TMainForm::MayClose(const TMessage& question) {
 
 void TMainForm::SaveWindowPlacementNow() {
     const QRect g = geometry();
-    // The transport window keeps its stored place until it exists.
     lv::SaveWindowPlacement(*Registry, Config(), {pos().x(), pos().y(), g.width(), g.height()},
-                            Config().TransportFormLeft, Config().TransportFormTop);
+                            Transport->x(), Transport->y());
 }
 
 void TMainForm::MainMenu_DateiProgrammBeendenClick() {
