@@ -629,7 +629,14 @@ void TTransportForm::RecClick() {
 
 void TTransportForm::Stamp() {
     if (!RecordingFlag) return;
-    const TStampResult r = StampSyllable(Song(), RecordTable, RecordCount, RecordNext, Tick);
+    // The tap counts where the song is now, not where the last display
+    // update saw it: a busy UI thread must not make the stamps late.
+    const TSong& song = Song();
+    if (!song.TimeZones.empty()) {
+        const std::int32_t pos = Player.PositionMs();
+        Tick = TickOfPosition(song, FindZoneOfMs(song, pos), pos);
+    }
+    const TStampResult r = StampSyllable(song, RecordTable, RecordCount, RecordNext, Tick);
     if (r.Accepted) RecordPending = true;
     if (r.Highlight >= 0) Main.HighlightSyllable(r.Highlight);
     if (r.Finished) PlayClick(); // recording ends, the song plays on
