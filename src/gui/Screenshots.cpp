@@ -16,6 +16,7 @@
 #include "gui/HyphenationForm.h"
 #include "gui/LyricsView.h"
 #include "gui/MainForm.h"
+#include "gui/TransportForm.h"
 
 namespace lv {
 
@@ -78,11 +79,35 @@ void HighlightSomething(TMainForm& form) {
 QStringList ScreenshotNames() {
     return {"main",      "edit",      "mtc",     "popup", "menu-file", "menu-text", "menu-edit",
             "menu-help", "hyphenate", "font",    "move",  "about",     "open",      "save",
-            "textload",  "textsave",  "unsaved", "rules", "delete"};
+            "textload",  "textsave",  "unsaved", "rules", "delete", "transport",
+            "transport-playing", "transport-recording", "transport-edit", "position-entry"};
 }
 
 void TakeScreenshot(TMainForm& form, const QString& name, const QString& outFile) {
     auto later = [&form](std::function<void()> f) { QTimer::singleShot(kSettleMs, &form, f); };
+    if (name.startsWith("transport") || name == "position-entry") {
+        TTransportForm* t = form.TransportForm();
+        // Beside the main window, where the user sees it.
+        t->move(form.frameGeometry().left() + 40, form.frameGeometry().bottom() - 180);
+        t->show();
+        int wait = kSettleMs;
+        if (name == "transport-playing") {
+            t->PlayClick();
+            wait = 2600;
+        } else if (name == "transport-recording") {
+            HighlightSomething(form);
+            t->RecClick();
+            wait = 1800;
+        } else if (name == "transport-edit") {
+            form.Run(TCommand::TextEdit);
+        } else if (name == "position-entry") {
+            t->ShowSliderPosition(form.Session.Song().SongLengthMs / 3);
+            t->SongPosition->setText("12.03");
+            t->SongPositionDblClick();
+        }
+        QTimer::singleShot(wait, &form, [t, outFile] { Finish(t->grab(), outFile); });
+        return;
+    }
     if (name == "main") {
         HighlightSomething(form);
         later([&form, outFile] { Finish(form.grab(), outFile); });

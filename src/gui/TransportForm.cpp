@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadialGradient>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -213,6 +214,21 @@ void TSkinButton::paintEvent(QPaintEvent*) {
         colour = Down ? kRecLit : QColor(0xc8, 0x4b, 0x4b);
     else if (Down)
         colour = Symbol == TSymbol::Play ? kPlayLit : kDisplayText;
+    if (Down) {
+        // A pressed button glows in its colour.
+        QColor glow = colour;
+        glow.setAlpha(150);
+        p.setPen(QPen(glow, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(r.adjusted(1.5, 1.5, -1.5, -1.5), 6, 6);
+        QRadialGradient halo(r.center(), r.width() / 2);
+        glow.setAlpha(60);
+        halo.setColorAt(0, glow);
+        halo.setColorAt(1, Qt::transparent);
+        p.setPen(Qt::NoPen);
+        p.setBrush(halo);
+        p.drawRoundedRect(r.adjusted(2, 2, -2, -2), 6, 6);
+    }
     DrawSymbol(p, Symbol, r.translated(0, Down ? 1 : 0), colour);
 }
 
