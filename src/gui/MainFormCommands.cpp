@@ -78,6 +78,7 @@ bool TMainForm::OpenSong(const QString& fileName) {
         QApplication::restoreOverrideCursor();
         Dialogs().Message(e.what(), kAppTitle);
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        Transport->SongOpened(); // the old song's position means nothing now
         RefreshCommands();
         return false;
     }

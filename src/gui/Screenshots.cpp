@@ -77,10 +77,17 @@ void HighlightSomething(TMainForm& form) {
 } // namespace
 
 QStringList ScreenshotNames() {
-    return {"main",      "edit",      "mtc",     "popup", "menu-file", "menu-text", "menu-edit",
-            "menu-help", "hyphenate", "font",    "move",  "about",     "open",      "save",
-            "textload",  "textsave",  "unsaved", "rules", "delete", "transport",
-            "transport-playing", "transport-recording", "transport-edit", "position-entry"};
+    QStringList names = {"main",      "edit",      "mtc",       "popup",     "menu-file",
+                         "menu-text", "menu-edit", "menu-help", "hyphenate", "font",
+                         "move",      "about",     "open",      "save",      "textload",
+                         "textsave",  "unsaved",   "rules",     "delete"};
+    // The transport window in its states, and its position entry.
+    names << "transport"
+          << "transport-playing"
+          << "transport-recording"
+          << "transport-edit"
+          << "position-entry";
+    return names;
 }
 
 void TakeScreenshot(TMainForm& form, const QString& name, const QString& outFile) {

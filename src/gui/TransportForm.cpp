@@ -663,8 +663,17 @@ void TTransportForm::Stamp() {
 void TTransportForm::StartWinding(int step) {
     if (Player.IsPlaying()) StopClick();
     Step = step;
-    Timer->setInterval(Faster ? 5 : Fast ? 20 : 50);
+    Timer->setInterval(RepeatInterval());
     Timer->start();
+}
+
+int TTransportForm::RepeatInterval() const {
+    // The modifier keys count also while another window has the keyboard
+    // (winding with the mouse while the lyrics have the focus).
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    if (Faster || (held & Qt::ControlModifier)) return 5;
+    if (Fast || (held & Qt::ShiftModifier)) return 20;
+    return 50;
 }
 
 void TTransportForm::StopWinding() {
@@ -723,7 +732,7 @@ void TTransportForm::TimerTimer() {
         if (!EditMode()) HighlightAt(tick);
     }
     ShowBarBeat(pos, 0, false);
-    Timer->setInterval(Faster ? 5 : Fast ? 20 : 50);
+    Timer->setInterval(RepeatInterval());
     TimerBusy = false;
 }
 

@@ -167,6 +167,8 @@ class TTransportForm : public QWidget {
     void ShowBarBeat(std::int32_t ms, std::int32_t leadMs, bool onlyOnNewBeat);
     void HighlightAt(std::int32_t tick);
     void StartWinding(int step);
+    // ms between two steps of winding: 50, 20 with Shift, 5 with Ctrl.
+    int RepeatInterval() const;
     void StopWinding();
     void Stamp();
     void ResetDisplay();
