@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QRegion>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -332,6 +333,12 @@ TTransportForm::TTransportForm(TMainForm& main, TMidiPlayer& player)
     Timer->setTimerType(Qt::PreciseTimer);
     Timer->setInterval(50);
     connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
+
+    // The face's rounded corners stay cut also where no compositor draws
+    // the transparent background.
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()), 12, 12);
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
 
     setFocusProxy(TrackBar);
     move(Main.Config().TransportFormLeft, Main.Config().TransportFormTop);
