@@ -354,6 +354,24 @@ TEST_F(Transport, RecordingRules) {
     EXPECT_NE(Song().Syllables[6].Tick, before[6].Tick);
 }
 
+TEST_F(Transport, APortThatDoesNotOpenLeavesTheWindowStopped) {
+    // Nothing plays, so nothing may look as if it did: no pressed buttons,
+    // no locked menus, no recording.
+    Port.FailOpen = true;
+    QTest::mousePress(T->Play, Qt::LeftButton);
+    EXPECT_FALSE(Player().IsPlaying());
+    EXPECT_FALSE(T->Play->IsDown());
+    EXPECT_FALSE(T->DisplayRunning());
+    EXPECT_TRUE(MenuEnabled("MainMenu_Datei"));
+    Char('*');
+    EXPECT_FALSE(T->Recording());
+    EXPECT_FALSE(T->Rec->IsDown());
+    EXPECT_TRUE(MenuEnabled("MainMenu_Edit"));
+    Port.FailOpen = false;
+    QTest::mousePress(T->Play, Qt::LeftButton);
+    EXPECT_TRUE(Player().IsPlaying());
+}
+
 TEST_F(Transport, TheKeysOfTheTransportWorkFromTheLyricsView) {
     QTest::keyClicks(Form->MyMemo, "p");
     EXPECT_TRUE(Player().IsPlaying());
