@@ -29,9 +29,12 @@
 #include "gui/HyphenationForm.h"
 #include "gui/LyricsView.h"
 #include "gui/MenuTable.h"
+#include "gui/TransportForm.h"
 #include "lyrics/Hyphen.h"
 #include "lyrics/TextCommands.h"
+#include "platform/RtMidiOutput.h"
 #include "platform/Settings.h"
+#include "playback/MidiPlayer.h"
 #include "settings/Defaults.h"
 #include "settings/Language.h"
 #include "text/MessagesShell.h"
@@ -226,6 +229,23 @@ TMainForm::TMainForm(const TMainFormSetup& setup, QWidget* parent)
     HyphenForm = new THyphenationForm(Language(), this);
     HyphenForm->OnOk = [this](THyphenLanguage lang) { HyphenateWith(lang); };
 
+    TMidiOutput* output = setup.MidiOutput;
+    if (!output) {
+        OwnOutput = std::make_unique<TRtMidiOutput>();
+        output = OwnOutput.get();
+    }
+    Player = std::make_unique<TMidiPlayer>(Session.Song(), *output);
+    Session.AttachPlayer(Player.get());
+    Transport = new TTransportForm(*this, *Player);
+    TransportKeys = [this](QKeyEvent* e) {
+        // Space stamps while recording, also when the lyrics have the focus.
+        if (e->key() == Qt::Key_Space && Transport->Recording()) {
+            Transport->TrackBarKeyDown(e);
+            return true;
+        }
+        return Transport->TrackBarKeyPress(e->text());
+    };
+
     setWindowIcon(ProgramIcon());
     RefreshCommands();
     RefreshTitle();
@@ -233,6 +253,23 @@ TMainForm::TMainForm(const TMainFormSetup& setup, QWidget* parent)
 
 TMainForm::~TMainForm() {
     Session.OnStateChanged = nullptr;
+    // The transport drives the player: it goes first, then the player stops.
+    delete Transport;
+    Transport = nullptr;
+    Session.AttachPlayer(nullptr);
+    Player.reset();
+}
+
+void TMainForm::SelectMidiDevice() {
+    Player->SelectDevice();
+}
+
+void TMainForm::PlayStateChanged() {
+    RefreshCommands();
+    const bool playing = Session.Playing();
+    // Recording locks the whole Edit menu; the text's pop-up menu rests while playing.
+    if (Transport && Transport->Recording()) Item("MainMenu_Edit")->setEnabled(false);
+    MyMemo->setContextMenuPolicy(playing ? Qt::NoContextMenu : Qt::CustomContextMenu);
 }
 
 void TMainForm::CreateMenus() {
@@ -305,6 +342,12 @@ void TMainForm::RefreshCommands() {
         }
     }
     StatusText->setText(status);
+    if (Transport) {
+        if (Session.EditMode())
+            Transport->SetEditModeCaption();
+        else
+            Transport->SetNormalCaption();
+    }
     RefreshTitle();
 }
 

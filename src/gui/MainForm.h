@@ -31,7 +31,10 @@ class THyphenationForm;
 class TMultiFileForm;
 class TOptionsForm;
 struct TOptionsChange;
+class TMidiOutput;
+class TMidiPlayer;
 class TOfficeConverter;
+class TTransportForm;
 
 // How the window starts; the defaults are those of the real program.
 struct TMainFormSetup {
@@ -40,6 +43,7 @@ struct TMainFormSetup {
     QString SystemLanguage;              // empty: the system's name of its language
     QString ForceLanguage;               // "de" / "en": this language, whatever is stored
     bool KeepInsertController32 = false; // the command-line word was given
+    TMidiOutput* MidiOutput = nullptr;   // the player's port; nullptr: the system's ports
 };
 
 // Qt's filter syntax ("Desc (*.a *.b);;...") from the "Desc|*.a;*.b|..." form.
@@ -74,6 +78,13 @@ class TMainForm : public QMainWindow {
     QMenu* PopupMenu_Text = nullptr;
     // A menu item (or the action of a menu) by its object name; nullptr when unknown.
     QAction* Item(const std::string& name) const;
+    // The player and its remote control, created with the window.
+    TMidiPlayer& MidiPlayer() { return *Player; }
+    TTransportForm* TransportForm() const { return Transport; }
+    // Lists the MIDI output devices and picks the configured one (start-up).
+    void SelectMidiDevice();
+    // Playing or recording began or ended: menus and the pop-up menu follow.
+    void PlayStateChanged();
     // The hyphenation dialog (created with the window, shown when asked for).
     THyphenationForm* HyphenationForm() const { return HyphenForm; }
 
@@ -193,6 +204,9 @@ class TMainForm : public QMainWindow {
 
     QString Folder;
     std::unique_ptr<TMyRegistry> Registry;
+    std::unique_ptr<TMidiOutput> OwnOutput;
+    std::unique_ptr<TMidiPlayer> Player;
+    TTransportForm* Transport = nullptr;
     TQtDialogs BoxDialogs;
     TUserDialogs* TestDialogs = nullptr;
     std::unique_ptr<TOfficeConverter> OwnConverter;

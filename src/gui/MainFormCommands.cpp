@@ -28,6 +28,7 @@
 #include "gui/MultiFileForm.h"
 #include "gui/OfficeImport.h"
 #include "gui/OptionsForm.h"
+#include "gui/TransportForm.h"
 #include "lyrics/Hyphen.h"
 #include "lyrics/TextCommands.h"
 #include "platform/Converter.h"
@@ -79,11 +80,14 @@ bool TMainForm::OpenSong(const QString& fileName) {
         QApplication::restoreOverrideCursor();
         Dialogs().Message(e.what(), kAppTitle);
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        Transport->SongOpened(); // the old song's position means nothing now
         RefreshCommands();
         return false;
     }
     TextFileName.clear();
     ShowSession();
+    Transport->SongOpened();
+    Transport->show();
     // A song without lyrics waits for them to be typed.
     if (!result.HasLyrics) MyMemo->setFocus();
     return true;
@@ -231,9 +235,8 @@ bool TMainForm::MayClose(const TMessage& question) {
 
 void TMainForm::SaveWindowPlacementNow() {
     const QRect g = geometry();
-    // The transport window keeps its stored place until it exists.
     lv::SaveWindowPlacement(*Registry, Config(), {pos().x(), pos().y(), g.width(), g.height()},
-                            Config().TransportFormLeft, Config().TransportFormTop);
+                            Transport->x(), Transport->y());
 }
 
 void TMainForm::MainMenu_DateiProgrammBeendenClick() {

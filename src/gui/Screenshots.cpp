@@ -20,6 +20,7 @@
 #include "gui/MainForm.h"
 #include "gui/MultiFileForm.h"
 #include "gui/OptionsForm.h"
+#include "gui/TransportForm.h"
 #include "gui/WaitForm.h"
 #include "text/MessagesBatch.h"
 
@@ -82,34 +83,44 @@ void HighlightSomething(TMainForm& form) {
 } // namespace
 
 QStringList ScreenshotNames() {
-    return {"main",
-            "edit",
-            "mtc",
-            "popup",
-            "menu-file",
-            "menu-text",
-            "menu-edit",
-            "menu-help",
-            "hyphenate",
-            "font",
-            "move",
-            "about",
-            "open",
-            "save",
-            "textload",
-            "textsave",
-            "unsaved",
-            "rules",
-            "delete",
-            "batch",
-            "batch-progress",
-            "options-general",
-            "options-extras",
-            "options-prompter"};
+    QStringList names = {"main",      "edit",      "mtc",       "popup",     "menu-file",
+                         "menu-text", "menu-edit", "menu-help", "hyphenate", "font",
+                         "move",      "about",     "open",      "save",      "textload",
+                         "textsave",  "unsaved",   "rules",     "delete"};
+    // The transport window in its states, and its position entry.
+    names << "transport" << "transport-playing" << "transport-recording" << "transport-edit"
+          << "position-entry";
+    // The batch window, its progress window and the option pages.
+    names << "batch" << "batch-progress" << "options-general" << "options-extras"
+          << "options-prompter";
+    return names;
 }
 
 void TakeScreenshot(TMainForm& form, const QString& name, const QString& outFile) {
     auto later = [&form](std::function<void()> f) { QTimer::singleShot(kSettleMs, &form, f); };
+    if (name.startsWith("transport") || name == "position-entry") {
+        TTransportForm* t = form.TransportForm();
+        // Beside the main window, where the user sees it.
+        t->move(form.frameGeometry().left() + 40, form.frameGeometry().bottom() - 180);
+        t->show();
+        int wait = kSettleMs;
+        if (name == "transport-playing") {
+            t->PlayClick();
+            wait = 2600;
+        } else if (name == "transport-recording") {
+            HighlightSomething(form);
+            t->RecClick();
+            wait = 1800;
+        } else if (name == "transport-edit") {
+            form.Run(TCommand::TextEdit);
+        } else if (name == "position-entry") {
+            t->ShowSliderPosition(form.Session.Song().SongLengthMs / 3);
+            t->SongPosition->setText("12.03");
+            t->SongPositionDblClick();
+        }
+        QTimer::singleShot(wait, &form, [t, outFile] { Finish(t->grab(), outFile); });
+        return;
+    }
     if (name == "main") {
         HighlightSomething(form);
         later([&form, outFile] { Finish(form.grab(), outFile); });

@@ -21,6 +21,7 @@
 #include "gui/Screenshots.h"
 #include "gui/SingleInstance.h"
 #include "platform/MyRegistry.h"
+#include "playback/MidiOutput.h"
 #include "text/Messages.h"
 #include "text/MessagesShell.h"
 
@@ -74,9 +75,14 @@ int main(int argc, char** argv) {
                              QString::fromStdString(text));
     });
 
+    // Pictures are taken with the song playing into a capture port, so they
+    // never depend on the machine's MIDI ports.
+    lv::TCaptureOutput capture;
+    if (!screenshot.isEmpty()) setup.MidiOutput = &capture;
     lv::TMainForm form(setup);
     QObject::connect(&instance, &lv::TSingleInstance::Started, &form, &lv::TMainForm::SecondStart);
     form.show();
+    form.SelectMidiDevice();
     if (!file.isEmpty()) {
         QTimer::singleShot(0, &form, [&form, file] { form.OpenSong(file); });
     }

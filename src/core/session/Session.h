@@ -84,6 +84,10 @@ class TSession {
     // The view text as the window shows it while not editing.
     const std::string& ViewText() const { return View; }
     THighlight Highlight(std::int32_t syllable);
+    // The highlighted entry of the syllable table (-1: none).
+    std::int32_t SelectedSyllable() const { return ContextData.SelectedSyllable; }
+    // The lyrics are edited as text or with positions.
+    bool EditMode() const { return State != TTextMenuState::Normal; }
 
     TEditCaret StartEditing();
     // False when editing goes on (nothing changed).
