@@ -137,7 +137,12 @@ bool TSynthOutput::LoadSynth() {
     Synth = new_fluid_synth(Settings);
     if (!Synth) return fail("the synthesizer cannot be set up: " + TakeLogError());
     TakeLogError();
-    if (fluid_synth_sfload(Synth, font.c_str(), 1) == FLUID_FAILED) {
+    int loaded;
+    {
+        TQuietStderr quiet; // the sound font library complains about broken files itself
+        loaded = fluid_synth_sfload(Synth, font.c_str(), 1);
+    }
+    if (loaded == FLUID_FAILED) {
         const std::string why = TakeLogError();
         return fail("the sound font \"" + font + "\" cannot be loaded" +
                     (why.empty() ? std::string() : ": " + why));
@@ -193,6 +198,7 @@ bool TSynthOutput::StartAudio() {
 bool TSynthOutput::Open() {
     if (Opened.load()) return true;
     if (SelectedDevice != 0) return false;
+    Silenced.fill(false);
     if (!LoadSynth() || !StartAudio()) return false;
     {
         std::lock_guard<std::mutex> lock(ErrorMutex);
@@ -227,16 +233,29 @@ void TSynthOutput::Dispatch(std::uint8_t status, std::uint8_t data1, std::uint8_
         fluid_synth_noteoff(Synth, channel, data1);
         break;
     case 0x90:
-        if (data2 == 0)
+        if (data2 == 0) {
             fluid_synth_noteoff(Synth, channel, data1);
-        else
+        } else {
             fluid_synth_noteon(Synth, channel, data1, data2);
+            Silenced[static_cast<std::size_t>(channel)] = false;
+        }
         break;
     case 0xA0:
         fluid_synth_key_pressure(Synth, channel, data1, data2);
         break;
     case 0xB0:
-        fluid_synth_cc(Synth, channel, data1, data2);
+        // FluidSynth brings voices that all sound off has just cut back into
+        // their release when all notes off follows (as it does at every
+        // stop), so a channel that is silent already skips it.
+        if (data1 == 120) {
+            fluid_synth_all_sounds_off(Synth, channel);
+            Silenced[static_cast<std::size_t>(channel)] = true;
+        } else if (data1 == 123) {
+            if (!Silenced[static_cast<std::size_t>(channel)])
+                fluid_synth_all_notes_off(Synth, channel);
+        } else {
+            fluid_synth_cc(Synth, channel, data1, data2);
+        }
         break;
     case 0xC0:
         fluid_synth_program_change(Synth, channel, data1);

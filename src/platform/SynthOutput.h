@@ -8,6 +8,7 @@
 // step with the clock (sample n holds the sound of n / rate seconds after
 // Open), and every message lands in the sample at which it was handed over,
 // so the file shows when each note sounded.
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -81,6 +82,9 @@ class TSynthOutput : public TMidiOutput {
     _fluid_audio_driver_t* Driver = nullptr;
     mutable std::mutex ErrorMutex;
     std::string Error;
+    // Per channel: cut by all sound off, no note played since. Touched only
+    // by whoever dispatches (the player's thread, or the file renderer).
+    std::array<bool, 16> Silenced{};
 
     // File rendering: messages wait in Queue until their sample is rendered.
     struct TQueued {
