@@ -24,6 +24,8 @@
 #include <algorithm>
 
 #include "gui/AboutForm.h"
+#include "gui/EditTempoForm.h"
+#include "gui/EditTransposeForm.h"
 #include "gui/FontDialog.h"
 #include "gui/GuiTexts.h"
 #include "gui/HyphenationForm.h"
@@ -43,8 +45,6 @@ namespace {
 // Commands whose windows come with later work: their items stay disabled.
 const std::set<TCommand> kLaterCommands = {
     TCommand::FileBatch,
-    TCommand::EditTempo,
-    TCommand::EditTranspose,
     TCommand::Options,
 };
 
@@ -226,6 +226,8 @@ TMainForm::TMainForm(const TMainFormSetup& setup, QWidget* parent)
     Item("MainMenu_DateiBar2")->setVisible(Config().MultiMode);
 
     HyphenForm = new THyphenationForm(Language(), this);
+    TempoForm = new TEditTempoForm(*this, this);
+    TransposeForm = new TEditTransposeForm(*this, this);
     HyphenForm->OnOk = [this](THyphenLanguage lang) { HyphenateWith(lang); };
 
     setWindowIcon(ProgramIcon());
@@ -287,7 +289,8 @@ void TMainForm::RefreshCommands() {
         QAction* a = Item(e.Name);
         const TCommandView view = Session.Command(*e.Command);
         a->setText(QString::fromStdString(e.Popup ? view.PopupCaption : view.Caption));
-        a->setEnabled(view.Enabled && !PendingCommands.count(*e.Command));
+        a->setEnabled(view.Enabled && !PendingCommands.count(*e.Command) &&
+                      !BlockedCommands.count(*e.Command));
     }
     if (!StatusText) return;
     QString status;
@@ -445,6 +448,14 @@ bool TMainForm::TextListKeyPress(QKeyEvent* event) {
     return false;
 }
 
+void TMainForm::BlockCommand(TCommand command, bool blocked) {
+    if (blocked)
+        BlockedCommands.insert(command);
+    else
+        BlockedCommands.erase(command);
+    RefreshCommands();
+}
+
 void TMainForm::Run(TCommand c) {
     if (!Session.Command(c).Enabled && c != TCommand::FileExit) return;
     const bool wasBusy = Busy;
@@ -515,6 +526,12 @@ void TMainForm::Run(TCommand c) {
         break;
     case TCommand::EditRedo:
         MainMenu_EditRedoClick();
+        break;
+    case TCommand::EditTempo:
+        MainMenu_EditTempoClick();
+        break;
+    case TCommand::EditTranspose:
+        MainMenu_EditTransposeClick();
         break;
     case TCommand::HelpManual:
         MainMenu_HelpManualClick();

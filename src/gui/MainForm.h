@@ -27,6 +27,8 @@ class QStackedWidget;
 
 namespace lv {
 
+class TEditTempoForm;
+class TEditTransposeForm;
 class THyphenationForm;
 class TOfficeConverter;
 
@@ -73,6 +75,11 @@ class TMainForm : public QMainWindow {
     QAction* Item(const std::string& name) const;
     // The hyphenation dialog (created with the window, shown when asked for).
     THyphenationForm* HyphenationForm() const { return HyphenForm; }
+    // The song edit dialogs (created with the window, shown when asked for).
+    TEditTempoForm* EditTempoForm() const { return TempoForm; }
+    TEditTransposeForm* EditTransposeForm() const { return TransposeForm; }
+    // Keeps a command's items off while a dialog needs it so (on: off).
+    void BlockCommand(TCommand command, bool blocked);
 
     // Questions and messages go here (message boxes unless a test sets its own).
     void SetDialogs(TUserDialogs* dialogs);
@@ -132,6 +139,8 @@ class TMainForm : public QMainWindow {
     void MainMenu_TextSchriftAuswahlClick();
     void MainMenu_EditUndoClick();
     void MainMenu_EditRedoClick();
+    void MainMenu_EditTempoClick();
+    void MainMenu_EditTransposeClick();
     void MainMenu_HelpManualClick();
     void MainMenu_HelpInfoClick();
     // A later start of the program handed over its file (empty: none).
@@ -182,6 +191,9 @@ class TMainForm : public QMainWindow {
     QStackedWidget* MemoStack = nullptr;
     QLabel* StatusText = nullptr;
     THyphenationForm* HyphenForm = nullptr;
+    TEditTempoForm* TempoForm = nullptr;
+    TEditTransposeForm* TransposeForm = nullptr;
+    std::set<TCommand> BlockedCommands; // off while a dialog is open
     std::map<std::string, QAction*> Items;
     std::set<TCommand> PendingCommands; // commands whose window comes later
     std::string ShownText;

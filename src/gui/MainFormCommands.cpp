@@ -19,6 +19,8 @@
 #include <QUrl>
 
 #include "gui/AboutForm.h"
+#include "gui/EditTempoForm.h"
+#include "gui/EditTransposeForm.h"
 #include "gui/FontDialog.h"
 #include "gui/GuiTexts.h"
 #include "gui/HyphenationForm.h"
@@ -81,6 +83,8 @@ bool TMainForm::OpenSong(const QString& fileName) {
         return false;
     }
     TextFileName.clear();
+    TempoForm->SongOpened();
+    TransposeForm->SongOpened();
     ShowSession();
     // A song without lyrics waits for them to be typed.
     if (!result.HasLyrics) MyMemo->setFocus();
@@ -577,6 +581,14 @@ void TMainForm::MainMenu_EditUndoClick() {
 
 void TMainForm::MainMenu_EditRedoClick() {
     if (Session.Redo()) ShowSession();
+}
+
+void TMainForm::MainMenu_EditTempoClick() {
+    TempoForm->MainMenu_EditTempoClick();
+}
+
+void TMainForm::MainMenu_EditTransposeClick() {
+    TransposeForm->MainMenu_EditTransposeClick();
 }
 
 // --- Help ------------------------------------------------------------------------
