@@ -50,7 +50,7 @@ TEditTransposeForm::TEditTransposeForm(TMainForm& form, QWidget* parent)
     CB_Intelligent = new QCheckBox(Q(Tr(lang, gui::kIntelligent)), Box1);
     CB_Intelligent->setObjectName("CB_Intelligent");
     CB_Intelligent->setToolTip(Q(Tr(lang, gui::kIntelligentHint)));
-    inner->addWidget(CB_Intelligent);
+    inner->addWidget(CB_Intelligent, 0, Qt::AlignLeft);
     GB_Modes = new QGroupBox(Box1);
     GB_Modes->setObjectName("GB_Modes");
     GB_Modes->setToolTip(Q(Tr(lang, gui::kTransposeModeHint)));

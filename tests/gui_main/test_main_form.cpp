@@ -111,11 +111,11 @@ TEST_F(MainForm, MenusFollowTheOpenedSong) {
     EXPECT_TRUE(Enabled(*form, "MainMenu_Edit"));
     EXPECT_EQ(form->Item("MainMenu_TextEdit")->text(), "Edit");
     for (const char* name : {"MainMenu_TextAssign", "MainMenu_DateiSpeichern",
-                             "PopupMenu_TextAssign", "MainMenu_HelpInfo", "MainMenu_HelpManual"})
+                             "PopupMenu_TextAssign", "MainMenu_HelpInfo", "MainMenu_HelpManual",
+                             "MainMenu_EditTempo", "MainMenu_EditTranspose"})
         EXPECT_TRUE(Enabled(*form, name)) << name;
     // Commands whose windows arrive with later work exist but stay disabled.
-    for (const char* name : {"MainMenu_Options", "MainMenu_EditTempo", "MainMenu_EditTranspose",
-                             "MainMenu_DateiMultiOeffnen"})
+    for (const char* name : {"MainMenu_Options", "MainMenu_DateiMultiOeffnen"})
         EXPECT_FALSE(Enabled(*form, name)) << name;
 
     // A song without lyrics: writable view, the edit item says "Finish editing".
