@@ -12,10 +12,13 @@
 #include <functional>
 #include <map>
 
+#include "gui/EditTempoForm.h"
+#include "gui/EditTransposeForm.h"
 #include "gui/FontDialog.h"
 #include "gui/HyphenationForm.h"
 #include "gui/LyricsView.h"
 #include "gui/MainForm.h"
+#include "gui/SignedSpinBox.h"
 
 namespace lv {
 
@@ -78,7 +81,7 @@ void HighlightSomething(TMainForm& form) {
 QStringList ScreenshotNames() {
     return {"main",      "edit",      "mtc",     "popup", "menu-file", "menu-text", "menu-edit",
             "menu-help", "hyphenate", "font",    "move",  "about",     "open",      "save",
-            "textload",  "textsave",  "unsaved", "rules", "delete"};
+            "textload",  "textsave",  "unsaved", "rules", "delete",    "tempo",     "transpose"};
 }
 
 void TakeScreenshot(TMainForm& form, const QString& name, const QString& outFile) {
@@ -109,6 +112,14 @@ void TakeScreenshot(TMainForm& form, const QString& name, const QString& outFile
         form.Run(TCommand::TextEdit);
         form.Run(TCommand::TextHyphenate);
         later([&form, outFile] { Finish(form.HyphenationForm()->grab(), outFile); });
+    } else if (name == "tempo") {
+        form.Run(TCommand::EditTempo);
+        form.EditTempoForm()->Tempo_UpDown->setValue(5);
+        later([&form, outFile] { Finish(form.EditTempoForm()->grab(), outFile); });
+    } else if (name == "transpose") {
+        form.Run(TCommand::EditTranspose);
+        form.EditTransposeForm()->Transpose_UpDown->setValue(-3);
+        later([&form, outFile] { Finish(form.EditTransposeForm()->grab(), outFile); });
     } else {
         static const std::map<QString, TCommand> dialogs = {
             {"font", TCommand::TextFont},       {"move", TCommand::TextMove},
