@@ -33,7 +33,9 @@
 #include "gui/MenuTable.h"
 #include "lyrics/Hyphen.h"
 #include "lyrics/TextCommands.h"
+#include "platform/MidiPorts.h"
 #include "platform/Settings.h"
+#include "playback/MidiPlayer.h"
 #include "settings/Defaults.h"
 #include "settings/Language.h"
 #include "text/MessagesShell.h"
@@ -225,6 +227,18 @@ TMainForm::TMainForm(const TMainFormSetup& setup, QWidget* parent)
     Item("MainMenu_DateiMultiOeffnen")->setVisible(Config().MultiMode);
     Item("MainMenu_DateiBar2")->setVisible(Config().MultiMode);
 
+    // The player lists the system's ports with the built-in synthesizer last,
+    // and takes the port of the settings (or the first one).
+    if (setup.MidiOutput)
+        MidiOut = setup.MidiOutput();
+    else
+        MidiOut = std::make_unique<TMidiPorts>(Language(), Config().SoundFont);
+    Config().MidiOutputDeviceName =
+        TMidiPorts::CurrentName(Config().MidiOutputDeviceName, Language());
+    MidiPlayer = std::make_unique<TMidiPlayer>(Session.Song(), *MidiOut);
+    MidiPlayer->SelectDevice();
+    Session.AttachPlayer(MidiPlayer.get());
+
     HyphenForm = new THyphenationForm(Language(), this);
     TempoForm = new TEditTempoForm(*this, this);
     TransposeForm = new TEditTransposeForm(*this, this);
@@ -237,6 +251,7 @@ TMainForm::TMainForm(const TMainFormSetup& setup, QWidget* parent)
 
 TMainForm::~TMainForm() {
     Session.OnStateChanged = nullptr;
+    Session.AttachPlayer(nullptr);
 }
 
 void TMainForm::CreateMenus() {

@@ -28,6 +28,8 @@ class QStackedWidget;
 namespace lv {
 
 class TEditTempoForm;
+class TMidiOutput;
+class TMidiPlayer;
 class TEditTransposeForm;
 class THyphenationForm;
 class TOfficeConverter;
@@ -39,6 +41,8 @@ struct TMainFormSetup {
     QString SystemLanguage;              // empty: the system's name of its language
     QString ForceLanguage;               // "de" / "en": this language, whatever is stored
     bool KeepInsertController32 = false; // the command-line word was given
+    // The player's output; empty: the system's MIDI ports and the built-in synthesizer.
+    std::function<std::unique_ptr<TMidiOutput>()> MidiOutput;
 };
 
 // Qt's filter syntax ("Desc (*.a *.b);;...") from the "Desc|*.a;*.b|..." form.
@@ -78,6 +82,9 @@ class TMainForm : public QMainWindow {
     // The song edit dialogs (created with the window, shown when asked for).
     TEditTempoForm* EditTempoForm() const { return TempoForm; }
     TEditTransposeForm* EditTransposeForm() const { return TransposeForm; }
+    // The player, on the port of the settings (created with the window).
+    TMidiPlayer* Player() const { return MidiPlayer.get(); }
+    TMidiOutput& MidiOutput() const { return *MidiOut; }
     // Keeps a command's items off while a dialog needs it so (on: off).
     void BlockCommand(TCommand command, bool blocked);
 
@@ -194,6 +201,8 @@ class TMainForm : public QMainWindow {
     TEditTempoForm* TempoForm = nullptr;
     TEditTransposeForm* TransposeForm = nullptr;
     std::set<TCommand> BlockedCommands; // off while a dialog is open
+    std::unique_ptr<TMidiOutput> MidiOut;
+    std::unique_ptr<TMidiPlayer> MidiPlayer; // after MidiOut: it goes first
     std::map<std::string, QAction*> Items;
     std::set<TCommand> PendingCommands; // commands whose window comes later
     std::string ShownText;

@@ -358,3 +358,23 @@ TEST_F(SongEditDialogs, TransposingWhilePlayingResumesAtThePositionWithTheNewPit
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SongEditDialogs, TheWindowsPlayerListsTheBuiltInSynthesizerLast) {
+    for (const auto& [language, name] :
+         {std::pair<QString, std::string>{"en", "Built-in synthesizer"},
+          std::pair<QString, std::string>{"de", "Eingebauter Synthesizer"}}) {
+        auto form = Form(language);
+        ASSERT_NE(form->Player(), nullptr);
+        EXPECT_EQ(form->Session.Player(), form->Player());
+        const lv::TDeviceList& devices = form->Player()->Devices();
+        ASSERT_FALSE(devices.empty());
+        EXPECT_EQ(devices.back().ProductName, name);
+        // With no other port it is the one in use.
+        if (devices.size() == 1) EXPECT_EQ(form->Config().MidiOutputDeviceName, name);
+        EXPECT_TRUE(Dialogs.Log.empty());
+    }
+}
+
+} // namespace
