@@ -372,7 +372,9 @@ TEST_F(SongEditDialogs, TheWindowsPlayerListsTheBuiltInSynthesizerLast) {
         ASSERT_FALSE(devices.empty());
         EXPECT_EQ(devices.back().ProductName, name);
         // With no other port it is the one in use.
-        if (devices.size() == 1) EXPECT_EQ(form->Config().MidiOutputDeviceName, name);
+        if (devices.size() == 1) {
+            EXPECT_EQ(form->Config().MidiOutputDeviceName, name);
+        }
         EXPECT_TRUE(Dialogs.Log.empty());
     }
 }
