@@ -31,6 +31,7 @@
 #include "gui/HyphenationForm.h"
 #include "gui/LyricsView.h"
 #include "gui/MenuTable.h"
+#include "gui/OptionsForm.h"
 #include "lyrics/Hyphen.h"
 #include "lyrics/TextCommands.h"
 #include "platform/MidiPorts.h"
@@ -47,7 +48,6 @@ namespace {
 // Commands whose windows come with later work: their items stay disabled.
 const std::set<TCommand> kLaterCommands = {
     TCommand::FileBatch,
-    TCommand::Options,
 };
 
 // The platform's keys for the commands that have one everywhere.
@@ -242,6 +242,7 @@ TMainForm::TMainForm(const TMainFormSetup& setup, QWidget* parent)
     HyphenForm = new THyphenationForm(Language(), this);
     TempoForm = new TEditTempoForm(*this, this);
     TransposeForm = new TEditTransposeForm(*this, this);
+    Options = new TOptionsForm(*this, this);
     HyphenForm->OnOk = [this](THyphenLanguage lang) { HyphenateWith(lang); };
 
     setWindowIcon(ProgramIcon());
@@ -547,6 +548,9 @@ void TMainForm::Run(TCommand c) {
         break;
     case TCommand::EditTranspose:
         MainMenu_EditTransposeClick();
+        break;
+    case TCommand::Options:
+        MainMenu_OptionsClick();
         break;
     case TCommand::HelpManual:
         MainMenu_HelpManualClick();

@@ -28,6 +28,7 @@ class QStackedWidget;
 namespace lv {
 
 class TEditTempoForm;
+class TOptionsForm;
 class TMidiOutput;
 class TMidiPlayer;
 class TEditTransposeForm;
@@ -82,6 +83,9 @@ class TMainForm : public QMainWindow {
     // The song edit dialogs (created with the window, shown when asked for).
     TEditTempoForm* EditTempoForm() const { return TempoForm; }
     TEditTransposeForm* EditTransposeForm() const { return TransposeForm; }
+    TOptionsForm* OptionsForm() const { return Options; }
+    // The command-line word keeps InsertController32 from being stored.
+    bool KeepsInsertController32() const { return KeepInsertController32; }
     // The player, on the port of the settings (created with the window).
     TMidiPlayer* Player() const { return MidiPlayer.get(); }
     TMidiOutput& MidiOutput() const { return *MidiOut; }
@@ -148,6 +152,7 @@ class TMainForm : public QMainWindow {
     void MainMenu_EditRedoClick();
     void MainMenu_EditTempoClick();
     void MainMenu_EditTransposeClick();
+    void MainMenu_OptionsClick();
     void MainMenu_HelpManualClick();
     void MainMenu_HelpInfoClick();
     // A later start of the program handed over its file (empty: none).
@@ -200,6 +205,7 @@ class TMainForm : public QMainWindow {
     THyphenationForm* HyphenForm = nullptr;
     TEditTempoForm* TempoForm = nullptr;
     TEditTransposeForm* TransposeForm = nullptr;
+    TOptionsForm* Options = nullptr;
     std::set<TCommand> BlockedCommands; // off while a dialog is open
     std::unique_ptr<TMidiOutput> MidiOut;
     std::unique_ptr<TMidiPlayer> MidiPlayer; // after MidiOut: it goes first

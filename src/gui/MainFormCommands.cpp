@@ -28,6 +28,7 @@
 #include "gui/LyricsView.h"
 #include "gui/MainForm.h"
 #include "gui/OfficeImport.h"
+#include "gui/OptionsForm.h"
 #include "lyrics/Hyphen.h"
 #include "lyrics/TextCommands.h"
 #include "platform/Converter.h"
@@ -589,6 +590,10 @@ void TMainForm::MainMenu_EditTempoClick() {
 
 void TMainForm::MainMenu_EditTransposeClick() {
     TransposeForm->MainMenu_EditTransposeClick();
+}
+
+void TMainForm::MainMenu_OptionsClick() {
+    Options->MainMenu_OptionsClick();
 }
 
 // --- Help ------------------------------------------------------------------------

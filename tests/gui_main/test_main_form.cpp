@@ -115,7 +115,7 @@ TEST_F(MainForm, MenusFollowTheOpenedSong) {
                              "MainMenu_EditTempo", "MainMenu_EditTranspose"})
         EXPECT_TRUE(Enabled(*form, name)) << name;
     // Commands whose windows arrive with later work exist but stay disabled.
-    for (const char* name : {"MainMenu_Options", "MainMenu_DateiMultiOeffnen"})
+    for (const char* name : {"MainMenu_DateiMultiOeffnen"})
         EXPECT_FALSE(Enabled(*form, name)) << name;
 
     // A song without lyrics: writable view, the edit item says "Finish editing".
