@@ -208,9 +208,10 @@ TOptionsForm::TOptionsForm(TMainForm& form, QWidget* parent)
     E_SufflorTimeOffset->setToolTip(T(gui::opt::kSufflorTimeOffsetHint));
     sufflor->addRow(T(gui::opt::kSufflorTimeOffset), E_SufflorTimeOffset);
     CB_SufflorInversVideo =
-        check(TS_Sufflor, "CB_SufflorInversVideo", gui::opt::kSufflorInversVideo, nullptr);
-    CB_SufflorForYamaha =
-        check(TS_Sufflor, "CB_SufflorForYamaha", gui::opt::kSufflorForYamaha, nullptr);
+        check(TS_Sufflor, "CB_SufflorInversVideo", gui::opt::kSufflorInversVideo,
+              &gui::opt::kSufflorInversVideoHint);
+    CB_SufflorForYamaha = check(TS_Sufflor, "CB_SufflorForYamaha", gui::opt::kSufflorForYamaha,
+                                &gui::opt::kSufflorForYamahaHint);
     sufflor->addRow(CB_SufflorInversVideo);
     sufflor->addRow(CB_SufflorForYamaha);
     Pages->addTab(TS_Sufflor, T(gui::opt::kPageSufflor));
@@ -360,8 +361,12 @@ void TOptionsForm::CB_MidiOutputChange(int index) {
     if (Filling || index < 0) return;
     TMidiPlayer* player = Form.Player();
     const int device = CB_MidiOutput->itemData(index).toInt();
-    // The port is switched at once; one that does not open is noticed at Play.
-    if (!player || !player->ChangeDevice(device)) {
+    // The port is switched at once (one that does not open is noticed at
+    // Play); the setting takes its name only on Close.
+    const std::string setting = Form.Config().MidiOutputDeviceName;
+    const bool switched = player && player->ChangeDevice(device);
+    Form.Config().MidiOutputDeviceName = setting;
+    if (!switched) {
         Filling = true;
         CB_MidiOutput->setCurrentIndex(CB_MidiOutput->findText(Q(Pending.MidiOutputDeviceName)));
         Filling = false;

@@ -91,7 +91,11 @@ inline constexpr TMessage kSufflorTimeOffsetHint{
     "So viele Millisekunden früher erscheint der Text im Display (0 bis 255)",
     "The text shows this many milliseconds early on the display (0 to 255)"};
 inline constexpr TMessage kSufflorInversVideo{"Display Invers", "Display Invers"};
+inline constexpr TMessage kSufflorInversVideoHint{"Helle Schrift auf dunklem Grund",
+                                                  "Light text on a dark background"};
 inline constexpr TMessage kSufflorForYamaha{"Yamaha:", "Yamaha:"};
+inline constexpr TMessage kSufflorForYamahaHint{"Daten für ein Yamaha-Display",
+                                                "Data for a Yamaha display"};
 inline constexpr TMessage kSufflorPageHint{"Einstellungen des Sufflör-Displays",
                                            "Settings of the Sufflör display"};
 
