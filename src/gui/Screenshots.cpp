@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "gui/HyphenationForm.h"
 #include "gui/LyricsView.h"
 #include "gui/MainForm.h"
+#include "gui/OptionsForm.h"
 #include "gui/SignedSpinBox.h"
 
 namespace lv {
@@ -79,9 +81,30 @@ void HighlightSomething(TMainForm& form) {
 } // namespace
 
 QStringList ScreenshotNames() {
-    return {"main",      "edit",      "mtc",     "popup", "menu-file", "menu-text", "menu-edit",
-            "menu-help", "hyphenate", "font",    "move",  "about",     "open",      "save",
-            "textload",  "textsave",  "unsaved", "rules", "delete",    "tempo",     "transpose"};
+    return {"main",
+            "edit",
+            "mtc",
+            "popup",
+            "menu-file",
+            "menu-text",
+            "menu-edit",
+            "menu-help",
+            "hyphenate",
+            "font",
+            "move",
+            "about",
+            "open",
+            "save",
+            "textload",
+            "textsave",
+            "unsaved",
+            "rules",
+            "delete",
+            "tempo",
+            "transpose",
+            "options-general",
+            "options-extras",
+            "options-sufflor"};
 }
 
 void TakeScreenshot(TMainForm& form, const QString& name, const QString& outFile) {
@@ -120,6 +143,13 @@ void TakeScreenshot(TMainForm& form, const QString& name, const QString& outFile
         form.Run(TCommand::EditTranspose);
         form.EditTransposeForm()->Transpose_UpDown->setValue(-3);
         later([&form, outFile] { Finish(form.EditTransposeForm()->grab(), outFile); });
+    } else if (name.startsWith("options-")) {
+        form.Run(TCommand::Options);
+        TOptionsForm* d = form.OptionsForm();
+        d->Pages->setCurrentWidget(name == "options-general"  ? d->TS_Allgemein
+                                   : name == "options-extras" ? d->TS_Options
+                                                              : d->TS_Sufflor);
+        later([d, outFile] { Finish(d->grab(), outFile); });
     } else {
         static const std::map<QString, TCommand> dialogs = {
             {"font", TCommand::TextFont},       {"move", TCommand::TextMove},
