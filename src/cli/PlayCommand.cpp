@@ -1,5 +1,6 @@
 // lyrivox-cli play FILE [--port PORT] [--from MS]: plays a song on a MIDI port;
-// Ctrl-C stops it with all notes off. lyrivox-cli ports: lists the ports.
+// Ctrl-C stops it with all notes off. lyrivox-cli ports: lists the ports, the
+// built-in synthesizer last.
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -10,7 +11,7 @@
 
 #include "CliCommand.h"
 #include "SongIo.h"
-#include "platform/RtMidiOutput.h"
+#include "platform/MidiPorts.h"
 #include "playback/MidiPlayer.h"
 #include "playback/Position.h"
 
@@ -29,7 +30,7 @@ struct TPort {
     std::string Name;
 };
 
-std::vector<TPort> PortsOf(const TRtMidiOutput& out) {
+std::vector<TPort> PortsOf(const TMidiPorts& out) {
     std::vector<TPort> ports;
     for (int d = 0; d < out.DeviceCount(); ++d) {
         std::string name;
@@ -38,14 +39,14 @@ std::vector<TPort> PortsOf(const TRtMidiOutput& out) {
     return ports;
 }
 
-void PrintPorts(const TRtMidiOutput& out, FILE* to) {
+void PrintPorts(const TMidiPorts& out, FILE* to) {
     for (const auto& p : PortsOf(out))
         std::fprintf(to, "%d\t%s\t%s\n", p.Device, out.SystemName(p.Device).c_str(),
                      p.Name.c_str());
 }
 
 // No ports at all: say so, and why, system by system.
-int NoPorts(const TRtMidiOutput& out) {
+int NoPorts(const TMidiPorts& out) {
     std::fprintf(stderr, "%s: no MIDI output ports\n", kProgram);
     for (const auto& line : out.SystemReport())
         std::fprintf(stderr, "  %s\n", line.c_str());
@@ -60,7 +61,7 @@ std::string Lower(std::string s) {
 
 // The port a --port value means: the number "ports" prints, the whole name,
 // or the one name that holds it (in any case).
-TPort ChoosePort(const TRtMidiOutput& out, const std::string& wanted) {
+TPort ChoosePort(const TMidiPorts& out, const std::string& wanted) {
     const auto ports = PortsOf(out);
     const bool number = !wanted.empty() && std::all_of(wanted.begin(), wanted.end(), [](char c) {
         return std::isdigit(static_cast<unsigned char>(c));
@@ -81,8 +82,8 @@ TPort ChoosePort(const TRtMidiOutput& out, const std::string& wanted) {
                  " ports; say which:" + list);
 }
 
-int RunPorts(const TArgs&, const TSongOptions&) {
-    TRtMidiOutput out;
+int RunPorts(const TArgs&, const TSongOptions& options) {
+    TMidiPorts out(options.Language, options.Config.SoundFont);
     if (out.DeviceCount() == 0) return NoPorts(out);
     PrintPorts(out, stdout);
     return 0;
@@ -95,8 +96,10 @@ int RunPlay(const TArgs& args, const TSongOptions& options) {
     TCliSong opened(options, file);
     TSong& song = opened.Song;
 
-    TRtMidiOutput out;
+    TMidiPorts out(song.Language, song.Config.SoundFont);
     if (out.DeviceCount() == 0) return NoPorts(out);
+    song.Config.MidiOutputDeviceName =
+        TMidiPorts::CurrentName(song.Config.MidiOutputDeviceName, song.Language);
     if (args.Has("--port"))
         song.Config.MidiOutputDeviceName = ChoosePort(out, args.Value("--port")).Name;
     TMidiPlayer player(song, out, &opened.Dialogs);

@@ -105,6 +105,31 @@ inline constexpr TMessage kBatchCancelHint{
     "Stops after the current file; the other files stay as they are."};
 inline constexpr TMessage kBatchTimeLeft{"Noch etwa %1", "About %1 left"};
 inline constexpr TMessage kBatchFailedFiles{"Nicht bearbeitet:", "Not processed:"};
+// The tempo dialog.
+inline constexpr TMessage kTempoLabel{"Tempo:", "Tempo:"};
+inline constexpr TMessage kTempoLoadedHint{
+    "Das erste Tempo des Songs in Schlägen pro Minute, wie es geladen wurde.",
+    "The song's first tempo in beats per minute, as loaded."};
+inline constexpr TMessage kTempoDiffHint{
+    "Um so viele Schläge pro Minute wird jedes Tempo des Songs schneller (+) oder langsamer (-).",
+    "Every tempo of the song becomes this many beats per minute faster (+) or slower (-)."};
+
+// The transposition dialog.
+inline constexpr TMessage kTransposeLabel{"Transponierung:", "Transpose"};
+inline constexpr TMessage kTransposeHint{
+    "Halbtöne nach oben (+) oder unten (-); das Schlagzeug bleibt, wie es ist.",
+    "Semitones up (+) or down (-); the drums stay as they are."};
+inline constexpr TMessage kIntelligent{"Intelligent", "Intelligent"};
+inline constexpr TMessage kIntelligentHint{
+    "Jeder Kanal darf stattdessen eine Oktave weniger in die Gegenrichtung gehen, "
+    "nach dem Muster des gewählten Modus; Bässe bleiben über den tiefsten Tönen.",
+    "Each channel may move an octave less the other way instead, following the chosen "
+    "mode's pattern; bass parts stay above the lowest notes."};
+inline constexpr TMessage kTransposeModes[4] = {
+    {"Mode 1", "Mode 1"}, {"Mode 2", "Mode 2"}, {"Mode 3", "Mode 3"}, {"Mode 4", "Mode 4"}};
+inline constexpr TMessage kTransposeModeHint{
+    "Welche Kanäle eher nach oben und welche eher nach unten gehen.",
+    "Which channels rather go up and which rather go down."};
 
 // One line per command: the status tip and tooltip of its menu item.
 TMessage CommandHint(TCommand c);

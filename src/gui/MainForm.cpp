@@ -24,15 +24,19 @@
 #include <algorithm>
 
 #include "gui/AboutForm.h"
+#include "gui/EditTempoForm.h"
+#include "gui/EditTransposeForm.h"
 #include "gui/FontDialog.h"
 #include "gui/GuiTexts.h"
 #include "gui/HyphenationForm.h"
 #include "gui/LyricsView.h"
 #include "gui/MenuTable.h"
+#include "gui/MultiFileForm.h"
+#include "gui/OptionsForm.h"
 #include "gui/TransportForm.h"
 #include "lyrics/Hyphen.h"
 #include "lyrics/TextCommands.h"
-#include "platform/RtMidiOutput.h"
+#include "platform/MidiPorts.h"
 #include "platform/Settings.h"
 #include "playback/MidiPlayer.h"
 #include "settings/Defaults.h"
@@ -44,10 +48,7 @@ namespace lv {
 namespace {
 
 // Commands whose windows come with later work: their items stay disabled.
-const std::set<TCommand> kLaterCommands = {
-    TCommand::EditTempo,
-    TCommand::EditTranspose,
-};
+const std::set<TCommand> kLaterCommands = {};
 
 // The platform's keys for the commands that have one everywhere.
 QKeySequence ShortcutOf(TCommand c) {
@@ -226,17 +227,50 @@ TMainForm::TMainForm(const TMainFormSetup& setup, QWidget* parent)
     Item("MainMenu_DateiMultiOeffnen")->setVisible(Config().MultiMode);
     Item("MainMenu_DateiBar2")->setVisible(Config().MultiMode);
 
+    // The player lists the system's ports with the built-in synthesizer last;
+    // SelectMidiDevice takes the port of the settings (or the first one).
+    Output = setup.MidiOutput;
+    if (!Output) {
+        OwnOutput = std::make_unique<TMidiPorts>(Language(), Config().SoundFont);
+        Output = OwnOutput.get();
+        Config().MidiOutputDeviceName =
+            TMidiPorts::CurrentName(Config().MidiOutputDeviceName, Language());
+    }
+    OwnPlayer = std::make_unique<TMidiPlayer>(Session.Song(), *Output);
+    Session.AttachPlayer(OwnPlayer.get());
+    // The options dialog lists the ports afresh each time and switches at once.
+    OutputPortNames = [this] {
+        if (!Session.Playing()) {
+            // The choice of the moment survives the new list.
+            const std::string stored = Config().MidiOutputDeviceName;
+            const int chosen = OwnPlayer->Selected();
+            std::string current;
+            for (const TDeviceEntry& d : OwnPlayer->Devices())
+                if (d.DeviceNumber == chosen) current = d.ProductName;
+            if (!current.empty()) Config().MidiOutputDeviceName = current;
+            OwnPlayer->RefreshDevices();
+            Config().MidiOutputDeviceName = stored;
+        }
+        std::vector<std::string> names;
+        for (const TDeviceEntry& d : OwnPlayer->Devices())
+            names.push_back(d.ProductName);
+        return names;
+    };
+    SwitchOutputPort = [this](const std::string& name) {
+        for (const TDeviceEntry& d : OwnPlayer->Devices()) {
+            if (d.ProductName != name) continue;
+            OwnPlayer->ChangeDevice(d.DeviceNumber); // a port that will not open is no error here
+            return true;
+        }
+        return false;
+    };
+
     HyphenForm = new THyphenationForm(Language(), this);
+    TempoForm = new TEditTempoForm(*this, this);
+    TransposeForm = new TEditTransposeForm(*this, this);
     HyphenForm->OnOk = [this](THyphenLanguage lang) { HyphenateWith(lang); };
 
-    TMidiOutput* output = setup.MidiOutput;
-    if (!output) {
-        OwnOutput = std::make_unique<TRtMidiOutput>();
-        output = OwnOutput.get();
-    }
-    Player = std::make_unique<TMidiPlayer>(Session.Song(), *output);
-    Session.AttachPlayer(Player.get());
-    Transport = new TTransportForm(*this, *Player);
+    Transport = new TTransportForm(*this, *OwnPlayer);
     TransportKeys = [this](QKeyEvent* e) {
         // Space stamps while recording, also when the lyrics have the focus.
         if (e->key() == Qt::Key_Space && Transport->Recording()) {
@@ -257,11 +291,11 @@ TMainForm::~TMainForm() {
     delete Transport;
     Transport = nullptr;
     Session.AttachPlayer(nullptr);
-    Player.reset();
+    OwnPlayer.reset();
 }
 
 void TMainForm::SelectMidiDevice() {
-    Player->SelectDevice();
+    OwnPlayer->SelectDevice();
 }
 
 void TMainForm::PlayStateChanged() {
@@ -322,7 +356,8 @@ void TMainForm::RefreshCommands() {
         QAction* a = Item(e.Name);
         const TCommandView view = Session.Command(*e.Command);
         a->setText(QString::fromStdString(e.Popup ? view.PopupCaption : view.Caption));
-        a->setEnabled(view.Enabled && !PendingCommands.count(*e.Command));
+        a->setEnabled(view.Enabled && !PendingCommands.count(*e.Command) &&
+                      !BlockedCommands.count(*e.Command));
     }
     if (!StatusText) return;
     QString status;
@@ -486,6 +521,14 @@ bool TMainForm::TextListKeyPress(QKeyEvent* event) {
     return false;
 }
 
+void TMainForm::BlockCommand(TCommand command, bool blocked) {
+    if (blocked)
+        BlockedCommands.insert(command);
+    else
+        BlockedCommands.erase(command);
+    RefreshCommands();
+}
+
 void TMainForm::Run(TCommand c) {
     if (!Session.Command(c).Enabled && c != TCommand::FileExit) return;
     const bool wasBusy = Busy;
@@ -557,6 +600,15 @@ void TMainForm::Run(TCommand c) {
     case TCommand::EditRedo:
         MainMenu_EditRedoClick();
         break;
+    case TCommand::EditTempo:
+        MainMenu_EditTempoClick();
+        break;
+    case TCommand::EditTranspose:
+        MainMenu_EditTransposeClick();
+        break;
+    case TCommand::Options:
+        MainMenu_OptionsClick();
+        break;
     case TCommand::HelpManual:
         MainMenu_HelpManualClick();
         break;
@@ -565,9 +617,6 @@ void TMainForm::Run(TCommand c) {
         break;
     case TCommand::FileBatch:
         MainMenu_DateiMultiOeffnenClick();
-        break;
-    case TCommand::Options:
-        MainMenu_OptionsClick();
         break;
     default:
         break;

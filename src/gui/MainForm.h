@@ -27,8 +27,14 @@ class QStackedWidget;
 
 namespace lv {
 
+class TEditTempoForm;
+class TOptionsForm;
+class TMidiOutput;
+class TMidiPlayer;
+class TEditTransposeForm;
 class THyphenationForm;
 class TMultiFileForm;
+class TBatchPlayer;
 class TOptionsForm;
 struct TOptionsChange;
 class TMidiOutput;
@@ -43,7 +49,8 @@ struct TMainFormSetup {
     QString SystemLanguage;              // empty: the system's name of its language
     QString ForceLanguage;               // "de" / "en": this language, whatever is stored
     bool KeepInsertController32 = false; // the command-line word was given
-    TMidiOutput* MidiOutput = nullptr;   // the player's port; nullptr: the system's ports
+    // The player's port; nullptr: the system's MIDI ports and the built-in synthesizer.
+    TMidiOutput* MidiOutput = nullptr;
 };
 
 // Qt's filter syntax ("Desc (*.a *.b);;...") from the "Desc|*.a;*.b|..." form.
@@ -79,7 +86,7 @@ class TMainForm : public QMainWindow {
     // A menu item (or the action of a menu) by its object name; nullptr when unknown.
     QAction* Item(const std::string& name) const;
     // The player and its remote control, created with the window.
-    TMidiPlayer& MidiPlayer() { return *Player; }
+    TMidiPlayer& MidiPlayer() { return *OwnPlayer; }
     TTransportForm* TransportForm() const { return Transport; }
     // Lists the MIDI output devices and picks the configured one (start-up).
     void SelectMidiDevice();
@@ -87,6 +94,16 @@ class TMainForm : public QMainWindow {
     void PlayStateChanged();
     // The hyphenation dialog (created with the window, shown when asked for).
     THyphenationForm* HyphenationForm() const { return HyphenForm; }
+    // The song edit dialogs (created with the window, shown when asked for).
+    TEditTempoForm* EditTempoForm() const { return TempoForm; }
+    TEditTransposeForm* EditTransposeForm() const { return TransposeForm; }
+    // The command-line word keeps InsertController32 from being stored.
+    bool KeepsInsertController32() const { return KeepInsertController32; }
+    // The player, on the port of the settings (created with the window).
+    TMidiPlayer* Player() const { return OwnPlayer.get(); }
+    TMidiOutput& MidiOutput() const { return *Output; }
+    // Keeps a command's items off while a dialog needs it so (on: off).
+    void BlockCommand(TCommand command, bool blocked);
 
     // Questions and messages go here (message boxes unless a test sets its own).
     void SetDialogs(TUserDialogs* dialogs);
@@ -131,9 +148,6 @@ class TMainForm : public QMainWindow {
     // transport sets them (unset: no ports).
     std::function<std::vector<std::string>()> OutputPortNames;
     std::function<bool(const std::string& name)> SwitchOutputPort;
-    // Called when the options put the windows back at their first places
-    // (the transport window follows Config's placement).
-    std::function<void()> OnLayoutReset;
     // Releases the song and shows the empty window.
     void CloseSong();
     // Writes the lyric text, without the dialog.
@@ -162,10 +176,12 @@ class TMainForm : public QMainWindow {
     void MainMenu_TextSchriftAuswahlClick();
     void MainMenu_EditUndoClick();
     void MainMenu_EditRedoClick();
+    void MainMenu_EditTempoClick();
+    void MainMenu_EditTransposeClick();
+    void MainMenu_OptionsClick();
     void MainMenu_HelpManualClick();
     void MainMenu_HelpInfoClick();
     void MainMenu_DateiMultiOeffnenClick();
-    void MainMenu_OptionsClick();
     // A later start of the program handed over its file (empty: none).
     void SecondStart(const QString& fileName);
 
@@ -205,7 +221,8 @@ class TMainForm : public QMainWindow {
     QString Folder;
     std::unique_ptr<TMyRegistry> Registry;
     std::unique_ptr<TMidiOutput> OwnOutput;
-    std::unique_ptr<TMidiPlayer> Player;
+    TMidiOutput* Output = nullptr;
+    std::unique_ptr<TMidiPlayer> OwnPlayer; // after the output: it goes first
     TTransportForm* Transport = nullptr;
     TQtDialogs BoxDialogs;
     TUserDialogs* TestDialogs = nullptr;
@@ -218,7 +235,11 @@ class TMainForm : public QMainWindow {
     QLabel* StatusText = nullptr;
     THyphenationForm* HyphenForm = nullptr;
     TMultiFileForm* MultiForm = nullptr;
+    std::unique_ptr<TBatchPlayer> BatchPlayer;
     TOptionsForm* Options = nullptr;
+    TEditTempoForm* TempoForm = nullptr;
+    TEditTransposeForm* TransposeForm = nullptr;
+    std::set<TCommand> BlockedCommands; // off while a dialog is open
     std::map<std::string, QAction*> Items;
     std::set<TCommand> PendingCommands; // commands whose window comes later
     std::string ShownText;

@@ -19,6 +19,8 @@
 #include <QUrl>
 
 #include "gui/AboutForm.h"
+#include "gui/EditTempoForm.h"
+#include "gui/EditTransposeForm.h"
 #include "gui/FontDialog.h"
 #include "gui/GuiTexts.h"
 #include "gui/HyphenationForm.h"
@@ -85,6 +87,8 @@ bool TMainForm::OpenSong(const QString& fileName) {
         return false;
     }
     TextFileName.clear();
+    TempoForm->SongOpened();
+    TransposeForm->SongOpened();
     ShowSession();
     Transport->SongOpened();
     Transport->show();
@@ -584,6 +588,14 @@ void TMainForm::MainMenu_EditRedoClick() {
     if (Session.Redo()) ShowSession();
 }
 
+void TMainForm::MainMenu_EditTempoClick() {
+    TempoForm->MainMenu_EditTempoClick();
+}
+
+void TMainForm::MainMenu_EditTransposeClick() {
+    TransposeForm->MainMenu_EditTransposeClick();
+}
+
 // --- Help ------------------------------------------------------------------------
 
 QString TMainForm::ManualPath() const {
@@ -613,6 +625,28 @@ void TMainForm::MainMenu_HelpInfoClick() {
     dlg.exec();
 }
 
+// The batch window's play mode: each file is opened into this window and
+// played through the transport until its end.
+class TTransportBatchPlayer : public TBatchPlayer {
+  public:
+    explicit TTransportBatchPlayer(TMainForm& main) : Main(main) {}
+    bool PlayFile(const std::string& path) override {
+        if (!Main.OpenSong(QString::fromStdString(path))) return false;
+        Main.TransportForm()->PlayClick();
+        return Main.Session.Playing();
+    }
+    bool Playing() const override {
+        TMidiPlayer& player = Main.MidiPlayer();
+        return player.IsPlaying() && player.PositionMs() < Main.Session.Song().SongLengthMs;
+    }
+    void Stop() override {
+        if (Main.Session.Playing()) Main.TransportForm()->StopClick();
+    }
+
+  private:
+    TMainForm& Main;
+};
+
 void TMainForm::CloseSong() {
     Session.Close();
     ShowSession();
@@ -634,6 +668,8 @@ void TMainForm::MainMenu_DateiMultiOeffnenClick() {
         host.CloseSong = [this] {
             if (Session.Loaded()) CloseSong();
         };
+        BatchPlayer = std::make_unique<TTransportBatchPlayer>(*this);
+        host.Player = BatchPlayer.get();
         MultiForm = new TMultiFileForm(std::move(host), this);
         CenterOn(MultiForm, this);
     }
@@ -673,8 +709,9 @@ void TMainForm::ApplyOptions(const TOptionsChange& change, const std::string& la
     if (out.LayoutReset) {
         move(Config().MainFormLeft, Config().MainFormTop);
         resize(Config().MainFormWidth, Config().MainFormHeight);
-        if (OnLayoutReset) OnLayoutReset();
+        if (Transport) Transport->move(Config().TransportFormLeft, Config().TransportFormTop);
     }
+    if (out.PlaybackSpeedChanged && Transport && Session.Loaded()) Transport->SpeedChanged();
     if (out.Changed) SaveSettings(*Registry, Config(), KeepInsertController32);
 }
 

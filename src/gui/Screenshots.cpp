@@ -14,12 +14,15 @@
 #include <functional>
 #include <map>
 
+#include "gui/EditTempoForm.h"
+#include "gui/EditTransposeForm.h"
 #include "gui/FontDialog.h"
 #include "gui/HyphenationForm.h"
 #include "gui/LyricsView.h"
 #include "gui/MainForm.h"
 #include "gui/MultiFileForm.h"
 #include "gui/OptionsForm.h"
+#include "gui/SignedSpinBox.h"
 #include "gui/TransportForm.h"
 #include "gui/WaitForm.h"
 #include "text/MessagesBatch.h"
@@ -88,10 +91,18 @@ QStringList ScreenshotNames() {
                          "move",      "about",     "open",      "save",      "textload",
                          "textsave",  "unsaved",   "rules",     "delete"};
     // The transport window in its states, and its position entry.
-    names << "transport" << "transport-playing" << "transport-recording" << "transport-edit"
+    names << "transport"
+          << "transport-playing"
+          << "transport-recording"
+          << "transport-edit"
           << "position-entry";
-    // The batch window, its progress window and the option pages.
-    names << "batch" << "batch-progress" << "options-general" << "options-extras"
+    // The song edit dialogs, the batch window, its progress window and the option pages.
+    names << "tempo"
+          << "transpose";
+    names << "batch"
+          << "batch-progress"
+          << "options-general"
+          << "options-extras"
           << "options-prompter";
     return names;
 }
@@ -175,6 +186,14 @@ void TakeScreenshot(TMainForm& form, const QString& name, const QString& outFile
         form.Run(TCommand::TextEdit);
         form.Run(TCommand::TextHyphenate);
         later([&form, outFile] { Finish(form.HyphenationForm()->grab(), outFile); });
+    } else if (name == "tempo") {
+        form.Run(TCommand::EditTempo);
+        form.EditTempoForm()->Tempo_UpDown->setValue(5);
+        later([&form, outFile] { Finish(form.EditTempoForm()->grab(), outFile); });
+    } else if (name == "transpose") {
+        form.Run(TCommand::EditTranspose);
+        form.EditTransposeForm()->Transpose_UpDown->setValue(-3);
+        later([&form, outFile] { Finish(form.EditTransposeForm()->grab(), outFile); });
     } else {
         static const std::map<QString, TCommand> dialogs = {
             {"font", TCommand::TextFont},       {"move", TCommand::TextMove},

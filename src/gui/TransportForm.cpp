@@ -957,6 +957,10 @@ void TTransportForm::SongOpened() {
 
 void TTransportForm::ApplyPlaybackSpeedAndRecompute() {
     Session().ApplyPlaybackSpeed();
+    SpeedChanged();
+}
+
+void TTransportForm::SpeedChanged() {
     Zone = 0;
     ShowFirstTempoTip();
     if (!EditMode()) Main.HighlightSyllable(0);

@@ -94,6 +94,8 @@ class TTransportForm : public QWidget {
     void ShowSliderPosition(std::int32_t ms);
     // Config.PlaybackSpeed changed: rescale the tempos and reset the display.
     void ApplyPlaybackSpeedAndRecompute();
+    // The song's tempos were rescaled elsewhere (options): the display starts over.
+    void SpeedChanged();
 
     // --- Event handlers -------------------------------------------------------
     void PlayClick();

@@ -1,44 +1,14 @@
 #include "platform/RtMidiOutput.h"
 
-#include <fcntl.h>
 #include <rtmidi/RtMidi.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <cstdio>
-#include <iostream>
+
+#include "platform/QuietStderr.h"
 
 namespace lv {
 
 namespace {
-
-// The ALSA library and the JACK client print their own complaints on
-// standard error when there is no sequencer or no server; the program says
-// what matters itself, so they are kept off the terminal while the systems
-// are asked.
-class TQuietStderr {
-  public:
-    TQuietStderr() {
-        std::fflush(stderr);
-        std::cerr.flush();
-        Saved = ::dup(STDERR_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (Saved >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
-        if (null >= 0) ::close(null);
-    }
-    ~TQuietStderr() {
-        std::fflush(stderr);
-        std::cerr.flush();
-        if (Saved < 0) return;
-        ::dup2(Saved, STDERR_FILENO);
-        ::close(Saved);
-    }
-    TQuietStderr(const TQuietStderr&) = delete;
-    TQuietStderr& operator=(const TQuietStderr&) = delete;
-
-  private:
-    int Saved = -1;
-};
 
 std::string SystemNameOf(RtMidi::Api api) {
     switch (api) {
@@ -85,7 +55,17 @@ static void ReportError(RtMidiError::Type, const std::string& text, void* self) 
     static_cast<TRtMidiOutput*>(self)->NoteError(text);
 }
 
-TRtMidiOutput::TRtMidiOutput(const std::string& clientName) {
+TRtMidiOutput::TRtMidiOutput(const std::string& clientName) : ClientName(clientName) {
+    Rescan();
+}
+
+void TRtMidiOutput::Rescan() {
+    Close();
+    Systems.clear();
+    Ports.clear();
+    Report.clear();
+    SelectedPort = -1;
+    const std::string& clientName = ClientName;
     TQuietStderr quiet;
     std::vector<RtMidi::Api> apis;
     RtMidi::getCompiledApi(apis);

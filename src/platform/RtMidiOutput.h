@@ -19,6 +19,7 @@ class TRtMidiOutput : public TMidiOutput {
     explicit TRtMidiOutput(const std::string& clientName = "Lyrivox");
     ~TRtMidiOutput() override;
 
+    void Rescan() override;
     int DeviceCount() const override;
     bool DeviceName(int device, std::string& name) const override;
     bool Select(int device) override;
@@ -43,6 +44,7 @@ class TRtMidiOutput : public TMidiOutput {
         int Api = 0;
         std::unique_ptr<RtMidiOut> Out;
     };
+    std::string ClientName;
     std::vector<std::string> Report;
     struct TPort {
         std::size_t System = 0;

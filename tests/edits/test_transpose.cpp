@@ -83,6 +83,9 @@ TEST(TransposeEdits, BassChannelsNeverGoBelow28NorAbove127) {
     EXPECT_EQ(NotesOf(song), (std::vector<int>{37, 35, 39, 120}));
     TransposeSong(song, 9, true, 1);
     EXPECT_EQ(NotesOf(song), (std::vector<int>{39, 49, 29, 122}));
+    // Interval 0 (Cancel) is the song as read, a bass note below 28 included.
+    TransposeSong(song, 0, true, 1);
+    EXPECT_EQ(NotesOf(song), (std::vector<int>{30, 40, 20, 125}));
 }
 
 TEST(TransposeEdits, RepeatedChangesEndWhereOneChangeWould) {

@@ -18,6 +18,7 @@
 #include "gui/MainForm.h"
 #include "gui/MultiFileForm.h"
 #include "gui/WaitForm.h"
+#include "playback/MidiOutput.h"
 #include "writer/SafeSave.h"
 
 namespace fs = std::filesystem;
@@ -266,6 +267,47 @@ class TFakeBatchPlayer : public lv::TBatchPlayer {
     int Stops = 0;
     bool Forever = false; // every song plays until it is skipped
 };
+
+// The play mode through the window's own transport and player: both songs
+// reach the port, one after the other, and the window ends empty.
+TEST(BatchPlayMode, PlaysThroughTheTransport) {
+    lvtest::GuiApp();
+    const std::string dir = lvtest::MakeTempDir("lv_gui_playreal");
+    const std::string root = dir + "/songs";
+    fs::create_directories(root);
+    for (int key : {60, 72}) {
+        lvtest::TSmfBuilder b(0, 96);
+        b.AddTrack().Tempo(0, 500000).NoteOn(0, 0, key, 100).NoteOff(48, 0, key).EndOfTrack();
+        lvtest::WriteFileBytes(root + "/song" + std::to_string(key) + ".mid", b.Build());
+    }
+    lv::TCaptureOutput port;
+    lvtest::TFakeDialogs dialogs;
+    lv::TMainFormSetup setup;
+    setup.SettingsFile = QString::fromStdString(dir + "/Lyrivox.ini");
+    setup.ProgramFolder = QString::fromStdString(dir);
+    setup.SystemLanguage = "English";
+    setup.MidiOutput = &port;
+    {
+        lv::TMainForm main(setup);
+        main.SetDialogs(&dialogs);
+        main.SelectMidiDevice();
+        main.Run(lv::TCommand::FileBatch);
+        lv::TMultiFileForm& w = *main.MultiFileForm();
+        w.E_Hauptverzeichniss->setText(QString::fromStdString(root));
+        QSignalSpy done(&w, &lv::TMultiFileForm::finished);
+        QTest::mouseDClick(w.L_GetFolder, Qt::LeftButton);
+        ASSERT_TRUE(done.count() > 0 || done.wait(20000));
+        EXPECT_EQ(dialogs.Log.back().Text,
+                  "Task successfully terminated!\r\n2 files were processed!");
+        EXPECT_FALSE(main.Session.Loaded());
+    }
+    std::vector<int> keys;
+    for (const auto& m : port.Sent())
+        if (!m.Long && m.Bytes.size() == 3 && (m.Bytes[0] & 0xF0) == 0x90 && m.Bytes[2] > 0)
+            keys.push_back(m.Bytes[1]);
+    EXPECT_EQ(keys, (std::vector<int>{60, 72}));
+    fs::remove_all(dir);
+}
 
 TEST(BatchPlayMode, PlaysEveryFileInTurnAndADoubleClickSkips) {
     lvtest::GuiApp();

@@ -110,12 +110,12 @@ TEST_F(MainForm, MenusFollowTheOpenedSong) {
     EXPECT_TRUE(Enabled(*form, "MainMenu_Text"));
     EXPECT_TRUE(Enabled(*form, "MainMenu_Edit"));
     EXPECT_EQ(form->Item("MainMenu_TextEdit")->text(), "Edit");
-    for (const char* name :
-         {"MainMenu_TextAssign", "MainMenu_DateiSpeichern", "PopupMenu_TextAssign",
-          "MainMenu_HelpInfo", "MainMenu_HelpManual", "MainMenu_Options"})
+    for (const char* name : {"MainMenu_TextAssign", "MainMenu_DateiSpeichern",
+                             "PopupMenu_TextAssign", "MainMenu_HelpInfo", "MainMenu_HelpManual",
+                             "MainMenu_Options", "MainMenu_EditTempo", "MainMenu_EditTranspose"})
         EXPECT_TRUE(Enabled(*form, name)) << name;
-    // Commands whose windows arrive with later work exist but stay disabled.
-    for (const char* name : {"MainMenu_EditTempo", "MainMenu_EditTranspose"})
+    // The batch item is hidden while the multi mode is off.
+    for (const char* name : {"MainMenu_DateiMultiOeffnen"})
         EXPECT_FALSE(Enabled(*form, name)) << name;
 
     // A song without lyrics: writable view, the edit item says "Finish editing".

@@ -84,6 +84,7 @@ std::vector<std::pair<std::string, std::string>> Fields(const TConfiguration& c)
             {"PlaybackSpeed", s(c.PlaybackSpeed)},
             {"PrevCommandMode", s(c.PrevCommandMode)},
             {"RememberLayout", s(c.RememberLayout)},
+            {"SoundFont", c.SoundFont},
             {"SufflorCmdController", s(c.SufflorCmdController)},
             {"SufflorEnabled", s(c.SufflorEnabled)},
             {"SufflorFont", s(c.SufflorFont)},
@@ -128,6 +129,7 @@ TConfiguration Changed() {
     c.QuantizeFactor = 4;
     c.PlaybackSpeed = 3;
     c.RememberLayout = true;
+    c.SoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
     c.SufflorCmdController = 99;
     c.SufflorEnabled = true;
     c.SufflorFont = 2;
@@ -334,6 +336,7 @@ TEST_F(SettingsStore, SaveWritesTheValuesInTheirOrderAndSkipsTheKeptOne) {
                                          "PlaybackSpeed",
                                          "QuantizeFactor",
                                          "RememberLayout",
+                                         "SoundFont",
                                          "SufflorCmdController",
                                          "SufflorEnabled",
                                          "SufflorFont",

@@ -147,6 +147,9 @@ void TransposeXFChords(TSong& song, int interval) {
 
 void TransposeSong(TSong& song, int interval, bool intelligent, int mode) {
     if (!song.SongLoaded) return;
+    // No interval is the song as read: the intelligent rules would still lift
+    // low bass notes, and Cancel would not give the notes back.
+    if (interval == 0) intelligent = false;
     const std::size_t fileTracks = std::min<std::size_t>(song.TrackCount, song.Tracks.size());
     if (!intelligent) {
         for (std::size_t t = 0; t < fileTracks; ++t) {

@@ -13,8 +13,10 @@ namespace lv {
 class TMidiOutput {
   public:
     virtual ~TMidiOutput() = default;
-    // Number of devices, read when the backend is created.
+    // Number of devices, read when the backend is created and by Rescan.
     virtual int DeviceCount() const = 0;
+    // Lists the devices again (ports come and go); closes and deselects.
+    virtual void Rescan() {}
     // Product name of a device; false when it cannot be read.
     virtual bool DeviceName(int device, std::string& name) const = 0;
     // Selects a device while closed; false for an unreadable device or while open.

@@ -46,6 +46,21 @@ TMidiPlayer::~TMidiPlayer() {
     Worker.join();
 }
 
+int TMidiPlayer::Selected() const {
+    TLock lock(Mutex);
+    return ChosenDevice;
+}
+
+void TMidiPlayer::RefreshDevices() {
+    {
+        TLock lock(Mutex);
+        AwaitStop(lock);
+        if (Playing.load()) return;
+        Output.Rescan();
+    }
+    SelectDevice();
+}
+
 void TMidiPlayer::SelectDevice() {
     TLock lock(Mutex);
     AwaitStop(lock);
@@ -84,7 +99,6 @@ bool TMidiPlayer::ChangeDevice(int deviceNumber) {
                            [&](const TDeviceEntry& d) { return d.DeviceNumber == deviceNumber; });
     if (it == DeviceList.end() || !Output.Select(deviceNumber)) return false;
     ChosenDevice = deviceNumber;
-    Song.Config.MidiOutputDeviceName = it->ProductName;
     return true;
 }
 

@@ -51,8 +51,14 @@ class TMidiPlayer : public TPlayerLink {
     // saved). With no device at all the user is told once and the name cleared.
     void SelectDevice();
     const TDeviceList& Devices() const { return DeviceList; }
+    // Lists the devices again (ports come and go) and selects as SelectDevice
+    // does; nothing happens while playing.
+    void RefreshDevices();
+    // The device number in use (-1: none).
+    int Selected() const;
     // Selects another device of the list while stopped (options dialog);
-    // false when it cannot be selected.
+    // false when it cannot be selected. The stored device name is the
+    // caller's to change.
     bool ChangeDevice(int deviceNumber);
 
     // Begins or resumes playback at the position. Sends the chased program and

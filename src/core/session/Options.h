@@ -20,6 +20,7 @@ struct TOptionsOutcome {
     bool Changed = false;          // some setting changed: the store is to be written
     bool MultiModeChanged = false; // the batch item is to be shown or hidden
     bool LayoutReset = false;      // the placement values are back at their first places
+    bool PlaybackSpeedChanged = false; // the tempos were rescaled: displays start over
 };
 
 // The windows' first places, used when the user resets the layout.

@@ -450,7 +450,8 @@ TOptionsOutcome TSession::ApplyOptions(const TOptionsChange& change) {
     }
     take(cfg.MelodyTrack, p.MelodyTrack);
     take(cfg.QuantizeFactor, p.QuantizeFactor);
-    if (take(cfg.PlaybackSpeed, p.PlaybackSpeed) && loaded) {
+    out.PlaybackSpeedChanged = take(cfg.PlaybackSpeed, p.PlaybackSpeed);
+    if (out.PlaybackSpeedChanged && loaded) {
         Change([&] {
             if (cfg.PlaybackSpeed > 0)
                 ApplyPlaybackSpeedAndRecompute(SongData, PlayerLink);

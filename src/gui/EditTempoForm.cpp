@@ -1,0 +1,124 @@
+#include "gui/EditTempoForm.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "gui/GuiTexts.h"
+#include "gui/MainForm.h"
+#include "gui/SignedSpinBox.h"
+
+namespace lv {
+
+namespace {
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+TEditTempoForm::TEditTempoForm(TMainForm& form, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), Form(form) {
+    setObjectName("EditTempoForm");
+    setModal(false);
+    const std::string& lang = form.Language();
+
+    auto* layout = new QVBoxLayout(this);
+    MidiBox = new QGroupBox(this);
+    MidiBox->setObjectName("MidiBox");
+    auto* grid = new QGridLayout(MidiBox);
+    L_Tempo = new QLabel(Q(Tr(lang, gui::kTempoLabel)), MidiBox);
+    L_Tempo->setObjectName("L_Tempo");
+    E_Tempo = new QLineEdit(MidiBox);
+    E_Tempo->setObjectName("E_Tempo");
+    E_Tempo->setReadOnly(true);
+    E_Tempo->setAlignment(Qt::AlignRight);
+    E_Tempo->setToolTip(Q(Tr(lang, gui::kTempoLoadedHint)));
+    E_Tempo->setFocusPolicy(Qt::NoFocus);
+    Tempo_UpDown = new TSignedSpinBox(kTempoDifferenceLimit, "E_TempoDiff", MidiBox);
+    Tempo_UpDown->setObjectName("Tempo_UpDown");
+    Tempo_UpDown->setToolTip(Q(Tr(lang, gui::kTempoDiffHint)));
+    E_TempoDiff = Tempo_UpDown->Edit();
+    const int width = fontMetrics().horizontalAdvance("+000") + 24;
+    E_Tempo->setFixedWidth(width);
+    Tempo_UpDown->setFixedWidth(width + 24);
+    L_Tempo->setBuddy(Tempo_UpDown);
+    grid->addWidget(L_Tempo, 0, 0);
+    grid->addWidget(E_Tempo, 0, 1);
+    grid->addWidget(Tempo_UpDown, 0, 2);
+    layout->addWidget(MidiBox);
+
+    auto* buttons = new QHBoxLayout;
+    Btn_OK = new QPushButton(Q(Tr(lang, gui::kButtonOk)), this);
+    Btn_OK->setObjectName("Btn_OK");
+    Btn_OK->setDefault(true);
+    Btn_Cancel = new QPushButton(Q(Tr(lang, gui::kButtonCancel)), this);
+    Btn_Cancel->setObjectName("Btn_Cancel");
+    buttons->addStretch();
+    buttons->addWidget(Btn_OK);
+    buttons->addWidget(Btn_Cancel);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a fixed border
+
+    connect(Tempo_UpDown, &QSpinBox::valueChanged, this, &TEditTempoForm::E_TempoDiffChange);
+    connect(Btn_OK, &QPushButton::clicked, this, &TEditTempoForm::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &TEditTempoForm::Btn_CancelClick);
+}
+
+void TEditTempoForm::MainMenu_EditTempoClick() {
+    if (!Form.Session.Loaded()) return;
+    Form.BlockCommand(TCommand::EditTranspose, true);
+    emit TransportVisible(false);
+    setWindowTitle(QString());
+    E_Tempo->setText(QString::number(LoadedTempoBpm(Form.Session.Song())));
+    Tempo_UpDown->setValue(DialogState.Displayed);
+    adjustSize();
+    // Centred on the main window.
+    move(Form.geometry().center() - rect().center());
+    show();
+    raise();
+    activateWindow();
+    Tempo_UpDown->setFocus();
+}
+
+void TEditTempoForm::SongOpened() {
+    // The differences belong to the song they were applied to; the new song
+    // has its tempos as read.
+    DialogState = {};
+    Tempo_UpDown->setValue(0);
+    if (isVisible()) Leave();
+}
+
+void TEditTempoForm::E_TempoDiffChange(int value) {
+    DialogState.Displayed = static_cast<std::int16_t>(value);
+}
+
+void TEditTempoForm::Leave() {
+    hide();
+    Form.BlockCommand(TCommand::EditTranspose, false);
+}
+
+void TEditTempoForm::Btn_OKClick() {
+    Leave();
+    DialogState.Displayed = static_cast<std::int16_t>(Tempo_UpDown->value());
+    // The session holds a playing player still while the tempos and times
+    // change, and leaves it waiting at the start.
+    if (Form.Session.ApplyTempo(DialogState)) emit TempoApplied();
+    emit TransportVisible(true);
+}
+
+void TEditTempoForm::Btn_CancelClick() {
+    Leave();
+    emit TransportVisible(true);
+}
+
+void TEditTempoForm::reject() {
+    Btn_CancelClick();
+}
+
+} // namespace lv

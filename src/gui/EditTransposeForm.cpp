@@ -1,0 +1,158 @@
+#include "gui/EditTransposeForm.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "edits/Transpose.h"
+#include "gui/GuiTexts.h"
+#include "gui/MainForm.h"
+#include "gui/SignedSpinBox.h"
+
+namespace lv {
+
+namespace {
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+TEditTransposeForm::TEditTransposeForm(TMainForm& form, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), Form(form) {
+    setObjectName("EditTransposeForm");
+    setModal(false);
+    const std::string& lang = form.Language();
+
+    auto* layout = new QVBoxLayout(this);
+    Box1 = new QGroupBox(this);
+    Box1->setObjectName("Box1");
+    auto* inner = new QVBoxLayout(Box1);
+    auto* row = new QHBoxLayout;
+    L_Transpose = new QLabel(Q(Tr(lang, gui::kTransposeLabel)), Box1);
+    L_Transpose->setObjectName("L_Transpose");
+    Transpose_UpDown = new TSignedSpinBox(kTransposeLimit, "E_Transpose", Box1);
+    Transpose_UpDown->setObjectName("Transpose_UpDown");
+    Transpose_UpDown->setToolTip(Q(Tr(lang, gui::kTransposeHint)));
+    Transpose_UpDown->setFixedWidth(fontMetrics().horizontalAdvance("+00") + 48);
+    E_Transpose = Transpose_UpDown->Edit();
+    L_Transpose->setBuddy(Transpose_UpDown);
+    row->addWidget(L_Transpose);
+    row->addStretch();
+    row->addWidget(Transpose_UpDown);
+    inner->addLayout(row);
+    CB_Intelligent = new QCheckBox(Q(Tr(lang, gui::kIntelligent)), Box1);
+    CB_Intelligent->setObjectName("CB_Intelligent");
+    CB_Intelligent->setToolTip(Q(Tr(lang, gui::kIntelligentHint)));
+    inner->addWidget(CB_Intelligent, 0, Qt::AlignLeft);
+    GB_Modes = new QGroupBox(Box1);
+    GB_Modes->setObjectName("GB_Modes");
+    GB_Modes->setToolTip(Q(Tr(lang, gui::kTransposeModeHint)));
+    auto* modes = new QVBoxLayout(GB_Modes);
+    for (int m = 0; m < 4; ++m) {
+        RB_Mode[m] = new QRadioButton(Q(Tr(lang, gui::kTransposeModes[m])), GB_Modes);
+        RB_Mode[m]->setObjectName(QString("RB_Mode%1").arg(m + 1));
+        modes->addWidget(RB_Mode[m]);
+        connect(RB_Mode[m], &QRadioButton::clicked, this, &TEditTransposeForm::E_TransposeChange);
+    }
+    inner->addWidget(GB_Modes);
+    layout->addWidget(Box1);
+
+    auto* buttons = new QHBoxLayout;
+    Btn_OK = new QPushButton(Q(Tr(lang, gui::kButtonOk)), this);
+    Btn_OK->setObjectName("Btn_OK");
+    Btn_OK->setDefault(true);
+    Btn_Cancel = new QPushButton(Q(Tr(lang, gui::kButtonCancel)), this);
+    Btn_Cancel->setObjectName("Btn_Cancel");
+    buttons->addWidget(Btn_OK);
+    buttons->addWidget(Btn_Cancel);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a fixed border
+
+    CB_Intelligent->setChecked(true);
+    RB_Mode[0]->setChecked(true);
+    connect(Transpose_UpDown, &QSpinBox::valueChanged, this,
+            &TEditTransposeForm::E_TransposeChange);
+    connect(CB_Intelligent, &QCheckBox::clicked, this, &TEditTransposeForm::CB_IntelligentClick);
+    connect(Btn_OK, &QPushButton::clicked, this, &TEditTransposeForm::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &TEditTransposeForm::Btn_CancelClick);
+}
+
+int TEditTransposeForm::Interval() const {
+    return Transpose_UpDown->value();
+}
+
+int TEditTransposeForm::Mode() const {
+    for (int m = 0; m < 4; ++m)
+        if (RB_Mode[m]->isChecked()) return m + 1;
+    return 1;
+}
+
+void TEditTransposeForm::MainMenu_EditTransposeClick() {
+    if (!Form.Session.Loaded()) return;
+    Form.BlockCommand(TCommand::EditTempo, true);
+    setWindowTitle(QString());
+    CB_Intelligent->setChecked(true);
+    for (int m = 0; m < 4; ++m) {
+        RB_Mode[m]->setEnabled(true);
+        RB_Mode[m]->setChecked(m == 0);
+    }
+    adjustSize();
+    move(Form.geometry().center() - rect().center());
+    show();
+    raise();
+    activateWindow();
+    Transpose_UpDown->setFocus();
+}
+
+void TEditTransposeForm::SongOpened() {
+    Quiet = true;
+    Transpose_UpDown->setValue(0);
+    Quiet = false;
+}
+
+void TEditTransposeForm::Transpose() {
+    // The session pauses a playing song around the change and resumes it at
+    // the same place, with each channel's program and controllers sent again.
+    Form.Session.Transpose(Interval(), CB_Intelligent->isChecked(), Mode());
+}
+
+void TEditTransposeForm::E_TransposeChange() {
+    if (Quiet || !Form.Session.Loaded()) return;
+    Transpose();
+}
+
+void TEditTransposeForm::CB_IntelligentClick() {
+    for (QRadioButton* rb : RB_Mode)
+        rb->setEnabled(CB_Intelligent->isChecked());
+    E_TransposeChange();
+}
+
+void TEditTransposeForm::Btn_OKClick() {
+    hide();
+    Form.BlockCommand(TCommand::EditTempo, false);
+    if (Form.Session.Loaded() && Form.Session.Song().SyllableCount != 0) Transpose();
+}
+
+void TEditTransposeForm::Btn_CancelClick() {
+    hide();
+    // Back to the notes as read (the change of the interval transposes).
+    if (Transpose_UpDown->value() != 0)
+        Transpose_UpDown->setValue(0);
+    else
+        E_TransposeChange();
+    Form.BlockCommand(TCommand::EditTempo, false);
+    emit TransportVisible(true);
+}
+
+void TEditTransposeForm::reject() {
+    Btn_CancelClick();
+}
+
+} // namespace lv

@@ -1,0 +1,64 @@
+#pragma once
+// TEditTransposeForm: moves the pitch of the whole song by -9 .. +9
+// semitones, heard at once: every change rewrites the notes from those as
+// read, pausing and resuming a playing song around it. Not modal; while it
+// is open Edit > Tempo is off. OK keeps the transposition, Cancel returns
+// to the notes as read.
+#include <QDialog>
+#include <array>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace lv {
+
+class TMainForm;
+class TSignedSpinBox;
+
+class TEditTransposeForm : public QDialog {
+    Q_OBJECT
+  public:
+    TEditTransposeForm(TMainForm& form, QWidget* parent);
+
+    // Edit > Transpose: intelligent mode 1 checked; the interval stays.
+    void MainMenu_EditTransposeClick();
+    // A newly opened song is untransposed: the interval goes to 0 without
+    // touching the song.
+    void SongOpened();
+    int Interval() const;
+    // The selected mode 1..4 (1 when none is).
+    int Mode() const;
+
+    QGroupBox* Box1 = nullptr;
+    QLabel* L_Transpose = nullptr;
+    QLineEdit* E_Transpose = nullptr;
+    TSignedSpinBox* Transpose_UpDown = nullptr;
+    QCheckBox* CB_Intelligent = nullptr;
+    QGroupBox* GB_Modes = nullptr;
+    std::array<QRadioButton*, 4> RB_Mode{};
+    QPushButton* Btn_OK = nullptr;
+    QPushButton* Btn_Cancel = nullptr;
+
+  signals:
+    void TransportVisible(bool visible);
+
+  public slots:
+    void E_TransposeChange();
+    void CB_IntelligentClick();
+    void Btn_OKClick();
+    void Btn_CancelClick();
+
+  protected:
+    void reject() override; // Escape is Cancel
+
+  private:
+    void Transpose();
+    TMainForm& Form;
+    bool Quiet = false; // the interval is being set without a preview
+};
+
+} // namespace lv
