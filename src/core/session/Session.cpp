@@ -38,6 +38,7 @@ constexpr TMessage kUndoQuantize{"Quantisieren zurücknehmen", "Undo quantize"};
 constexpr TMessage kMove{"Verschieben", "Move"};
 constexpr TMessage kDelete{"Lyrics löschen", "Delete lyrics"};
 constexpr TMessage kRecording{"Aufnahme", "Recording"};
+constexpr TMessage kImportLrc{"LRC importieren", "Import LRC"};
 } // namespace step
 
 constexpr TMessage kUndoPrefix{"Rückgängig: ", "Undo "};
@@ -173,6 +174,7 @@ void TSession::AfterOpen(const TOpenResult& result) {
         Enabled[CommandIndex(c)] = true;
     for (TCommand c :
          {TCommand::TextLink, TCommand::TextDelete, TCommand::TextEditMtc,
+          TCommand::TextExportLrc, TCommand::TextImportLrc, TCommand::ViewPrompterPreview,
           TCommand::TextRemovePunctuation, TCommand::TextUpperCase, TCommand::TextHideNote,
           TCommand::TextMove, TCommand::TextQuantize, TCommand::TextSave, TCommand::TextSaveAs})
         Enabled[CommandIndex(c)] = lyrics;
@@ -242,7 +244,7 @@ void TSession::SetTextState(TTextMenuState state) {
     const bool mtc = state == TTextMenuState::MtcEditing;
     for (C c : {C::FileSave, C::FileSaveAs, C::TextLink, C::TextDelete, C::TextRemovePunctuation,
                 C::TextUpperCase, C::TextHideNote, C::TextMove, C::TextQuantize, C::TextSave,
-                C::TextSaveAs})
+                C::TextSaveAs, C::TextExportLrc, C::TextImportLrc})
         Enabled[CommandIndex(c)] = normal;
     Enabled[CommandIndex(C::TextEdit)] = normal || editing;
     Enabled[CommandIndex(C::TextEditMtc)] = normal || mtc;
@@ -354,6 +356,52 @@ void TSession::Link() {
     UndoableStep(step::kLink, [&] { LinkSyllables(SongData); });
     RefreshView();
     Notify();
+}
+
+TLinkCheck TSession::CheckLink() const {
+    return CheckSyllablesAgainstNotes(SongData);
+}
+
+THighlight TSession::HighlightLine(const TLinkCheck& check) const {
+    THighlight h;
+    const std::int32_t count = std::min<std::int32_t>(
+        SongData.SyllableCount, static_cast<std::int32_t>(SongData.Syllables.size()));
+    if (State != TTextMenuState::Normal || check.FirstEntry < 0 || check.FirstEntry >= count)
+        return h;
+    // The view shows one table line per text line.
+    std::int32_t viewLine = 0;
+    for (std::int32_t i = 0; i < check.FirstEntry; ++i) {
+        const std::string& t = SongData.Syllables[static_cast<std::size_t>(i)].Text;
+        if (!t.empty() && t.back() == '\r') ++viewLine;
+    }
+    std::size_t start = 0;
+    for (std::int32_t l = 0; l < viewLine; ++l) {
+        const auto nl = View.find('\n', start);
+        if (nl == std::string::npos) return h;
+        start = nl + 1;
+    }
+    std::size_t end = View.find('\n', start);
+    if (end == std::string::npos) end = View.size();
+    if (end > start && View[end - 1] == '\r') --end;
+    h.Apply = true;
+    h.ScrollCaret = static_cast<std::int32_t>(start);
+    h.SelStart = static_cast<std::int32_t>(start);
+    h.SelEnd = static_cast<std::int32_t>(end);
+    return h;
+}
+
+std::string TSession::LrcText(bool enhanced) const {
+    return BuildLrc(SongData, enhanced);
+}
+
+TLrcImportResult TSession::ImportLrc(const std::string& lrcText) {
+    TLrcImportResult r;
+    if (!SongData.SongLoaded || State != TTextMenuState::Normal) return r;
+    const TLrcFile lrc = ParseLrc(lrcText);
+    r = UndoableStep(step::kImportLrc, [&] { return ApplyLrc(SongData, lrc); });
+    if (r.Applied) RefreshView();
+    Notify();
+    return r;
 }
 
 void TSession::Quantize() {
