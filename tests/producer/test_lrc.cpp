@@ -232,7 +232,8 @@ TEST(LrcParse, SyllableTags) {
 }
 
 // mido reads the song, a separate Python reader reads the enhanced LRC: every
-// syllable's LRC time is its lyric event's time within the rounding to 1/100 s.
+// syllable's LRC time is its lyric event's time within the rounding to whole
+// milliseconds and then to 1/100 s.
 TEST_F(LrcTest, IndependentReaderSeesTheSameTimes) {
     const std::string dir = lvtest::MakeTempDir("lv-lrc");
     const std::string mid = dir + "/song.mid", lrc = dir + "/song.lrc";
@@ -265,7 +266,7 @@ for line in open(sys.argv[2], encoding='latin-1'):
 sung = sung[len(sung) - len(lrc):]  # title and performer lines are no LRC syllables
 assert len(lrc) == len(sung) and len(lrc) > 5, (len(lrc), len(sung))
 for (t1, a), (t2, b) in zip(lrc, sung):
-    assert abs(t1 - t2) <= 0.0051, (a, t1, b, t2)
+    assert abs(t1 - t2) <= 0.0056, (a, t1, b, t2)  # whole ms, then 1/100 s
     assert a.strip() == b.strip(), (a, b)
 print('ok', len(lrc))
 )PY";
