@@ -90,12 +90,12 @@ TEST_F(LrcTest, RoundTripKeepsEveryTickAndAddsNoUndoStep) {
 TEST_F(LrcTest, MovedTimesBecomeTicksWithinOneTickAndUndoAsOneStep) {
     const auto before = Ticks();
     const lv::TSong& song = session.Song();
-    // Every syllable 1.5 s later, written with millisecond precision.
+    // Every syllable 1 s later, written with millisecond precision.
     std::string lrc;
     for (const auto& line : lv::LrcLinesOfSong(song)) {
         lrc += "[00:00.00]";
         for (std::int32_t e : line) {
-            const std::int32_t ms = lv::TickToMs(song, song.Syllables[e].Tick) + 1500;
+            const std::int32_t ms = lv::TickToMs(song, song.Syllables[e].Tick) + 1000;
             char tag[32];
             std::snprintf(tag, sizeof tag, "<%02d:%02d.%03d>", ms / 60000, ms / 1000 % 60, ms % 1000);
             lrc += tag + song.Syllables[e].Text;
@@ -108,7 +108,7 @@ TEST_F(LrcTest, MovedTimesBecomeTicksWithinOneTickAndUndoAsOneStep) {
     for (const auto& line : lv::LrcLinesOfSong(song))
         for (std::int32_t e : line) {
             const std::int32_t want =
-                lv::MsToTick(song, lv::TickToMs(song, before[static_cast<std::size_t>(e)]) + 1500);
+                lv::MsToTick(song, lv::TickToMs(song, before[static_cast<std::size_t>(e)]) + 1000);
             EXPECT_NEAR(song.Syllables[e].Tick, want, 1) << song.Syllables[e].Text;
         }
     // Entries stay in order, 4 ticks apart at least.
@@ -138,6 +138,22 @@ TEST_F(LrcTest, StandardLrcMovesWholeLinesAndPerformerStaysInFront) {
     // Header entries stay in front of the first sung entry.
     for (std::int32_t i = 1; i < song.SyllableCount; ++i)
         EXPECT_GE(song.Syllables[i].Tick, song.Syllables[i - 1].Tick + 4) << i;
+}
+
+// Times past the song's end would leave syllables out of the file: they are
+// packed just before the end instead.
+TEST_F(LrcTest, TimesPastTheSongEndStayInTheSong) {
+    const lv::TSong& song = session.Song();
+    std::string lrc = session.LrcText(false);
+    const std::string last = "[" + Time("Last ") + "]";
+    lrc.replace(lrc.find(last), last.size(), "[59:00.00]");
+    ASSERT_TRUE(session.ImportLrc(lrc).Applied);
+    EXPECT_EQ(TickOf("line"), song.SongEndTick - 4);
+    EXPECT_EQ(TickOf("Last "), song.SongEndTick - 8);
+    int written = 0;
+    for (const auto& e : session.Song().Tracks[song.LyricsTrackIndex()].Events.List())
+        if (e.IsMeta(5) && (e.Data == "line" || e.Data == "Last ")) ++written;
+    EXPECT_EQ(written, 2);
 }
 
 TEST_F(LrcTest, CountsThatDifferChangeNothing) {

@@ -354,6 +354,14 @@ TLrcImportResult ApplyLrc(TSong& song, const TLrcFile& lrc) {
         if (t < least) t = static_cast<std::int32_t>(
                            std::min<std::int64_t>(least, std::numeric_limits<std::int32_t>::max()));
     }
+    // Entries at or after the song's end would not be written: times beyond
+    // it pack the last entries just before the end, 4 ticks apart, as linking does.
+    for (std::int32_t i = count - 1, limit = song.SongEndTick - 4; i >= std::max(body, 1);
+         --i, limit -= 4) {
+        auto& t = ticks[static_cast<std::size_t>(i)];
+        if (t <= limit) break;
+        t = std::max(limit, 0);
+    }
     for (std::int32_t i = 0; i < count; ++i) {
         THyphens& h = table[static_cast<std::size_t>(i)];
         const std::int32_t t = ticks[static_cast<std::size_t>(i)];
