@@ -29,6 +29,7 @@
 #include "gui/HyphenationForm.h"
 #include "gui/LyricsView.h"
 #include "gui/MenuTable.h"
+#include "gui/PrompterPreview.h"
 #include "lyrics/Hyphen.h"
 #include "lyrics/TextCommands.h"
 #include "platform/Settings.h"
@@ -278,7 +279,10 @@ void TMainForm::CreateMenus() {
     MyMemo->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(MyMemo, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu_Text->popup(MyMemo->mapToGlobal(p)); });
-    Session.OnStateChanged = [this] { RefreshCommands(); };
+    Session.OnStateChanged = [this] {
+        RefreshCommands();
+        if (PreviewForm && PreviewForm->isVisible()) PreviewForm->Refresh();
+    };
 }
 
 void TMainForm::RefreshCommands() {
@@ -509,6 +513,15 @@ void TMainForm::Run(TCommand c) {
         break;
     case TCommand::TextFont:
         MainMenu_TextSchriftAuswahlClick();
+        break;
+    case TCommand::TextExportLrc:
+        MainMenu_TextExportLrcClick();
+        break;
+    case TCommand::TextImportLrc:
+        MainMenu_TextImportLrcClick();
+        break;
+    case TCommand::ViewPrompterPreview:
+        MainMenu_ViewPrompterPreviewClick();
         break;
     case TCommand::EditUndo:
         MainMenu_EditUndoClick();

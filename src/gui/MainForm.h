@@ -28,6 +28,7 @@ class QStackedWidget;
 namespace lv {
 
 class THyphenationForm;
+class TPrompterPreviewForm;
 class TOfficeConverter;
 
 // How the window starts; the defaults are those of the real program.
@@ -108,6 +109,16 @@ class TMainForm : public QMainWindow {
     bool SaveSongAs(const QString& fileName, TSaveFormat format);
     // Writes the lyric text, without the dialog.
     bool SaveTextAs(const QString& fileName);
+    // Writes the lyric timing as LRC, without the dialog.
+    bool ExportLrcTo(const QString& fileName, bool enhanced);
+    // Times the lyrics from an LRC file, without the dialog; a mismatch is
+    // reported and changes nothing.
+    bool ImportLrcFrom(const QString& fileName);
+    // Links after the syllable/note check: where they part, the line is
+    // shown and the user decides whether to link anyway.
+    bool LinkChecked();
+    // The prompter preview window (created when first asked for).
+    TPrompterPreviewForm* PrompterPreview();
 
   public slots:
     void MainMenu_DateiOeffnenClick();
@@ -118,6 +129,9 @@ class TMainForm : public QMainWindow {
     void MainMenu_TextSpeichernClick();
     void MainMenu_TextSpeichernUnterClick();
     void MainMenu_TextEditClick();
+    void MainMenu_TextExportLrcClick();
+    void MainMenu_TextImportLrcClick();
+    void MainMenu_ViewPrompterPreviewClick();
     void MainMenu_TextEditMTCClick();
     void MainMenu_TextHyphenateClick();
     void MainMenu_TextExtractPunctuationClick();
@@ -182,6 +196,7 @@ class TMainForm : public QMainWindow {
     QStackedWidget* MemoStack = nullptr;
     QLabel* StatusText = nullptr;
     THyphenationForm* HyphenForm = nullptr;
+    TPrompterPreviewForm* PreviewForm = nullptr;
     std::map<std::string, QAction*> Items;
     std::set<TCommand> PendingCommands; // commands whose window comes later
     std::string ShownText;

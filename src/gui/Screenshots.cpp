@@ -16,6 +16,8 @@
 #include "gui/HyphenationForm.h"
 #include "gui/LyricsView.h"
 #include "gui/MainForm.h"
+#include "gui/PrompterPreview.h"
+#include "model/TimeMap.h"
 
 namespace lv {
 
@@ -78,7 +80,7 @@ void HighlightSomething(TMainForm& form) {
 QStringList ScreenshotNames() {
     return {"main",      "edit",      "mtc",     "popup", "menu-file", "menu-text", "menu-edit",
             "menu-help", "hyphenate", "font",    "move",  "about",     "open",      "save",
-            "textload",  "textsave",  "unsaved", "rules", "delete"};
+            "textload",  "textsave",  "unsaved", "rules", "delete",    "prompter"};
 }
 
 void TakeScreenshot(TMainForm& form, const QString& name, const QString& outFile) {
@@ -105,6 +107,21 @@ void TakeScreenshot(TMainForm& form, const QString& name, const QString& outFile
             menu->popup(form.menuBar()->mapToGlobal(r.bottomLeft()));
         }
         later([&form, outFile, menu] { Finish(WithPopup(form, menu), outFile); });
+    } else if (name == "prompter") {
+        // The demo song with the prompter stream on, a few lines into the song.
+        form.Config().SufflorEnabled = true;
+        form.Session.RebuildLyrics();
+        TPrompterPreviewForm* preview = form.PrompterPreview();
+        preview->PositionSource = nullptr;
+        form.Run(TCommand::ViewPrompterPreview);
+        const auto& song = form.Session.Song();
+        int lines = 0;
+        for (std::int32_t i = 0; i < song.SyllableCount; ++i)
+            if (song.Syllables[static_cast<std::size_t>(i)].Text == "\r" && ++lines == 4) {
+                preview->ShowPosition(TickToMs(song, song.Syllables[static_cast<std::size_t>(i + 2)].Tick));
+                break;
+            }
+        later([preview, outFile] { Finish(preview->grab(), outFile); });
     } else if (name == "hyphenate") {
         form.Run(TCommand::TextEdit);
         form.Run(TCommand::TextHyphenate);

@@ -345,10 +345,11 @@ TLrcImportResult ApplyLrc(TSong& song, const TLrcFile& lrc) {
         for (std::int32_t i = 0; i < body; ++i)
             ticks[static_cast<std::size_t>(i)] = table[static_cast<std::size_t>(i)].Tick;
     }
-    for (std::int32_t i = std::max(body, 1); i < count; ++i) {
+    // Lyrics that now start before the title line push everything behind it.
+    for (std::int32_t i = 1; i < count; ++i) {
         auto& t = ticks[static_cast<std::size_t>(i)];
         const std::int64_t least = static_cast<std::int64_t>(ticks[static_cast<std::size_t>(i) - 1]) + 4;
-        if (!timed[static_cast<std::size_t>(i)] &&
+        if (i >= body && !timed[static_cast<std::size_t>(i)] &&
             static_cast<std::int64_t>(t) + 4 > nextTimed[static_cast<std::size_t>(i) + 1])
             t = static_cast<std::int32_t>(least);
         if (t < least) t = static_cast<std::int32_t>(

@@ -459,6 +459,12 @@ void TSession::Transpose(int interval, bool intelligent, int mode) {
     Notify();
 }
 
+void TSession::RebuildLyrics() {
+    if (!SongData.SongLoaded) return;
+    Change([&] { RebuildLyricEvents(SongData); });
+    Notify();
+}
+
 void TSession::ApplyPlaybackSpeed() {
     Change([&] { ApplyPlaybackSpeedAndRecompute(SongData, PlayerLink); });
     Notify();

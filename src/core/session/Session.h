@@ -121,6 +121,9 @@ class TSession {
     // --- Song edits (outside the undo history) ------------------------------
     bool ApplyTempo(TTempoDialogState& state);
     void Transpose(int interval, bool intelligent, int mode);
+    // A setting the lyric events depend on changed (prompter, copyright
+    // line): the lyric events and the prompter stream are built again.
+    void RebuildLyrics();
     // Config.PlaybackSpeed changed: rescale the tempos and the times.
     void ApplyPlaybackSpeed();
 

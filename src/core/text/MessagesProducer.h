@@ -20,6 +20,9 @@ inline constexpr TMessage LrcExportTitle{" LRC exportieren", " Export LRC"};
 inline constexpr TMessage LrcImportTitle{" LRC importieren", " Import LRC"};
 inline constexpr TMessage LrcFilter{"LRC-Dateien (*.lrc)|*.lrc|Alle Dateien (*)|*",
                                     "LRC files (*.lrc)|*.lrc|All files (*)|*"};
+inline constexpr TMessage LrcExportFilter{
+    "LRC-Dateien (*.lrc)|*.lrc|Erweitertes LRC, Zeit jeder Silbe (*.lrc)|*.lrc",
+    "LRC files (*.lrc)|*.lrc|Enhanced LRC, a time for every syllable (*.lrc)|*.lrc"};
 inline constexpr TMessage LrcNotRead{"Die Datei %1 kann nicht gelesen werden.",
                                      "The file %1 cannot be read."};
 inline constexpr TMessage LrcNotWritten{"Die Datei %1 kann nicht geschrieben werden.",
@@ -45,6 +48,8 @@ inline constexpr TMessage CheckLinkAnyway{"\r\rTrotzdem verknüpfen?", "\r\rLink
 
 // The prompter preview window.
 inline constexpr TMessage PreviewCaption{"Sufflör-Vorschau", "Prompter preview"};
+inline constexpr TMessage PreviewPosition{"Zeile %1, Spalte %2 bei %3",
+                                          "Line %1, column %2 at %3"};
 inline constexpr TMessage PreviewNoStream{
     "Der Song hat keinen Sufflör-Datenstrom (Sufflör in den Einstellungen einschalten).",
     "The song carries no prompter stream (switch the prompter on in the options)."};
