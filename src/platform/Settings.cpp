@@ -106,6 +106,7 @@ constexpr TSettingKey kSettingKeys[] = {
     {"PrevCommandMode", &C::PrevCommandMode, 0},
     {"QuantizeFactor", &C::QuantizeFactor, kSaved},
     {"RememberLayout", &C::RememberLayout, kSaved},
+    {"SoftKaraoke", &C::SoftKaraoke, kSaved},
     {"SufflorCmdController", &C::SufflorCmdController, kSaved},
     {"SufflorEnabled", &C::SufflorEnabled, kSaved},
     {"SufflorFont", &C::SufflorFont, kSaved},

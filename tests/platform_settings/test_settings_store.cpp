@@ -84,6 +84,7 @@ std::vector<std::pair<std::string, std::string>> Fields(const TConfiguration& c)
             {"PlaybackSpeed", s(c.PlaybackSpeed)},
             {"PrevCommandMode", s(c.PrevCommandMode)},
             {"RememberLayout", s(c.RememberLayout)},
+            {"SoftKaraoke", s(c.SoftKaraoke)},
             {"SufflorCmdController", s(c.SufflorCmdController)},
             {"SufflorEnabled", s(c.SufflorEnabled)},
             {"SufflorFont", s(c.SufflorFont)},

@@ -35,6 +35,7 @@ struct TConfiguration {
     std::uint8_t PlaybackSpeed = 0;  // 0..5 = 100 %, 90 %, ..., 50 %
     bool PrevCommandMode = true;
     bool RememberLayout = false;
+    bool SoftKaraoke = false;  // also write the lyrics as a soft-karaoke "Words" text track
     std::uint8_t SufflorCmdController = 98;
     bool SufflorEnabled = false;
     std::uint8_t SufflorFont = 1;
