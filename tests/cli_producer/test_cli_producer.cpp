@@ -1,7 +1,9 @@
 // lyrivox-cli lyrics lrc-export, lrc-import and check as a script uses them.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <utility>
 
 #include "CliRun.h"
 #include "SmfBuilder.h"
@@ -75,6 +77,63 @@ TEST(CliProducer, CheckPrintsTheReport) {
     EXPECT_EQ(r.Exit, 1);
     EXPECT_EQ(r.Out, "Zeile 2 (\"du oh da\"): 3 Silben, aber 2 Melodienoten bis zur nächsten "
                      "Zeile.\n");
+}
+
+} // namespace
+
+namespace {
+
+// "tick text" rows of the lyric events and of the Words text events (marks
+// and header lines left out), as mido reads them.
+std::pair<std::string, std::string> BothForms(const std::string& path) {
+    const std::string script = path + ".py";
+    WriteText(script, R"PY(
+import sys, mido
+m = mido.MidiFile(sys.argv[1])
+lyrics, words, heads = [], [], []
+for t in m.tracks:
+    named = any(e.type == 'track_name' and e.name == 'Words' for e in t)
+    tick = 0
+    for e in t:
+        tick += e.time
+        if e.type == 'lyrics' and e.text != '\r':
+            lyrics.append('%d %s' % (tick, e.text))
+        elif e.type == 'text' and named:
+            if e.text.startswith('@'):
+                heads.append(e.text)
+            else:
+                words.append('%d %s' % (tick, e.text.lstrip('/\\')))
+print('|'.join(heads))
+print('|'.join(lyrics[len(lyrics) - len(words):]))
+print('|'.join(words))
+)PY");
+    const TRun r = RunShell("/usr/bin/python3 '" + script + "' '" + path + "' 2>&1");
+    std::istringstream in(r.Out);
+    std::string heads, lyrics, words;
+    std::getline(in, heads);
+    std::getline(in, lyrics);
+    std::getline(in, words);
+    return {heads + "\n" + lyrics, heads + "\n" + words};
+}
+
+// The soft-karaoke seed song of the fuzz targets, converted with and without
+// the flag.
+TEST(CliProducer, SoftKaraokeFlagOnAKarFile) {
+    const std::string dir = MakeTempDir("lv-cli-kar");
+    const std::string kar = std::string(LV_SOURCE_DIR) + "/fuzz/seeds/open_song/soft_karaoke.kar";
+    TRun r = RunShell(std::string(LV_CLI_PATH) + " convert --format 1 --soft-karaoke " + kar +
+                      " " + dir + "/on.kar 2>&1");
+    ASSERT_EQ(r.Exit, 0) << r.Out;
+    const auto [lyrics, words] = BothForms(dir + "/on.kar");
+    EXPECT_EQ(lyrics, words);
+    EXPECT_NE(words.find("@K"), std::string::npos) << words;
+    EXPECT_GT(words.size(), 40u) << words;
+
+    r = RunShell(std::string(LV_CLI_PATH) + " convert --format 1 " + kar + " " + dir +
+                 "/off.kar 2>&1");
+    ASSERT_EQ(r.Exit, 0) << r.Out;
+    const auto off = BothForms(dir + "/off.kar");
+    EXPECT_EQ(off.second, "\n") << "no words track without the flag";
 }
 
 } // namespace
