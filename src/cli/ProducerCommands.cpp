@@ -20,8 +20,7 @@ int RunLrcExport(const TArgs& args, const TSongOptions& options) {
     TCliSong opened(options, file);
     CheckHasLyrics(opened.Song, file);
     if (target != "-") CheckOutputFile(target, opened.Song.Language);
-    return WriteText(opened.Session.LrcText(args.Has("--enhanced")), target,
-                     opened.Song.Language);
+    return WriteText(opened.Session.LrcText(args.Has("--enhanced")), target, opened.Song.Language);
 }
 
 int RunLrcImport(const TArgs& args, const TSongOptions& options) {

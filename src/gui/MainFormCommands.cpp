@@ -25,9 +25,8 @@
 #include "gui/LyricsMoveForm.h"
 #include "gui/LyricsView.h"
 #include "gui/MainForm.h"
-#include "gui/PrompterPreview.h"
-#include "text/MessagesProducer.h"
 #include "gui/OfficeImport.h"
+#include "gui/PrompterPreview.h"
 #include "lyrics/Hyphen.h"
 #include "lyrics/TextCommands.h"
 #include "platform/Converter.h"
@@ -35,6 +34,7 @@
 #include "playback/MidiPlayer.h"
 #include "settings/Defaults.h"
 #include "text/MessagesLyrics.h"
+#include "text/MessagesProducer.h"
 #include "text/MessagesShell.h"
 
 namespace lv {
@@ -572,9 +572,9 @@ void TMainForm::MainMenu_TextExportLrcClick() {
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setDefaultSuffix("lrc");
-    dlg.selectFile(
-        QFileInfo(QFile::decodeName(QByteArray::fromStdString(Session.FileName()))).completeBaseName() +
-        ".lrc");
+    dlg.selectFile(QFileInfo(QFile::decodeName(QByteArray::fromStdString(Session.FileName())))
+                       .completeBaseName() +
+                   ".lrc");
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
     const QStringList filters = dlg.nameFilters();
     const bool enhanced = filters.indexOf(dlg.selectedNameFilter()) == 1;

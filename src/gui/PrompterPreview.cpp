@@ -161,10 +161,10 @@ void TPrompterPreviewForm::Update() {
     Screen->Empty = HasStream() ? QString() : Q(Tr(Session.Language(), msg::PreviewNoStream));
     Screen->update();
     const std::int32_t cs = std::max(Ms, 0) / 10;
-    Status->setText(Q(FillIn(Tr(Session.Language(), msg::PreviewPosition),
-                             {std::to_string(Line + 1), std::to_string(Column),
-                              QString::asprintf("%02d:%02d.%02d", cs / 6000, cs / 100 % 60, cs % 100)
-                                  .toStdString()})));
+    Status->setText(Q(FillIn(
+        Tr(Session.Language(), msg::PreviewPosition),
+        {std::to_string(Line + 1), std::to_string(Column),
+         QString::asprintf("%02d:%02d.%02d", cs / 6000, cs / 100 % 60, cs % 100).toStdString()})));
 }
 
 void TPrompterPreviewForm::Poll() {

@@ -118,7 +118,8 @@ void TakeScreenshot(TMainForm& form, const QString& name, const QString& outFile
         int lines = 0;
         for (std::int32_t i = 0; i < song.SyllableCount; ++i)
             if (song.Syllables[static_cast<std::size_t>(i)].Text == "\r" && ++lines == 4) {
-                preview->ShowPosition(TickToMs(song, song.Syllables[static_cast<std::size_t>(i + 2)].Tick));
+                preview->ShowPosition(
+                    TickToMs(song, song.Syllables[static_cast<std::size_t>(i + 2)].Tick));
                 break;
             }
         later([preview, outFile] { Finish(preview->grab(), outFile); });

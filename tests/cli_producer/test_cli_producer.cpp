@@ -121,8 +121,8 @@ print('|'.join(words))
 TEST(CliProducer, SoftKaraokeFlagOnAKarFile) {
     const std::string dir = MakeTempDir("lv-cli-kar");
     const std::string kar = std::string(LV_SOURCE_DIR) + "/fuzz/seeds/open_song/soft_karaoke.kar";
-    TRun r = RunShell(std::string(LV_CLI_PATH) + " convert --format 1 --soft-karaoke " + kar +
-                      " " + dir + "/on.kar 2>&1");
+    TRun r = RunShell(std::string(LV_CLI_PATH) + " convert --format 1 --soft-karaoke " + kar + " " +
+                      dir + "/on.kar 2>&1");
     ASSERT_EQ(r.Exit, 0) << r.Out;
     const auto [lyrics, words] = BothForms(dir + "/on.kar");
     EXPECT_EQ(lyrics, words);

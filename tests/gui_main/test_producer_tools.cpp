@@ -88,7 +88,7 @@ TEST_F(ProducerTools, PreviewShowsLineAndCursorAtChosenPositions) {
         int Offset; // ms after that syllable
         int Line, Column;
     } cases[] = {
-        {"Hel", 20, 2, 3},  {"lo ", 20, 2, 6},   {"world", 20, 2, 11},
+        {"Hel", 20, 2, 3},   {"lo ", 20, 2, 6},   {"world", 20, 2, 11},
         {"Once ", 20, 3, 5}, {"gain", 20, 3, 10},
     };
     for (const Case& c : cases) {

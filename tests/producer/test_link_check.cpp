@@ -48,9 +48,9 @@ lv::AByte Song(const std::vector<TLyricAt>& lyrics, int extraNoteTick = -1, int 
 
 // Title and performer, then three lines on the eight notes: 3 + 3 + 2.
 std::vector<TLyricAt> Lines() {
-    return {{108, "Title"}, {112, "\r"}, {116, "Band"}, {120, "\r"},   {480, "One "},
-            {960, "two "},  {1440, "three"}, {1444, "\r"}, {1920, "Four "}, {2400, "five "},
-            {2880, "six"},  {2884, "\r"},   {3360, "Se"},  {3840, "ven"}};
+    return {{108, "Title"}, {112, "\r"},     {116, "Band"}, {120, "\r"},     {480, "One "},
+            {960, "two "},  {1440, "three"}, {1444, "\r"},  {1920, "Four "}, {2400, "five "},
+            {2880, "six"},  {2884, "\r"},    {3360, "Se"},  {3840, "ven"}};
 }
 
 lv::TLinkCheck Check(const lv::AByte& image, const std::string& language = "Englisch") {

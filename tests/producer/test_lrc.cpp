@@ -22,7 +22,12 @@ namespace {
 lv::AByte TempoSong() {
     lvtest::TSmfBuilder smf(1, 480);
     auto& c = smf.AddTrack();
-    c.Tempo(0, 500000).TimeSig(0, 4, 2).Tempo(3840, 400000).Tempo(3840, 666667).Control(1920, 9, 7, 100).EndOfTrack();
+    c.Tempo(0, 500000)
+        .TimeSig(0, 4, 2)
+        .Tempo(3840, 400000)
+        .Tempo(3840, 666667)
+        .Control(1920, 9, 7, 100)
+        .EndOfTrack();
     auto& l = smf.AddTrack();
     l.Lyric(108, "Title").Lyric(4, "\r").Lyric(4, "Singer").Lyric(4, "\r");
     l.Lyric(364, "Hel").Lyric(480, "lo ").Lyric(480, "world").Lyric(4, "\r");
@@ -60,9 +65,14 @@ struct LrcTest : ::testing::Test {
 TEST_F(LrcTest, ExportWritesHeaderLinesAndTimesFromTheTempoMap) {
     const std::string standard = session.LrcText(false);
     EXPECT_EQ(standard, "[ti:Title]\n[ar:Singer]\n"
-                        "[" + Time("Hel") + "]Hello world\n"
-                        "[" + Time("A") + "]Again and so more\n"
-                        "[" + Time("Last ") + "]Last line\n");
+                        "[" +
+                            Time("Hel") +
+                            "]Hello world\n"
+                            "[" +
+                            Time("A") +
+                            "]Again and so more\n"
+                            "[" +
+                            Time("Last ") + "]Last line\n");
     // "Last " stands after both tempo changes: 2 bars at 120 and 150 BPM, then 90.
     const std::int32_t tick = TickOf("Last ");
     ASSERT_GT(tick, 7680);
@@ -97,7 +107,8 @@ TEST_F(LrcTest, MovedTimesBecomeTicksWithinOneTickAndUndoAsOneStep) {
         for (std::int32_t e : line) {
             const std::int32_t ms = lv::TickToMs(song, song.Syllables[e].Tick) + 1000;
             char tag[32];
-            std::snprintf(tag, sizeof tag, "<%02d:%02d.%03d>", ms / 60000, ms / 1000 % 60, ms % 1000);
+            std::snprintf(tag, sizeof tag, "<%02d:%02d.%03d>", ms / 60000, ms / 1000 % 60,
+                          ms % 1000);
             lrc += tag + song.Syllables[e].Text;
         }
         lrc += "\n";
@@ -169,7 +180,8 @@ TEST_F(LrcTest, CountsThatDifferChangeNothing) {
          "The LRC file has 2 lyric lines, the song has 3."},
         {"a line too many", full + "[09:00.00]extra\n",
          "The LRC file has 4 lyric lines, the song has 3."},
-        {"a syllable too many", [&] {
+        {"a syllable too many",
+         [&] {
              std::string s = full;
              s.insert(s.find("world") + 5, "<00:04.00>oops");
              return s;
@@ -201,12 +213,18 @@ TEST(LrcParse, ReadsTheFormsFoundInTheWild) {
         {"tenths and thousandths", "[00:01.5]a\n[00:02.125]b", {1500, 2125}, {"a", "b"}},
         {"no fraction, colon fraction", "[00:03]a\r\n[00:04:25]b\r\n", {3000, 4250}, {"a", "b"}},
         {"BOM and tags", "\xEF\xBB\xBF[ti:T]\n[ar:A]\n[by:x]\n[00:01.00]a\n", {1000}, {"a"}},
-        {"repeated line, sorted", "[00:05.00][00:01.00]chorus\n[00:03.00]verse\n",
-         {1000, 3000, 5000}, {"chorus", "verse", "chorus"}},
-        {"offset makes lyrics sooner", "[offset:+500]\n[00:02.00]a\n[00:00.20]b\n", {0, 1500},
+        {"repeated line, sorted",
+         "[00:05.00][00:01.00]chorus\n[00:03.00]verse\n",
+         {1000, 3000, 5000},
+         {"chorus", "verse", "chorus"}},
+        {"offset makes lyrics sooner",
+         "[offset:+500]\n[00:02.00]a\n[00:00.20]b\n",
+         {0, 1500},
          {"b", "a"}},
-        {"empty lines and junk skipped", "junk\n[00:01.00]\n[xx:yy]c\n[00:02.00]  d  \n[00:03",
-         {2000}, {"d"}},
+        {"empty lines and junk skipped",
+         "junk\n[00:01.00]\n[xx:yy]c\n[00:02.00]  d  \n[00:03",
+         {2000},
+         {"d"}},
         {"long minutes", "[123:04.00]a\n", {123 * 60000 + 4000}, {"a"}},
     };
     for (const Case& c : cases) {
@@ -228,9 +246,8 @@ TEST(LrcParse, ReadsTheFormsFoundInTheWild) {
 TEST(LrcParse, SyllableTags) {
     // A trailing tag gives no syllable; text before the first tag is a
     // syllable at the line's time; a blank between tags ends the word before.
-    const lv::TLrcFile f =
-        lv::ParseLrc("[00:01.00]Hel<00:01.50>lo <00:02.00>world<00:03.00>\n"
-                     "[00:04.00]<00:04.00>A<00:04.50> <00:05.00>b\n");
+    const lv::TLrcFile f = lv::ParseLrc("[00:01.00]Hel<00:01.50>lo <00:02.00>world<00:03.00>\n"
+                                        "[00:04.00]<00:04.00>A<00:04.50> <00:05.00>b\n");
     ASSERT_EQ(f.Lines.size(), 2u);
     EXPECT_TRUE(f.Enhanced);
     const auto& a = f.Lines[0].Syllables;
@@ -287,8 +304,8 @@ for (t1, a), (t2, b) in zip(lrc, sung):
 print('ok', len(lrc))
 )PY";
     lvtest::WriteText(dir + "/check.py", script);
-    const lvtest::TRun r = lvtest::RunShell("/usr/bin/python3 " + dir + "/check.py " + mid + " " +
-                                            lrc + " 2>&1");
+    const lvtest::TRun r =
+        lvtest::RunShell("/usr/bin/python3 " + dir + "/check.py " + mid + " " + lrc + " 2>&1");
     EXPECT_EQ(r.Exit, 0) << r.Out;
     EXPECT_EQ(r.Out, "ok 9\n");
 }

@@ -115,9 +115,9 @@ TEST_F(SoftKaraoke, BothFormsCarryTheSameSyllablesAtTheSameTicks) {
 
         const auto all = Mido(out);
         const TForms f = Forms(all);
-        EXPECT_EQ(f.Lyrics, (std::vector<std::string>{"240 Hel", "360 lo ", "480 world", "720 A",
-                                                      "840 gain ", "960 and", "1200 Ver",
-                                                      "1320 se ", "1440 two"}));
+        EXPECT_EQ(f.Lyrics,
+                  (std::vector<std::string>{"240 Hel", "360 lo ", "480 world", "720 A", "840 gain ",
+                                            "960 and", "1200 Ver", "1320 se ", "1440 two"}));
         EXPECT_EQ(f.Words, f.Lyrics);
         if (!f0) {
             // The song's own header lines, title and performer as "@T".
@@ -176,8 +176,8 @@ TEST_F(SoftKaraoke, LyricEventSongGetsStandardHeaders) {
     ASSERT_TRUE(session.SaveAs(dir + "/lyr.mid", lv::TSaveFormat::Format1));
     const auto all = Mido(dir + "/lyr.mid");
     const TForms f = Forms(all);
-    EXPECT_EQ(f.Headers, (std::vector<std::string>{"@KMIDI KARAOKE FILE", "@V0100", "@TSong",
-                                                   "@TBand"}));
+    EXPECT_EQ(f.Headers,
+              (std::vector<std::string>{"@KMIDI KARAOKE FILE", "@V0100", "@TSong", "@TBand"}));
     EXPECT_EQ(Rows(all, 'W').size(), 7u);
     const auto lyrics = Rows(all, 'L');
     // Copyright line, title, performer, then the sung syllables.

@@ -102,8 +102,8 @@ TLinkCheck CheckSyllablesAgainstNotes(const TSong& song) {
         r.NotesBefore = static_cast<std::int32_t>(
             std::lower_bound(notes.begin(), notes.end(), lines.front().Tick) - notes.begin());
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            const std::int32_t to = i + 1 < lines.size() ? lines[i + 1].Tick
-                                                         : std::numeric_limits<std::int32_t>::max();
+            const std::int32_t to =
+                i + 1 < lines.size() ? lines[i + 1].Tick : std::numeric_limits<std::int32_t>::max();
             const auto n = static_cast<std::int32_t>(
                 std::lower_bound(notes.begin(), notes.end(), to) -
                 std::lower_bound(notes.begin(), notes.end(), lines[i].Tick));

@@ -11,24 +11,24 @@
 namespace lv {
 
 enum class TLinkCheckStatus {
-    Match,        // every line has as many notes as syllables
-    LineParts,    // a timed line has more or fewer notes than syllables
-    TooFewNotes,  // the melody ends before the syllables do
-    NotesLeft,    // notes are left after the last syllable
-    NoLyrics,     // nothing to compare
+    Match,       // every line has as many notes as syllables
+    LineParts,   // a timed line has more or fewer notes than syllables
+    TooFewNotes, // the melody ends before the syllables do
+    NotesLeft,   // notes are left after the last syllable
+    NoLyrics,    // nothing to compare
 };
 
 struct TLinkCheck {
     TLinkCheckStatus Status = TLinkCheckStatus::NoLyrics;
-    std::int32_t Line = 0;         // lyric line where they part, from 1 (0: none)
-    std::int32_t FirstEntry = -1;  // that line's entries in the syllable table
-    std::int32_t EndEntry = -1;    // (one past its last entry)
+    std::int32_t Line = 0;        // lyric line where they part, from 1 (0: none)
+    std::int32_t FirstEntry = -1; // that line's entries in the syllable table
+    std::int32_t EndEntry = -1;   // (one past its last entry)
     std::int32_t LineSyllables = 0;
     std::int32_t LineNotes = 0;
-    std::int32_t Syllables = 0;    // sung syllables of the whole lyric
-    std::int32_t Notes = 0;        // melody notes linking can use
-    std::int32_t NotesBefore = 0;  // of them before the first syllable (timed lyrics)
-    std::string Report;            // the finding in the song's language
+    std::int32_t Syllables = 0;   // sung syllables of the whole lyric
+    std::int32_t Notes = 0;       // melody notes linking can use
+    std::int32_t NotesBefore = 0; // of them before the first syllable (timed lyrics)
+    std::string Report;           // the finding in the song's language
     bool Ok() const { return Status == TLinkCheckStatus::Match && NotesBefore == 0; }
 };
 

@@ -118,8 +118,7 @@ bool ParseOffset(std::string_view s, std::int32_t& ms) {
 
 // Syllables of the text after a line's time tags: "<mm:ss.xx>" before each.
 // Text before the first tag is a syllable at the line's own time.
-std::vector<TLrcSyllable> WordTags(std::string_view rest, std::int32_t lineMs,
-                                   std::string& shown) {
+std::vector<TLrcSyllable> WordTags(std::string_view rest, std::int32_t lineMs, std::string& shown) {
     std::vector<TLrcSyllable> out;
     bool sawTag = false;
     std::int32_t at = lineMs;
@@ -317,9 +316,10 @@ TLrcImportResult ApplyLrc(TSong& song, const TLrcFile& lrc) {
             const std::int64_t delta = static_cast<std::int64_t>(tickFor(first, l.Ms)) -
                                        std::max(table[static_cast<std::size_t>(first)].Tick, 0);
             for (std::int32_t e : lines[i])
-                ticks[static_cast<std::size_t>(e)] = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-                    std::max(table[static_cast<std::size_t>(e)].Tick, 0) + delta, 0,
-                    std::numeric_limits<std::int32_t>::max() - 4 * count));
+                ticks[static_cast<std::size_t>(e)] =
+                    static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                        std::max(table[static_cast<std::size_t>(e)].Tick, 0) + delta, 0,
+                        std::numeric_limits<std::int32_t>::max() - 4 * count));
         }
         for (std::int32_t e : lines[i])
             timed[static_cast<std::size_t>(e)] = true;
@@ -332,13 +332,13 @@ TLrcImportResult ApplyLrc(TSong& song, const TLrcFile& lrc) {
     std::vector<std::int32_t> nextTimed(static_cast<std::size_t>(count) + 1,
                                         std::numeric_limits<std::int32_t>::max());
     for (std::int32_t i = count - 1; i >= 0; --i)
-        nextTimed[static_cast<std::size_t>(i)] =
-            timed[static_cast<std::size_t>(i)] ? ticks[static_cast<std::size_t>(i)]
-                                               : nextTimed[static_cast<std::size_t>(i) + 1];
+        nextTimed[static_cast<std::size_t>(i)] = timed[static_cast<std::size_t>(i)]
+                                                     ? ticks[static_cast<std::size_t>(i)]
+                                                     : nextTimed[static_cast<std::size_t>(i) + 1];
     // The performer line goes back before the first sung entry when the lyric
     // now starts earlier than it.
-    if (body > 0 && body < count && ticks[static_cast<std::size_t>(body) - 1] + 4 >
-                                        nextTimed[static_cast<std::size_t>(body)]) {
+    if (body > 0 && body < count &&
+        ticks[static_cast<std::size_t>(body) - 1] + 4 > nextTimed[static_cast<std::size_t>(body)]) {
         for (std::int32_t i = 0; i < count; ++i)
             table[static_cast<std::size_t>(i)].Tick = ticks[static_cast<std::size_t>(i)];
         PlaceTitleAndPerformer(table, count);
@@ -348,12 +348,14 @@ TLrcImportResult ApplyLrc(TSong& song, const TLrcFile& lrc) {
     // Lyrics that now start before the title line push everything behind it.
     for (std::int32_t i = 1; i < count; ++i) {
         auto& t = ticks[static_cast<std::size_t>(i)];
-        const std::int64_t least = static_cast<std::int64_t>(ticks[static_cast<std::size_t>(i) - 1]) + 4;
+        const std::int64_t least =
+            static_cast<std::int64_t>(ticks[static_cast<std::size_t>(i) - 1]) + 4;
         if (i >= body && !timed[static_cast<std::size_t>(i)] &&
             static_cast<std::int64_t>(t) + 4 > nextTimed[static_cast<std::size_t>(i) + 1])
             t = static_cast<std::int32_t>(least);
-        if (t < least) t = static_cast<std::int32_t>(
-                           std::min<std::int64_t>(least, std::numeric_limits<std::int32_t>::max()));
+        if (t < least)
+            t = static_cast<std::int32_t>(
+                std::min<std::int64_t>(least, std::numeric_limits<std::int32_t>::max()));
     }
     // Entries at or after the song's end would not be written: times beyond
     // it pack the last entries just before the end, 4 ticks apart, as linking does.

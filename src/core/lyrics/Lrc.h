@@ -30,13 +30,13 @@ struct TLrcSyllable {
 };
 struct TLrcLine {
     std::int32_t Ms = 0;
-    std::string Text;                     // the line as shown, tags taken out
+    std::string Text;                    // the line as shown, tags taken out
     std::vector<TLrcSyllable> Syllables; // empty for a line without "<..>" tags
 };
 struct TLrcFile {
     std::string Title;
     std::string Artist;
-    std::int32_t OffsetMs = 0;    // "[offset:...]", already applied to every time
+    std::int32_t OffsetMs = 0;   // "[offset:...]", already applied to every time
     std::vector<TLrcLine> Lines; // in time order; lines without text left out
     bool Enhanced = false;       // some line carried syllable tags
 };

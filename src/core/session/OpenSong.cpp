@@ -10,9 +10,9 @@
 #include "model/LyricHeader.h"
 #include "model/Reader.h"
 #include "model/TimeMap.h"
-#include "writer/SoftKaraoke.h"
 #include "playback/PlaybackSpeed.h"
 #include "text/MessagesModel.h"
+#include "writer/SoftKaraoke.h"
 
 namespace lv {
 

@@ -173,10 +173,10 @@ void TSession::AfterOpen(const TOpenResult& result) {
           TCommand::TextLoad, TCommand::TextFont, TCommand::TextEdit})
         Enabled[CommandIndex(c)] = true;
     for (TCommand c :
-         {TCommand::TextLink, TCommand::TextDelete, TCommand::TextEditMtc,
-          TCommand::TextExportLrc, TCommand::TextImportLrc, TCommand::ViewPrompterPreview,
-          TCommand::TextRemovePunctuation, TCommand::TextUpperCase, TCommand::TextHideNote,
-          TCommand::TextMove, TCommand::TextQuantize, TCommand::TextSave, TCommand::TextSaveAs})
+         {TCommand::TextLink, TCommand::TextDelete, TCommand::TextEditMtc, TCommand::TextExportLrc,
+          TCommand::TextImportLrc, TCommand::ViewPrompterPreview, TCommand::TextRemovePunctuation,
+          TCommand::TextUpperCase, TCommand::TextHideNote, TCommand::TextMove,
+          TCommand::TextQuantize, TCommand::TextSave, TCommand::TextSaveAs})
         Enabled[CommandIndex(c)] = lyrics;
     Enabled[CommandIndex(TCommand::TextHyphenate)] = !lyrics;
     Enabled[CommandIndex(TCommand::TextUndoQuantize)] = false;

@@ -48,8 +48,7 @@ inline constexpr TMessage CheckLinkAnyway{"\r\rTrotzdem verknüpfen?", "\r\rLink
 
 // The prompter preview window.
 inline constexpr TMessage PreviewCaption{"Sufflör-Vorschau", "Prompter preview"};
-inline constexpr TMessage PreviewPosition{"Zeile %1, Spalte %2 bei %3",
-                                          "Line %1, column %2 at %3"};
+inline constexpr TMessage PreviewPosition{"Zeile %1, Spalte %2 bei %3", "Line %1, column %2 at %3"};
 inline constexpr TMessage PreviewNoStream{
     "Der Song hat keinen Sufflör-Datenstrom (Sufflör in den Einstellungen einschalten).",
     "The song carries no prompter stream (switch the prompter on in the options)."};

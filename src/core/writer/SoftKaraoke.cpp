@@ -58,7 +58,8 @@ TEventList BuildSoftKaraokeTrack(const TSong& song) {
     // Header lines: the song's own, "@K" and "@V" first, "@T" title and performer.
     const std::vector<std::string>& own = song.KaraokeHeaders;
     auto has = [&](char kind) {
-        return std::any_of(own.begin(), own.end(), [kind](const std::string& l) { return l[1] == kind; });
+        return std::any_of(own.begin(), own.end(),
+                           [kind](const std::string& l) { return l[1] == kind; });
     };
     for (char kind : {'K', 'V'}) {
         if (!has(kind)) text(kind == 'K' ? "@KMIDI KARAOKE FILE" : "@V0100", 0);

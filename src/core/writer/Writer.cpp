@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <deque>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 
 #include "model/Errors.h"
