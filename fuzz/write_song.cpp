@@ -24,6 +24,9 @@ bool Open(lv::TSong& song, lv::AByte image) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 1 << 16) return 0;
     lv::TSong song;
+    // Odd-sized inputs also write the soft-karaoke words track.
+    const bool softKaraoke = (size & 1) != 0;
+    song.Config.SoftKaraoke = softKaraoke;
     if (!Open(song, lv::AByte(data, data + size))) return 0;
     for (int format : {0, 1}) {
         lv::AByte out;
@@ -34,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue; // an event that cannot be coded: a clear error, nothing written
         }
         lv::TSong again;
+        again.Config.SoftKaraoke = softKaraoke;
         Open(again, std::move(out));
         if (again.SongLoaded) {
             try {

@@ -21,6 +21,7 @@ const AOptions& SongOptionTable() {
         {"--insert-ctrl32", "VALUE", "insert bank-select fine events with VALUE (0..127)"},
         {"--delete-ctrl32", "", "remove bank-select fine events"},
         {"--xf-delete-chord-helper", "", "drop chord-helper texts"},
+        {"--soft-karaoke", "", "also write the lyrics as a soft-karaoke \"Words\" text track"},
         {"--playback-speed", "0..5", "100 %, 90 %, ... 50 % (default 0)"},
         kLanguage,
         {"--yes", "", "answer Yes to questions (default No)"},
@@ -50,6 +51,7 @@ TSongOptions SongOptionsFrom(const TArgs& args) {
     }
     if (args.Has("--delete-ctrl32")) o.Config.DeleteController32 = true;
     if (args.Has("--xf-delete-chord-helper")) o.Config.XF_DeleteChordHelper = true;
+    if (args.Has("--soft-karaoke")) o.Config.SoftKaraoke = true;
     if (args.Has("--playback-speed"))
         o.Config.PlaybackSpeed = static_cast<std::uint8_t>(
             WholeNumber(args.Value("--playback-speed"), 0, 5, "--playback-speed"));

@@ -34,6 +34,7 @@
 #include "gui/MultiFileForm.h"
 #include "gui/OptionsForm.h"
 #include "gui/TransportForm.h"
+#include "gui/PrompterPreview.h"
 #include "lyrics/Hyphen.h"
 #include "lyrics/TextCommands.h"
 #include "platform/MidiPorts.h"
@@ -347,7 +348,10 @@ void TMainForm::CreateMenus() {
     MyMemo->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(MyMemo, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu_Text->popup(MyMemo->mapToGlobal(p)); });
-    Session.OnStateChanged = [this] { RefreshCommands(); };
+    Session.OnStateChanged = [this] {
+        RefreshCommands();
+        if (PreviewForm && PreviewForm->isVisible()) PreviewForm->Refresh();
+    };
 }
 
 void TMainForm::RefreshCommands() {
@@ -593,6 +597,15 @@ void TMainForm::Run(TCommand c) {
         break;
     case TCommand::TextFont:
         MainMenu_TextSchriftAuswahlClick();
+        break;
+    case TCommand::TextExportLrc:
+        MainMenu_TextExportLrcClick();
+        break;
+    case TCommand::TextImportLrc:
+        MainMenu_TextImportLrcClick();
+        break;
+    case TCommand::ViewPrompterPreview:
+        MainMenu_ViewPrompterPreviewClick();
         break;
     case TCommand::EditUndo:
         MainMenu_EditUndoClick();

@@ -39,6 +39,7 @@ class TOptionsForm;
 struct TOptionsChange;
 class TMidiOutput;
 class TMidiPlayer;
+class TPrompterPreviewForm;
 class TOfficeConverter;
 class TTransportForm;
 
@@ -152,6 +153,16 @@ class TMainForm : public QMainWindow {
     void CloseSong();
     // Writes the lyric text, without the dialog.
     bool SaveTextAs(const QString& fileName);
+    // Writes the lyric timing as LRC, without the dialog.
+    bool ExportLrcTo(const QString& fileName, bool enhanced);
+    // Times the lyrics from an LRC file, without the dialog; a mismatch is
+    // reported and changes nothing.
+    bool ImportLrcFrom(const QString& fileName);
+    // Links after the syllable/note check: where they part, the line is
+    // shown and the user decides whether to link anyway.
+    bool LinkChecked();
+    // The prompter preview window (created when first asked for).
+    TPrompterPreviewForm* PrompterPreview();
 
   public slots:
     void MainMenu_DateiOeffnenClick();
@@ -162,6 +173,9 @@ class TMainForm : public QMainWindow {
     void MainMenu_TextSpeichernClick();
     void MainMenu_TextSpeichernUnterClick();
     void MainMenu_TextEditClick();
+    void MainMenu_TextExportLrcClick();
+    void MainMenu_TextImportLrcClick();
+    void MainMenu_ViewPrompterPreviewClick();
     void MainMenu_TextEditMTCClick();
     void MainMenu_TextHyphenateClick();
     void MainMenu_TextExtractPunctuationClick();
@@ -240,6 +254,7 @@ class TMainForm : public QMainWindow {
     TEditTempoForm* TempoForm = nullptr;
     TEditTransposeForm* TransposeForm = nullptr;
     std::set<TCommand> BlockedCommands; // off while a dialog is open
+    TPrompterPreviewForm* PreviewForm = nullptr;
     std::map<std::string, QAction*> Items;
     std::set<TCommand> PendingCommands; // commands whose window comes later
     std::string ShownText;

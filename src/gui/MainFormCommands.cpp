@@ -31,6 +31,7 @@
 #include "gui/OfficeImport.h"
 #include "gui/OptionsForm.h"
 #include "gui/TransportForm.h"
+#include "gui/PrompterPreview.h"
 #include "lyrics/Hyphen.h"
 #include "lyrics/TextCommands.h"
 #include "platform/Converter.h"
@@ -38,6 +39,7 @@
 #include "playback/MidiPlayer.h"
 #include "settings/Defaults.h"
 #include "text/MessagesLyrics.h"
+#include "text/MessagesProducer.h"
 #include "text/MessagesShell.h"
 
 namespace lv {
@@ -525,9 +527,90 @@ void TMainForm::MainMenu_TextUndoHideNoteClick() {
 }
 
 void TMainForm::MainMenu_TextAssignClick() {
+    LinkChecked();
+}
+
+bool TMainForm::LinkChecked() {
+    const TLinkCheck check = Session.CheckLink();
+    if (!check.Ok()) {
+        ApplyHighlight(Session.HighlightLine(check));
+        if (!Dialogs().AskYesNo(check.Report + Tr(Language(), msg::CheckLinkAnyway), kAppTitle))
+            return false;
+    }
     TWaitCursor wait;
     Session.Link();
     ShowSession();
+    return true;
+}
+
+// --- LRC --------------------------------------------------------------------------
+
+bool TMainForm::ExportLrcTo(const QString& fileName, bool enhanced) {
+    QFile file(fileName);
+    const std::string text = Session.LrcText(enhanced);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size())) {
+        Dialogs().Message(FillIn(Tr(Language(), msg::LrcNotWritten), {Bytes(fileName)}), kAppTitle);
+        return false;
+    }
+    return true;
+}
+
+bool TMainForm::ImportLrcFrom(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Dialogs().Message(FillIn(Tr(Language(), msg::LrcNotRead), {Bytes(fileName)}), kAppTitle);
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    const TLrcImportResult r = Session.ImportLrc(bytes.toStdString());
+    if (!r.Applied) {
+        Dialogs().Message(r.Message, kAppTitle);
+        return false;
+    }
+    ShowSession();
+    return true;
+}
+
+void TMainForm::MainMenu_TextExportLrcClick() {
+    // The second filter writes a time before every syllable.
+    QFileDialog dlg(this, Q(Tr(Language(), msg::LrcExportTitle)), Q(Config().LastTextPath),
+                    QtFileFilter(Tr(Language(), msg::LrcExportFilter)));
+    dlg.setObjectName("Dlg_LrcExport");
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setDefaultSuffix("lrc");
+    dlg.selectFile(QFileInfo(QFile::decodeName(QByteArray::fromStdString(Session.FileName())))
+                       .completeBaseName() +
+                   ".lrc");
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+    const QStringList filters = dlg.nameFilters();
+    const bool enhanced = filters.indexOf(dlg.selectedNameFilter()) == 1;
+    ExportLrcTo(dlg.selectedFiles().front(), enhanced);
+}
+
+void TMainForm::MainMenu_TextImportLrcClick() {
+    QFileDialog dlg(this, Q(Tr(Language(), msg::LrcImportTitle)), Q(Config().LastTextPath),
+                    QtFileFilter(Tr(Language(), msg::LrcFilter)));
+    dlg.setObjectName("Dlg_LrcImport");
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+    ImportLrcFrom(dlg.selectedFiles().front());
+}
+
+// --- View ---------------------------------------------------------------------------
+
+TPrompterPreviewForm* TMainForm::PrompterPreview() {
+    if (!PreviewForm) PreviewForm = new TPrompterPreviewForm(Session, this);
+    return PreviewForm;
+}
+
+void TMainForm::MainMenu_ViewPrompterPreviewClick() {
+    TPrompterPreviewForm* form = PrompterPreview();
+    form->show();
+    form->raise();
 }
 
 void TMainForm::MainMenu_TextQuantizeClick() {

@@ -26,6 +26,8 @@
 #include "gui/TransportForm.h"
 #include "gui/WaitForm.h"
 #include "text/MessagesBatch.h"
+#include "gui/PrompterPreview.h"
+#include "model/TimeMap.h"
 
 namespace lv {
 
@@ -104,6 +106,7 @@ QStringList ScreenshotNames() {
           << "options-general"
           << "options-extras"
           << "options-prompter";
+    names << "prompter";
     return names;
 }
 
@@ -182,6 +185,22 @@ void TakeScreenshot(TMainForm& form, const QString& name, const QString& outFile
                                               : name == "options-extras" ? 1
                                                                          : 2);
         later([options, outFile] { Finish(options->grab(), outFile); });
+    } else if (name == "prompter") {
+        // The demo song with the prompter stream on, a few lines into the song.
+        form.Config().SufflorEnabled = true;
+        form.Session.RebuildLyrics();
+        TPrompterPreviewForm* preview = form.PrompterPreview();
+        preview->PositionSource = nullptr;
+        form.Run(TCommand::ViewPrompterPreview);
+        const auto& song = form.Session.Song();
+        int lines = 0;
+        for (std::int32_t i = 0; i < song.SyllableCount; ++i)
+            if (song.Syllables[static_cast<std::size_t>(i)].Text == "\r" && ++lines == 4) {
+                preview->ShowPosition(
+                    TickToMs(song, song.Syllables[static_cast<std::size_t>(i + 2)].Tick));
+                break;
+            }
+        later([preview, outFile] { Finish(preview->grab(), outFile); });
     } else if (name == "hyphenate") {
         form.Run(TCommand::TextEdit);
         form.Run(TCommand::TextHyphenate);

@@ -107,6 +107,7 @@ constexpr TSettingKey kSettingKeys[] = {
     {"QuantizeFactor", &C::QuantizeFactor, kSaved},
     {"RememberLayout", &C::RememberLayout, kSaved},
     {"SoundFont", &C::SoundFont, kSaved},
+    {"SoftKaraoke", &C::SoftKaraoke, kSaved},
     {"SufflorCmdController", &C::SufflorCmdController, kSaved},
     {"SufflorEnabled", &C::SufflorEnabled, kSaved},
     {"SufflorFont", &C::SufflorFont, kSaved},

@@ -529,7 +529,8 @@ TEST(Manual, EveryMenuCommandHasASectionInBothLanguages) {
         for (std::size_t i = 0; i < lv::kCommandCount; ++i) {
             const auto command = static_cast<lv::TCommand>(i);
             if (command == lv::TCommand::FileMenu || command == lv::TCommand::TextMenu ||
-                command == lv::TCommand::EditMenu || command == lv::TCommand::HelpMenu)
+                command == lv::TCommand::EditMenu || command == lv::TCommand::HelpMenu ||
+                command == lv::TCommand::ViewMenu)
                 continue;
             const QString caption =
                 QString::fromStdString(lv::Tr(c.Language, lv::CommandInfo(command).Caption));

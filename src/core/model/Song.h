@@ -88,6 +88,8 @@ struct TSong {
     std::int32_t SyllableCursor = 0;
     std::int32_t LyricSourceType = 5;  // 5 lyric events, 1 text events
     std::int32_t LyricSourceTrack = 0;
+    // Soft-karaoke header lines ("@K", "@V", "@I", "@L", "@W") the file carried.
+    std::vector<std::string> KaraokeHeaders;
 
     // Melody notes: port head, note-ons of the melody channel, end-of-track.
     TEventList MelodyNotes;

@@ -35,6 +35,8 @@ enum class TCommand {
     TextUndoQuantize,
     TextMove,
     TextDelete,
+    TextExportLrc,
+    TextImportLrc,
     TextFont,
     // Edit
     EditMenu,
@@ -42,6 +44,9 @@ enum class TCommand {
     EditRedo,
     EditTempo,
     EditTranspose,
+    // View
+    ViewMenu,
+    ViewPrompterPreview,
     // Options and help
     Options,
     HelpMenu,

@@ -12,6 +12,7 @@
 #include "model/TimeMap.h"
 #include "playback/PlaybackSpeed.h"
 #include "text/MessagesModel.h"
+#include "writer/SoftKaraoke.h"
 
 namespace lv {
 
@@ -100,6 +101,7 @@ TOpenResult OpenLoaded(TSong& song, TSongContext& ctx, AByte image) {
         if (z.Tick == afterEnd) z.StartMs = song.SongLengthMs + 1;
 
     CollectXFChords(song);
+    song.KaraokeHeaders = CollectKaraokeHeaders(song);
     CompleteHeader(song, ExtractLyrics(song));
     PlaceTitleAndPerformer(song.Syllables, song.SyllableCount);
     for (std::int32_t k = 0; k < song.SyllableCount; ++k) {
@@ -156,6 +158,7 @@ void FreeSong(TSong& song) {
     song.HasLastHiddenNote = false;
     song.Syllables.clear();
     song.SyllableCount = 0;
+    song.KaraokeHeaders.clear();
     song.SongLoaded = false;
 }
 

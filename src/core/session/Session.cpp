@@ -41,6 +41,7 @@ constexpr TMessage kUndoQuantize{"Quantisieren zurücknehmen", "Undo quantize"};
 constexpr TMessage kMove{"Verschieben", "Move"};
 constexpr TMessage kDelete{"Lyrics löschen", "Delete lyrics"};
 constexpr TMessage kRecording{"Aufnahme", "Recording"};
+constexpr TMessage kImportLrc{"LRC importieren", "Import LRC"};
 } // namespace step
 
 constexpr TMessage kUndoPrefix{"Rückgängig: ", "Undo "};
@@ -176,9 +177,10 @@ void TSession::AfterOpen(const TOpenResult& result) {
           TCommand::TextLoad, TCommand::TextFont, TCommand::TextEdit})
         Enabled[CommandIndex(c)] = true;
     for (TCommand c :
-         {TCommand::TextLink, TCommand::TextDelete, TCommand::TextEditMtc,
-          TCommand::TextRemovePunctuation, TCommand::TextUpperCase, TCommand::TextHideNote,
-          TCommand::TextMove, TCommand::TextQuantize, TCommand::TextSave, TCommand::TextSaveAs})
+         {TCommand::TextLink, TCommand::TextDelete, TCommand::TextEditMtc, TCommand::TextExportLrc,
+          TCommand::TextImportLrc, TCommand::ViewPrompterPreview, TCommand::TextRemovePunctuation,
+          TCommand::TextUpperCase, TCommand::TextHideNote, TCommand::TextMove,
+          TCommand::TextQuantize, TCommand::TextSave, TCommand::TextSaveAs})
         Enabled[CommandIndex(c)] = lyrics;
     Enabled[CommandIndex(TCommand::TextHyphenate)] = !lyrics;
     Enabled[CommandIndex(TCommand::TextUndoQuantize)] = false;
@@ -247,7 +249,7 @@ void TSession::SetTextState(TTextMenuState state) {
     const bool mtc = state == TTextMenuState::MtcEditing;
     for (C c : {C::FileSave, C::FileSaveAs, C::TextLink, C::TextDelete, C::TextRemovePunctuation,
                 C::TextUpperCase, C::TextHideNote, C::TextMove, C::TextQuantize, C::TextSave,
-                C::TextSaveAs})
+                C::TextSaveAs, C::TextExportLrc, C::TextImportLrc})
         Enabled[CommandIndex(c)] = normal;
     Enabled[CommandIndex(C::TextEdit)] = normal || editing;
     Enabled[CommandIndex(C::TextEditMtc)] = normal || mtc;
@@ -362,6 +364,52 @@ void TSession::Link() {
     Notify();
 }
 
+TLinkCheck TSession::CheckLink() const {
+    return CheckSyllablesAgainstNotes(SongData);
+}
+
+THighlight TSession::HighlightLine(const TLinkCheck& check) const {
+    THighlight h;
+    const std::int32_t count = std::min<std::int32_t>(
+        SongData.SyllableCount, static_cast<std::int32_t>(SongData.Syllables.size()));
+    if (State != TTextMenuState::Normal || check.FirstEntry < 0 || check.FirstEntry >= count)
+        return h;
+    // The view shows one table line per text line.
+    std::int32_t viewLine = 0;
+    for (std::int32_t i = 0; i < check.FirstEntry; ++i) {
+        const std::string& t = SongData.Syllables[static_cast<std::size_t>(i)].Text;
+        if (!t.empty() && t.back() == '\r') ++viewLine;
+    }
+    std::size_t start = 0;
+    for (std::int32_t l = 0; l < viewLine; ++l) {
+        const auto nl = View.find('\n', start);
+        if (nl == std::string::npos) return h;
+        start = nl + 1;
+    }
+    std::size_t end = View.find('\n', start);
+    if (end == std::string::npos) end = View.size();
+    if (end > start && View[end - 1] == '\r') --end;
+    h.Apply = true;
+    h.ScrollCaret = static_cast<std::int32_t>(start);
+    h.SelStart = static_cast<std::int32_t>(start);
+    h.SelEnd = static_cast<std::int32_t>(end);
+    return h;
+}
+
+std::string TSession::LrcText(bool enhanced) const {
+    return BuildLrc(SongData, enhanced);
+}
+
+TLrcImportResult TSession::ImportLrc(const std::string& lrcText) {
+    TLrcImportResult r;
+    if (!SongData.SongLoaded || State != TTextMenuState::Normal) return r;
+    const TLrcFile lrc = ParseLrc(lrcText);
+    r = UndoableStep(step::kImportLrc, [&] { return ApplyLrc(SongData, ContextData, lrc); });
+    if (r.Applied) RefreshView();
+    Notify();
+    return r;
+}
+
 void TSession::Quantize() {
     UndoableStep(step::kQuantize, [&] { QuantizeLyrics(SongData, ContextData); });
     Enabled[CommandIndex(TCommand::TextUndoQuantize)] = true;
@@ -418,6 +466,12 @@ bool TSession::ApplyTempo(TTempoDialogState& state) {
 void TSession::Transpose(int interval, bool intelligent, int mode) {
     TransposeWithPlayer(SongData, PlayerLink, interval, intelligent, mode);
     OutsideChanges = true;
+    Notify();
+}
+
+void TSession::RebuildLyrics() {
+    if (!SongData.SongLoaded) return;
+    Change([&] { RebuildLyricEvents(SongData, ContextData); });
     Notify();
 }
 

@@ -12,6 +12,8 @@
 
 #include "lyrics/EditorText.h"
 #include "lyrics/HyphenDialog.h"
+#include "lyrics/LinkCheck.h"
+#include "lyrics/Lrc.h"
 #include "lyrics/MtcEditing.h"
 #include "lyrics/TextEditing.h"
 #include "lyrics/TextImport.h"
@@ -108,6 +110,15 @@ class TSession {
     bool HideNote(std::int32_t positionMs);
     bool UndoHideNote();
     void Link();
+    // Compares syllables and melody notes line by line before a Link.
+    TLinkCheck CheckLink() const;
+    // The view range of the lyric line the check found (Apply false: none).
+    THighlight HighlightLine(const TLinkCheck& check) const;
+    // The lyrics as LRC text, standard or enhanced.
+    std::string LrcText(bool enhanced) const;
+    // Times the lyrics from LRC text (one undoable step); nothing changes
+    // when lines or syllables do not match (Message says where).
+    TLrcImportResult ImportLrc(const std::string& lrcText);
     void Quantize();
     void UndoQuantize();
     // False, changing nothing, when the move is refused (a message said why).
@@ -119,6 +130,9 @@ class TSession {
     // --- Song edits (outside the undo history) ------------------------------
     bool ApplyTempo(TTempoDialogState& state);
     void Transpose(int interval, bool intelligent, int mode);
+    // A setting the lyric events depend on changed (prompter, copyright
+    // line): the lyric events and the prompter stream are built again.
+    void RebuildLyrics();
     // Config.PlaybackSpeed changed: rescale the tempos and the times.
     void ApplyPlaybackSpeed();
 

@@ -36,6 +36,7 @@ struct TConfiguration {
     bool PrevCommandMode = true;
     bool RememberLayout = false;
     std::string SoundFont; // the built-in synthesizer's; empty: the best installed
+    bool SoftKaraoke = false;  // also write the lyrics as a soft-karaoke "Words" text track
     std::uint8_t SufflorCmdController = 98;
     bool SufflorEnabled = false;
     std::uint8_t SufflorFont = 1;

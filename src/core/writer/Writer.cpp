@@ -1,12 +1,15 @@
 #include "writer/Writer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 
 #include "model/Errors.h"
 #include "text/MessagesWriter.h"
 #include "writer/SafeSave.h"
+#include "writer/SoftKaraoke.h"
 #include "writer/Vlq.h"
 
 namespace lv {
@@ -239,10 +242,19 @@ AByte BuildFormat0Image(const TSong& song, const std::string& targetPath) {
     const auto outEnd = std::prev(out.end());
 
     bool copyrightKept = false;
+    // With soft-karaoke saving the text form is made anew and merged last.
+    const bool softKaraoke = song.Config.SoftKaraoke;
+    TTrack words;
+    if (softKaraoke)
+        for (TMidiEvent& e : BuildSoftKaraokeTrack(song))
+            words.Append(std::move(e), true);
+    const TSoftKaraokeFilter replaced(words.Events.List());
     const std::size_t trackTotal = song.Tracks.size();
-    for (std::size_t t = 0; t < trackTotal; ++t) {
-        const TTrack& track = song.Tracks[t];
-        if (t > 0 && track.EventCount < 3) continue;
+    for (std::size_t t = 0; t <= trackTotal; ++t) {
+        if (t == trackTotal && !softKaraoke) break;
+        const TTrack& track = t < trackTotal ? song.Tracks[t] : words;
+        if (softKaraoke && t < trackTotal && IsSoftKaraokeWordsTrack(track)) continue;
+        if (t > 0 && t < trackTotal && track.EventCount < 3) continue;
         auto src = track.Events.begin();
         while (src != track.Events.end()) {
             const TMidiEvent& e = *src;
@@ -260,6 +272,7 @@ AByte BuildFormat0Image(const TSong& song, const std::string& targetPath) {
         for (; src != track.Events.end(); ++src) {
             const TMidiEvent& e = *src;
             if (IsMeta(e, 47)) continue; // the output has its own end of track
+            if (softKaraoke && t < trackTotal && replaced.Replaced(e)) continue;
             // Equal ticks go after what is already there, so lower tracks come first;
             // the end of track stays behind everything at the song's last tick.
             while (ins != out.end() && ins->Tick <= e.Tick &&
@@ -279,11 +292,27 @@ AByte BuildFormat0Image(const TSong& song, const std::string& targetPath) {
 namespace {
 
 AByte BuildFormat1AsIs(const TSong& song) {
+    const bool softKaraoke = song.Config.SoftKaraoke;
+    TEventList words;
+    if (softKaraoke) words = BuildSoftKaraokeTrack(song);
+    const TSoftKaraokeFilter replaced(words);
+    std::deque<TEventList> filtered; // tracks without the text events the words track replaces
     std::vector<TChunk> chunks;
     for (const TTrack& track : song.Tracks) {
         if (IsSkippedEmptyTrack(track)) continue;
-        chunks.push_back(TChunk{&track.Events.List(), TLongRule::NonEmpty});
+        if (softKaraoke && IsSoftKaraokeWordsTrack(track)) continue;
+        const TEventList& list = track.Events.List();
+        if (softKaraoke && std::any_of(list.begin(), list.end(),
+                                       [&](const TMidiEvent& e) { return replaced.Replaced(e); })) {
+            TEventList& copy = filtered.emplace_back();
+            for (const TMidiEvent& e : list)
+                if (!replaced.Replaced(e)) copy.push_back(CopyEvent(e));
+            chunks.push_back(TChunk{&copy, TLongRule::NonEmpty});
+            continue;
+        }
+        chunks.push_back(TChunk{&list, TLongRule::NonEmpty});
     }
+    if (softKaraoke) chunks.push_back(TChunk{&words, TLongRule::NonEmpty});
     return BuildImage(song, 1, chunks);
 }
 
@@ -323,12 +352,18 @@ AByte BuildFormat1Split(const TSong& song) {
         ++lists[list].Count;
     };
 
+    const bool softKaraoke = song.Config.SoftKaraoke;
+    TEventList words;
+    if (softKaraoke) words = BuildSoftKaraokeTrack(song);
+    const TSoftKaraokeFilter replaced(words);
     for (std::size_t t = 0; t < song.TrackCount && t < song.Tracks.size(); ++t) {
         const TTrack& track = song.Tracks[t];
         if (track.Events.empty()) continue;
+        if (softKaraoke && IsSoftKaraokeWordsTrack(track)) continue;
         const int source = static_cast<int>(t);
         for (auto it = std::next(track.Events.begin()); it != track.Events.end(); ++it) {
             const TMidiEvent& e = *it;
+            if (softKaraoke && replaced.Replaced(e)) continue;
             if (e.Kind == TEventKind::Short) {
                 const int list = (e.Status & midi::kChannelMask) + 1;
                 if ((e.Status & midi::kCommandMask) == midi::kProgramChange &&
@@ -398,6 +433,7 @@ AByte BuildFormat1Split(const TSong& song) {
     for (int i = 0; i <= 18; ++i)
         if (i == 0 || lists[i].Count >= 3)
             chunks.push_back(TChunk{&lists[i].Events, TLongRule::SplitChannels});
+    if (softKaraoke) chunks.push_back(TChunk{&words, TLongRule::SplitChannels});
     return BuildImage(song, 1, chunks);
 }
 

@@ -1,0 +1,149 @@
+// The syllable/note check before linking: crafted songs with one syllable
+// too many and one note too many, timed and untimed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "FakeDialogs.h"
+#include "SmfBuilder.h"
+#include "lyrics/LinkCheck.h"
+#include "session/Session.h"
+
+namespace {
+
+struct TLyricAt {
+    int Tick;
+    std::string Text;
+};
+
+// Eight quarter notes on channel 1 from tick 480 (an extra note where asked),
+// lyrics on a track of their own at the given ticks.
+lv::AByte Song(const std::vector<TLyricAt>& lyrics, int extraNoteTick = -1, int introNote = -1) {
+    std::vector<int> notes;
+    if (introNote >= 0) notes.push_back(introNote);
+    for (int i = 0; i < 8; ++i)
+        notes.push_back(480 + 480 * i);
+    if (extraNoteTick >= 0) notes.push_back(extraNoteTick);
+    std::sort(notes.begin(), notes.end());
+    lvtest::TSmfBuilder smf(1, 480);
+    auto& m = smf.AddTrack();
+    m.Tempo(0, 500000).TimeSig(0, 4, 2);
+    int at = 0;
+    for (int n : notes) {
+        m.NoteOn(n - at, 0, 60, 100).NoteOff(100, 0, 60);
+        at = n + 100;
+    }
+    m.EndOfTrack(960);
+    auto& l = smf.AddTrack();
+    at = 0;
+    for (const auto& [tick, text] : lyrics) {
+        l.Lyric(tick - at, text);
+        at = tick;
+    }
+    l.EndOfTrack();
+    return smf.Build();
+}
+
+// Title and performer, then three lines on the eight notes: 3 + 3 + 2.
+std::vector<TLyricAt> Lines() {
+    return {{108, "Title"}, {112, "\r"},     {116, "Band"}, {120, "\r"},     {480, "One "},
+            {960, "two "},  {1440, "three"}, {1444, "\r"},  {1920, "Four "}, {2400, "five "},
+            {2880, "six"},  {2884, "\r"},    {3360, "Se"},  {3840, "ven"}};
+}
+
+lv::TLinkCheck Check(const lv::AByte& image, const std::string& language = "Englisch") {
+    lv::TSession session;
+    session.SetLanguage(language);
+    session.OpenImage(image, "check.mid");
+    return session.CheckLink();
+}
+
+TEST(LinkCheck, MatchingSongPasses) {
+    const lv::TLinkCheck c = Check(Song(Lines()));
+    EXPECT_TRUE(c.Ok());
+    EXPECT_EQ(c.Syllables, 8);
+    EXPECT_EQ(c.Notes, 8);
+    EXPECT_EQ(c.Report, "Syllables and melody notes match: 8 syllables, 8 notes.");
+}
+
+TEST(LinkCheck, TimedLyricsPartAtTheLineThatDiffers) {
+    auto extraSyllable = Lines();
+    extraSyllable.insert(extraSyllable.begin() + 10, {2600, "and "}); // in line 2
+    struct Case {
+        const char* Name;
+        lv::AByte Image;
+        int Line, Syllables, Notes;
+        const char* Report;
+    } cases[] = {
+        {"a syllable too many", Song(extraSyllable), 2, 4, 3,
+         "Line 2 (\"Four five and six\"): 4 syllables but 3 melody notes up to the next line."},
+        {"a note too many", Song(Lines(), 2100), 2, 3, 4,
+         "Line 2 (\"Four five six\"): 3 syllables but 4 melody notes up to the next line."},
+        {"a note too many in the last line", Song(Lines(), 4000), 3, 2, 3,
+         "Line 3 (\"Seven\"): 2 syllables but 3 melody notes up to the next line."},
+    };
+    for (const Case& c : cases) {
+        const lv::TLinkCheck r = Check(c.Image);
+        EXPECT_EQ(r.Status, lv::TLinkCheckStatus::LineParts) << c.Name;
+        EXPECT_FALSE(r.Ok()) << c.Name;
+        EXPECT_EQ(r.Line, c.Line) << c.Name;
+        EXPECT_EQ(r.LineSyllables, c.Syllables) << c.Name;
+        EXPECT_EQ(r.LineNotes, c.Notes) << c.Name;
+        EXPECT_EQ(r.Report, c.Report) << c.Name;
+    }
+    EXPECT_EQ(Check(Song(extraSyllable), "Deutsch").Report,
+              "Zeile 2 (\"Four five and six\"): 4 Silben, aber 3 Melodienoten bis zur nächsten "
+              "Zeile.");
+}
+
+TEST(LinkCheck, NotesBeforeTheFirstSyllableAreReported) {
+    const lv::TLinkCheck c = Check(Song(Lines(), -1, 100));
+    EXPECT_EQ(c.Status, lv::TLinkCheckStatus::Match);
+    EXPECT_EQ(c.NotesBefore, 1);
+    EXPECT_FALSE(c.Ok()) << "linking would give the intro note the first syllable";
+    EXPECT_NE(c.Report.find("1 melody notes come before the first syllable"), std::string::npos);
+}
+
+// Lyrics typed in without times are dealt the notes in order, as linking does.
+TEST(LinkCheck, UntimedLyricsWalkTheNotesInOrder) {
+    auto untimed = [](std::vector<TLyricAt> lyrics) {
+        lv::TSession session;
+        session.OpenImage(Song(lyrics), "check.mid");
+        lv::TSong& song = session.Song();
+        for (std::int32_t i = 4; i < song.SyllableCount; ++i)
+            song.Syllables[i].Tick = -1;
+        return lv::CheckSyllablesAgainstNotes(song);
+    };
+    auto extra = Lines();
+    extra.push_back({3900, "more"});
+    lv::TLinkCheck c = untimed(extra);
+    EXPECT_EQ(c.Status, lv::TLinkCheckStatus::TooFewNotes);
+    EXPECT_EQ(c.Line, 3);
+    EXPECT_EQ(c.Report, "The melody ends in line 3 (\"Sevenmore\"): 1 syllables without a note.");
+
+    auto fewer = Lines();
+    fewer.pop_back();
+    c = untimed(fewer);
+    EXPECT_EQ(c.Status, lv::TLinkCheckStatus::NotesLeft);
+    EXPECT_EQ(c.Line, 3);
+    EXPECT_EQ(c.Report, "1 melody notes are left unused after the last syllable.");
+
+    EXPECT_TRUE(untimed(Lines()).Ok());
+}
+
+// The session shows the line the check found: its text in the view.
+TEST(LinkCheck, SessionHighlightsTheLine) {
+    auto extraSyllable = Lines();
+    extraSyllable.insert(extraSyllable.begin() + 10, {2600, "and "});
+    lv::TSession session;
+    session.OpenImage(Song(extraSyllable), "check.mid");
+    const lv::TLinkCheck c = session.CheckLink();
+    const lv::THighlight h = session.HighlightLine(c);
+    ASSERT_TRUE(h.Apply);
+    EXPECT_EQ(session.ViewText().substr(h.SelStart, h.SelEnd - h.SelStart), "Four five and six");
+    EXPECT_FALSE(session.HighlightLine(lv::TLinkCheck{}).Apply);
+}
+
+} // namespace
