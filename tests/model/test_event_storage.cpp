@@ -45,9 +45,10 @@ TEST(Payload, HoldsEveryLengthAcrossTheInlineLimit) {
         p += 'X';
         EXPECT_EQ(p, s + "X");
         p.resize(n + 20, '-');
-        EXPECT_EQ(p, s + "X" + std::string(19, '-'));
+        const std::string grown = s + "X" + std::string(19, '-');
+        EXPECT_EQ(p, grown);
         p.resize(3);
-        EXPECT_EQ(p, (s + "X-").substr(0, 3));
+        EXPECT_EQ(p, grown.substr(0, 3));
         p.clear();
         EXPECT_TRUE(p.empty());
     }
