@@ -208,9 +208,10 @@ int main(int argc, char** argv) {
     const double c = Median(copyTimes), b = Median(batchTimes);
     std::printf("safe copy (read, write, fsync, rename): median %8.3f s  (%.2f ms per song)\n", c,
                 c * 1000 / files);
-    std::printf("batch update:                          median %8.3f s  (%.2f ms per song, %d "
-                "songs not written)\n",
-                b, b * 1000 / files, errors);
+    std::printf("batch update:                          median %8.3f s  (%.2f ms per song)\n", b,
+                b * 1000 / files);
+    if (errors > 0) std::printf("songs not written: %d (the batch's own errors)\n", errors);
+    if (errors < 0) std::printf("the batch program reported errors (songs it could not write)\n");
     std::printf("ratio batch / safe copy: %.2f (%d rounds)\n", b / c, kRounds);
     fs::remove_all(root);
     return 0;

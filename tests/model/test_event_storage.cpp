@@ -4,6 +4,7 @@
 
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,11 @@ TEST(Payload, EditsLikeAString) {
     EXPECT_EQ(p.find('z'), TPayload::npos);
     p.erase(2); // to the end: now short enough to be inline, still right
     EXPECT_EQ(p, "li");
+    TPayload emptied(std::string(30, 'x'));
+    emptied = std::string_view(); // a view without an address
+    EXPECT_TRUE(emptied.empty());
+    emptied = std::string_view();
+    EXPECT_TRUE(emptied.empty());
     p = p; // self-assignment keeps the bytes
     EXPECT_EQ(p, "li");
     TPayload big(Bytes(40));

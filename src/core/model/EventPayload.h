@@ -166,7 +166,9 @@ class TPayload {
     }
     void Assign(const char* s, std::size_t n) {
         if (n <= kInline) {
-            if (OnHeap()) {
+            if (n == 0) {
+                Free(); // an empty view may have no address at all
+            } else if (OnHeap()) {
                 // The source may lie inside our own block.
                 unsigned char tmp[kInline];
                 std::memcpy(tmp, s, n);
