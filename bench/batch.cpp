@@ -1,18 +1,29 @@
-// Batch Update over a generated folder of songs, compared in the same run
-// with copying the same folder (cp -r). Prints both times and their ratio.
-//   bench_batch [songs] [notes per song]
+// Batch Update over a folder of songs, compared in the same run with a safe
+// copy of the same folder: every file read, written to a temporary file beside
+// its copy, flushed to disk (fsync) and renamed over the copy, which is what
+// the batch does with each song besides opening and building it.
+//   bench_batch [songs] [notes per song] [corpus copies] [CLI]
+// With CLI (a lyrivox-cli program) the batch runs as `CLI batch update FOLDER`
+// instead of in this process, so that two builds can be compared.
+// The folder holds the generated karaoke songs (default 400 with 1 500 notes,
+// about 37 KB each) and the real songs of the corpus ($LV_CORPUS or
+// ../shared/corpus) copied that many times (default 10). Rounds alternate
+// (5 by default); the medians and their ratio are printed.
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "batch/BatchRunner.h"
-#include "writer/SafeSave.h"
 #include "writer/Vlq.h"
 
 namespace fs = std::filesystem;
@@ -81,16 +92,48 @@ double Seconds(std::chrono::steady_clock::time_point a) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
 }
 
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Reads a file whole, writes it to a temporary file beside the target, flushes
+// it and renames it over the target.
+bool SafeCopy(const fs::path& from, const fs::path& to) {
+    const int in = ::open(from.c_str(), O_RDONLY);
+    if (in < 0) return false;
+    Bytes data(static_cast<std::size_t>(fs::file_size(from)));
+    std::size_t got = 0;
+    while (got < data.size()) {
+        const ssize_t r = ::read(in, data.data() + got, data.size() - got);
+        if (r <= 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    ::close(in);
+    if (got != data.size()) return false;
+    const fs::path temp = to.string() + ".tmp";
+    const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0) return false;
+    const bool ok = ::write(out, data.data(), data.size()) == static_cast<ssize_t>(data.size()) &&
+                    ::fsync(out) == 0;
+    ::close(out);
+    return ok && std::rename(temp.c_str(), to.c_str()) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const int songs = argc > 1 ? std::atoi(argv[1]) : 400;
-    const int notes = argc > 2 ? std::atoi(argv[2]) : 600;
+    const int notes = argc > 2 ? std::atoi(argv[2]) : 1500;
+    const int copies = argc > 3 ? std::atoi(argv[3]) : 10;
+    const std::string cli = argc > 4 ? argv[4] : "";
+    constexpr int kRounds = 5;
     const fs::path root =
         fs::temp_directory_path() / ("lv-bench-batch-" + std::to_string(::getpid()));
     const fs::path folder = root / "songs";
     fs::create_directories(folder);
     std::uintmax_t total = 0;
+    int files = 0;
     for (int i = 0; i < songs; ++i) {
         const fs::path sub = folder / ("set" + std::to_string(i % 8));
         fs::create_directories(sub);
@@ -98,50 +141,79 @@ int main(int argc, char** argv) {
         std::ofstream(sub / ("song" + std::to_string(i) + ".mid"), std::ios::binary)
             .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
         total += b.size();
+        ++files;
     }
-    std::printf("folder: %d songs, %.1f KiB each, %.1f MiB in all\n", songs, total / 1024.0 / songs,
-                total / 1048576.0);
-
-    // Each round: cp -r of the folder, the batch update as it runs for the user
-    // (every file flushed to disk before it replaces the old one), and the
-    // batch update with the flush left out, which shows what the flush costs.
-    double bestCp = 1e9, bestBatch = 1e9, bestNoSync = 1e9;
-    for (int round = 0; round < 3; ++round) {
-        fs::remove_all(root / "copy");
-        const std::string cmd =
-            "cp -r '" + folder.string() + "' '" + (root / "copy").string() + "'";
-        auto t = std::chrono::steady_clock::now();
-        if (std::system(cmd.c_str()) != 0) {
-            std::fprintf(stderr, "cp failed\n");
-            return 1;
+    const char* env = std::getenv("LV_CORPUS");
+    const fs::path corpus = env ? fs::path(env) : fs::path("../shared/corpus");
+    std::vector<fs::path> real;
+    std::error_code ec;
+    if (fs::is_directory(corpus, ec))
+        for (const auto& e : fs::recursive_directory_iterator(corpus, ec)) {
+            std::string ext = e.path().extension().string();
+            for (auto& c : ext)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (e.is_regular_file() && (ext == ".mid" || ext == ".kar")) real.push_back(e.path());
         }
-        bestCp = std::min(bestCp, Seconds(t));
+    for (int k = 0; k < copies; ++k) {
+        const fs::path sub = folder / ("real" + std::to_string(k));
+        fs::create_directories(sub);
+        int n = 0;
+        for (const auto& p : real) {
+            fs::copy_file(p, sub / (std::to_string(n++) + "_" + p.filename().string()));
+            total += fs::file_size(p);
+            ++files;
+        }
+    }
+    std::printf("folder: %d songs (%d generated, %zu real x %d), %.1f KiB each, %.1f MiB in all\n",
+                files, songs, real.size(), copies, total / 1024.0 / files, total / 1048576.0);
 
-        for (const bool sync : {true, false}) {
-            lv::TSaveHooks hooks;
-            if (!sync) hooks.Sync = [](int) { return 0; };
-            lv::TSaveHooks old = lv::SetSaveHooks(hooks);
-            lv::TSong song;
-            lv::TSongContext ctx;
-            lv::TBatchRunner runner(song, ctx);
-            t = std::chrono::steady_clock::now();
-            const lv::TBatchResult r =
-                runner.Run(lv::TBatchMode::Update, folder.string(), {}, false);
-            (sync ? bestBatch : bestNoSync) = std::min(sync ? bestBatch : bestNoSync, Seconds(t));
-            lv::SetSaveHooks(old);
-            if (r.Errors != 0 || r.Found != songs) {
-                std::fprintf(stderr, "batch: %d of %d failed\n", r.Errors, r.Found);
+    // The copy's folders exist once; each round writes every file over its copy.
+    std::vector<std::pair<fs::path, fs::path>> pairs;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        if (!e.is_regular_file()) continue;
+        const fs::path to = root / "copy" / fs::relative(e.path(), folder);
+        fs::create_directories(to.parent_path());
+        pairs.emplace_back(e.path(), to);
+    }
+
+    std::vector<double> copyTimes, batchTimes;
+    int errors = 0;
+    lv::TSong song;
+    lv::TSongContext ctx;
+    lv::TBatchRunner runner(song, ctx);
+    for (int round = 0; round < kRounds; ++round) {
+        auto t = std::chrono::steady_clock::now();
+        for (const auto& [from, to] : pairs)
+            if (!SafeCopy(from, to)) {
+                std::fprintf(stderr, "safe copy of %s failed\n", from.c_str());
                 return 1;
             }
+        copyTimes.push_back(Seconds(t));
+
+        t = std::chrono::steady_clock::now();
+        if (!cli.empty()) {
+            const std::string cmd =
+                "'" + cli + "' batch update '" + folder.string() + "' >/dev/null 2>&1";
+            errors = std::system(cmd.c_str()) == 0 ? 0 : -1;
+            batchTimes.push_back(Seconds(t));
+            continue;
+        }
+        const lv::TBatchResult r = runner.Run(lv::TBatchMode::Update, folder.string(), {}, false);
+        batchTimes.push_back(Seconds(t));
+        errors = r.Errors;
+        if (r.Found != files) {
+            std::fprintf(stderr, "batch found %d of %d songs\n", r.Found, files);
+            return 1;
         }
     }
-    std::printf("cp -r:                      %8.3f s\n", bestCp);
-    std::printf("batch update:               %8.3f s  (%.2f ms per song)\n", bestBatch,
-                bestBatch * 1000 / songs);
-    std::printf("batch update without fsync: %8.3f s  (%.2f ms per song)\n", bestNoSync,
-                bestNoSync * 1000 / songs);
-    std::printf("ratio batch / cp: %.1f (without fsync: %.1f)\n", bestBatch / bestCp,
-                bestNoSync / bestCp);
+    const double c = Median(copyTimes), b = Median(batchTimes);
+    std::printf("safe copy (read, write, fsync, rename): median %8.3f s  (%.2f ms per song)\n", c,
+                c * 1000 / files);
+    std::printf("batch update:                          median %8.3f s  (%.2f ms per song)\n", b,
+                b * 1000 / files);
+    if (errors > 0) std::printf("songs not written: %d (the batch's own errors)\n", errors);
+    if (errors < 0) std::printf("the batch program reported errors (songs it could not write)\n");
+    std::printf("ratio batch / safe copy: %.2f (%d rounds)\n", b / c, kRounds);
     fs::remove_all(root);
     return 0;
 }

@@ -8,7 +8,15 @@
 //
 // --busy starts that many spinning threads of its own for the run, to see the
 // figures with the other core loaded.
+//
+// The reference line comes first, in the same run: a bare thread that sleeps
+// to an absolute deadline every 0.5 ms (clock_nanosleep on the monotonic clock,
+// SCHED_FIFO when permitted, the same timer slack as the player) for
+// --reference-seconds (default: as long as the song). The ratio of the two
+// 99th percentiles says how much lateness the player adds to what the machine
+// itself gives.
 #include <pthread.h>
+#include <sys/prctl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -34,6 +42,58 @@ double ThreadCpuSeconds(pthread_t thread) {
     timespec ts{};
     clock_gettime(id, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+struct TLateness {
+    std::vector<double> Us; // sorted
+    double At(double q) const {
+        return Us.empty() ? 0
+                          : Us[static_cast<std::size_t>(q * static_cast<double>(Us.size() - 1))];
+    }
+    void Print(const char* what) const {
+        std::printf(
+            "%s lateness us: min %.1f  median %.1f  p90 %.1f  p99 %.1f  p99.9 %.1f  max %.1f\n",
+            what, Us.front(), At(0.5), At(0.9), At(0.99), At(0.999), Us.back());
+        const auto overMs =
+            std::count_if(Us.begin(), Us.end(), [](double us) { return us > 1000.0; });
+        std::printf("%s more than 1 ms late: %.2f %%\n", what,
+                    100.0 * static_cast<double>(overMs) / static_cast<double>(Us.size()));
+    }
+};
+
+// The bare sleeper: wakes every 0.5 ms at an absolute deadline and records how
+// late it woke. Also returns its CPU time.
+TLateness BareSleeper(int seconds, double& cpuSeconds, bool& fifo) {
+    TLateness r;
+    std::thread t([&] {
+        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+        sched_param param{};
+        param.sched_priority = 20;
+        fifo = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+        const long long periodNs = 500000;
+        const long long n = static_cast<long long>(seconds) * 2000;
+        r.Us.reserve(static_cast<std::size_t>(n));
+        const double cpuBefore = ThreadCpuSeconds(pthread_self());
+        timespec next{};
+        clock_gettime(CLOCK_MONOTONIC, &next);
+        for (long long i = 0; i < n; ++i) {
+            next.tv_nsec += periodNs;
+            if (next.tv_nsec >= 1000000000L) {
+                next.tv_nsec -= 1000000000L;
+                ++next.tv_sec;
+            }
+            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr) != 0) {
+            }
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            r.Us.push_back(static_cast<double>(now.tv_sec - next.tv_sec) * 1e6 +
+                           static_cast<double>(now.tv_nsec - next.tv_nsec) / 1e3);
+        }
+        cpuSeconds = ThreadCpuSeconds(pthread_self()) - cpuBefore;
+    });
+    t.join();
+    std::sort(r.Us.begin(), r.Us.end());
+    return r;
 }
 
 // Events at evenly spread microsecond offsets, rounded to whole ms as the time
@@ -72,7 +132,7 @@ void BuildSong(TSong& song, int seconds, int rate, std::vector<std::int32_t>& ti
 } // namespace
 
 int main(int argc, char** argv) {
-    int seconds = 20, rate = 2000, busy = 0;
+    int seconds = 20, rate = 2000, busy = 0, refSeconds = -1;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--seconds"))
             seconds = std::atoi(argv[i + 1]);
@@ -80,11 +140,14 @@ int main(int argc, char** argv) {
             rate = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--busy"))
             busy = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--reference-seconds"))
+            refSeconds = std::atoi(argv[i + 1]);
     }
     if (seconds <= 0 || rate <= 0 || busy < 0) {
         std::fprintf(
             stderr,
-            "usage: bench_player_timing [--seconds N] [--rate EVENTS_PER_S] [--busy THREADS]\n");
+            "usage: bench_player_timing [--seconds N] [--rate EVENTS_PER_S] [--busy THREADS]\n"
+            "                           [--reference-seconds N]\n");
         return 2;
     }
 
@@ -102,6 +165,12 @@ int main(int argc, char** argv) {
             while (!stopBusy.load(std::memory_order_relaxed))
                 x = x + 1;
         });
+
+    if (refSeconds < 0) refSeconds = seconds;
+    double refCpu = 0;
+    bool refFifo = false;
+    TLateness reference;
+    if (refSeconds > 0) reference = BareSleeper(refSeconds, refCpu, refFifo);
 
     double cpu = 0;
     Clock::time_point start;
@@ -133,25 +202,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "only %zu of %zu events were sent\n", sent.size(), times.size());
         return 1;
     }
-    std::vector<double> late;
-    late.reserve(times.size());
+    TLateness late;
+    late.Us.reserve(times.size());
     for (std::size_t i = 0; i < times.size(); ++i) {
         const auto due = start + std::chrono::milliseconds(times[i]);
-        late.push_back(std::chrono::duration<double, std::micro>(sent[i].Time - due).count());
+        late.Us.push_back(std::chrono::duration<double, std::micro>(sent[i].Time - due).count());
     }
-    std::sort(late.begin(), late.end());
-    const auto at = [&](double q) {
-        return late[static_cast<std::size_t>(q * static_cast<double>(late.size() - 1))];
-    };
+    std::sort(late.Us.begin(), late.Us.end());
     std::printf("events %zu over %d s (%d/s), busy threads %d\n", times.size(), seconds, rate,
                 busy);
-    std::printf("lateness us: min %.1f  median %.1f  p90 %.1f  p99 %.1f  p99.9 %.1f  max %.1f\n",
-                late.front(), at(0.5), at(0.9), at(0.99), at(0.999), late.back());
-    const auto overMs =
-        std::count_if(late.begin(), late.end(), [](double us) { return us > 1000.0; });
-    std::printf("sent more than 1 ms late: %.2f %%\n",
-                100.0 * static_cast<double>(overMs) / static_cast<double>(late.size()));
-    std::printf("player thread CPU: %.2f ms per second of song (%.3f s in all)\n",
-                cpu * 1000.0 / seconds, cpu);
+    late.Print("player");
+    if (!reference.Us.empty()) {
+        std::printf("bare sleeper (%s, every 0.5 ms, %d s):\n",
+                    refFifo ? "SCHED_FIFO" : "SCHED_OTHER", refSeconds);
+        reference.Print("sleeper");
+        std::printf("sleeper CPU: %.2f ms per second\n", refCpu * 1000.0 / refSeconds);
+        std::printf("ratio of p99, player / sleeper: %.2f\n", late.At(0.99) / reference.At(0.99));
+    }
+    std::printf(
+        "player thread CPU: %.2f ms per second of song (%.2f %% of a core, %.3f s in all)\n",
+        cpu * 1000.0 / seconds, cpu * 100.0 / seconds, cpu);
     return 0;
 }

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -95,10 +94,13 @@ std::string TrackName(const TTrack& t) {
 
 // The channels (1 .. 16) a track's channel events use.
 std::vector<int> TrackChannels(const TTrack& t) {
-    std::set<int> channels;
+    std::uint32_t seen = 0; // bit c: channel c (0..15) is used
     for (const auto& e : t.Events)
-        if (e.IsChannel()) channels.insert(e.Channel() + 1);
-    return {channels.begin(), channels.end()};
+        if (e.IsChannel()) seen |= 1u << e.Channel();
+    std::vector<int> channels;
+    for (int c = 0; c < 16; ++c)
+        if (seen & (1u << c)) channels.push_back(c + 1);
+    return channels;
 }
 
 std::string Hex(const std::string& bytes) {

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/Errors.h"
@@ -22,8 +23,8 @@ constexpr std::size_t kMaxEntries = 65536;
 const char* const kCopyrightWords[] = {"all rights reserved", "copyright", "sonarvell", "zinda-lu",
                                        "zindalu"};
 
-bool StartsWith(const std::string& s, const char* prefix) {
-    return s.rfind(prefix, 0) == 0;
+bool StartsWith(std::string_view s, const char* prefix) {
+    return s.starts_with(prefix);
 }
 
 std::string Lower(std::string s) {

@@ -1,14 +1,16 @@
 #include "model/MidiEvent.h"
 
+#include <algorithm>
+
 namespace lv {
 
-TMidiEvent MakeMetaEvent(int metaType, std::string data, std::int32_t tick) {
+TMidiEvent MakeMetaEvent(int metaType, std::string_view data, std::int32_t tick) {
     TMidiEvent e;
     e.Status = midi::kMeta;
     e.Kind = TEventKind::Long;
     e.MetaType = static_cast<std::int16_t>(metaType);
     e.Length = static_cast<std::int32_t>(data.size());
-    e.Data = std::move(data);
+    e.Data = data;
     e.Tick = tick;
     return e;
 }
@@ -41,21 +43,91 @@ TMidiEvent CopyEvent(const TMidiEvent& e) {
 }
 
 TMidiEvent MakePortHead() {
-    return MakeMetaEvent(midi::kMetaPort, std::string(1, '\0'), 0);
+    return MakeMetaEvent(midi::kMetaPort, std::string_view("\0", 1), 0);
 }
 
 TMidiEvent MakeEndOfTrack(std::int32_t tick) {
-    return MakeMetaEvent(midi::kMetaEndOfTrack, std::string(), tick);
+    return MakeMetaEvent(midi::kMetaEndOfTrack, std::string_view(), tick);
 }
 
-// A moved list keeps its nodes, so the cursor stays valid unless it stood at
-// the other list's end.
+namespace {
+// Nodes per block: the first blocks are small for the many short lists, later
+// ones larger, up to a size that wastes little at the end of a long list.
+constexpr std::size_t kFirstBlock = 32;
+constexpr std::size_t kLargestBlock = 2048;
+constexpr std::size_t kBlockHeader = 16; // keeps the nodes 16-byte aligned
+} // namespace
+
+void* TNodePool::Allocate(std::size_t bytes) {
+    if (NodeSize_ == 0) NodeSize_ = (std::max(bytes, sizeof(TFree)) + 7) & ~std::size_t{7};
+    if (bytes > NodeSize_) return ::operator new(bytes);
+    if (Free_) {
+        TFree* f = Free_;
+        Free_ = f->Next;
+        return f;
+    }
+    if (Cur_ == End_) {
+        const std::size_t count = NextCount_;
+        NextCount_ = std::min(std::max(NextCount_ * 2, kFirstBlock), kLargestBlock);
+        const std::size_t size = kBlockHeader + count * NodeSize_;
+        char* raw = static_cast<char*>(::operator new(size));
+        auto* block = reinterpret_cast<TBlock*>(raw);
+        block->Next = Blocks_;
+        Blocks_ = block;
+        Held_ += size;
+        Cur_ = raw + kBlockHeader;
+        End_ = Cur_ + count * NodeSize_;
+    }
+    void* p = Cur_;
+    Cur_ += NodeSize_;
+    return p;
+}
+
+void TNodePool::Deallocate(void* p, std::size_t bytes) noexcept {
+    if (bytes > NodeSize_) {
+        ::operator delete(p);
+        return;
+    }
+    auto* f = static_cast<TFree*>(p);
+    f->Next = Free_;
+    Free_ = f;
+}
+
+void TNodePool::Reserve(std::size_t nodes) {
+    const std::size_t left = NodeSize_ ? static_cast<std::size_t>(End_ - Cur_) / NodeSize_ : 0;
+    if (nodes > left) NextCount_ = std::max(NextCount_, nodes - left);
+}
+
+void TNodePool::Release() noexcept {
+    while (Blocks_) {
+        TBlock* next = Blocks_->Next;
+        ::operator delete(Blocks_);
+        Blocks_ = next;
+    }
+    Free_ = nullptr;
+    Cur_ = End_ = nullptr;
+    NextCount_ = kFirstBlock;
+    Held_ = 0;
+}
+
+TTrack::TTrack() : Pool_(std::make_unique<TNodePool>()) {
+    Events.L = TEventList(TNodeAllocator<TMidiEvent>(Pool_.get()));
+    PlayCursor = Events.L.end();
+}
+
+TTrack::~TTrack() = default;
+
+// A moved list keeps its nodes and the pool they live in, so the cursor stays
+// valid unless it stood at the other list's end. The moved-from track is left
+// empty, with its nodes on the heap until its next Reset.
 TTrack::TTrack(TTrack&& other) noexcept
-    : EventCount(other.EventCount), PlayCursor(other.PlayCursor) {
+    : Pool_(std::move(other.Pool_)), EventCount(other.EventCount), PlayCursor(other.PlayCursor) {
     const bool atEnd = other.PlayCursor == other.Events.L.end();
     Events.L = std::move(other.Events.L);
     if (atEnd) PlayCursor = Events.L.end();
-    other.Reset();
+    other.Events.L = TEventList();
+    other.EventCount = 0;
+    other.PlayCursor = other.Events.L.end();
 }
 
 TTrack& TTrack::operator=(TTrack&& other) noexcept {
@@ -63,16 +135,30 @@ TTrack& TTrack::operator=(TTrack&& other) noexcept {
     const bool atEnd = other.PlayCursor == other.Events.L.end();
     EventCount = other.EventCount;
     PlayCursor = other.PlayCursor;
+    Events.L.clear();
     Events.L = std::move(other.Events.L);
+    Pool_ = std::move(other.Pool_);
     if (atEnd) PlayCursor = Events.L.end();
-    other.Reset();
+    other.Events.L = TEventList();
+    other.EventCount = 0;
+    other.PlayCursor = other.Events.L.end();
     return *this;
 }
 
 void TTrack::Reset() {
     Events.L.clear();
+    if (Pool_) {
+        Pool_->Release();
+    } else {
+        Pool_ = std::make_unique<TNodePool>();
+        Events.L = TEventList(TNodeAllocator<TMidiEvent>(Pool_.get()));
+    }
     EventCount = 0;
     PlayCursor = Events.L.end();
+}
+
+void TTrack::Reserve(std::size_t events) {
+    if (Pool_) Pool_->Reserve(events);
 }
 
 void TTrack::Finish(std::int32_t endTick) {
@@ -83,7 +169,7 @@ void TTrack::Finish(std::int32_t endTick) {
 void TTrack::SortByTick(std::size_t keep) {
     if (Events.L.size() <= keep) return;
     const auto first = std::next(Events.L.begin(), static_cast<std::ptrdiff_t>(keep));
-    TEventList tail;
+    TEventList tail(Events.L.get_allocator());
     tail.splice(tail.begin(), Events.L, first, Events.L.end());
     tail.sort([](const TMidiEvent& a, const TMidiEvent& b) { return a.Tick < b.Tick; });
     Events.L.splice(Events.L.end(), tail);

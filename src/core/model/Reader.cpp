@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "model/Controller32.h"
 #include "model/Errors.h"
@@ -46,6 +47,7 @@ class TMidiReader {
     bool LineMode = false;
     std::int32_t TempoFill = 0;
     std::int32_t TimeSignFill = 0;
+    std::vector<std::size_t> EventsInTrack; // counted while checking, to size the lists
 
     [[noreturn]] void Fail(const TMessage& m) const { throw EMidiError(Tr(Lang, m)); }
     [[noreturn]] void RangeFail(const TMessage& m, std::int64_t value) const {
@@ -269,6 +271,7 @@ void TMidiReader::ReadTrack(std::int32_t track, bool build) {
         const std::int32_t tick32 = static_cast<std::int32_t>(tick);
         const std::uint8_t b = Byte();
         bool countsTowardsEnd = true;
+        if (!build) ++EventsInTrack[static_cast<std::size_t>(track)];
 
         if (b <= 0xEF) {
             std::uint8_t status;
@@ -346,6 +349,7 @@ void TMidiReader::AllocateTables() {
     for (std::size_t k = 0; k < S.Tracks.size(); ++k) {
         TTrack& t = S.Tracks[k];
         t.Reset();
+        if (k < EventsInTrack.size()) t.Reserve(EventsInTrack[k] + 2);
         t.Append(MakePortHead(), true);
         t.Rewind();
     }
@@ -442,6 +446,7 @@ void TMidiReader::Run() {
     ReadHeader();
 
     // Check the structure and count what the tables need.
+    EventsInTrack.assign(S.TrackCount, 0);
     for (std::int32_t i = 0; i < S.TrackCount; ++i)
         ReadTrack(i, false);
 

@@ -271,8 +271,59 @@ std::int32_t TickToMs(const TSong& song, std::int32_t tick) {
     return CheckedInt32(static_cast<std::int64_t>(zone.StartMs) + part, "time in ms out of range");
 }
 
+namespace {
+
+// TickToMs for a walk in rising tick order: the zone found last is kept with
+// the tick range that finds it again, so most events need no search. Gives
+// what TickToMs gives for every tick.
+class TZoneWalk {
+  public:
+    explicit TZoneWalk(const TSong& song) : Song(song) {
+        const std::int32_t count = song.TimeZoneCount();
+        Readable = std::min<std::size_t>(song.TimeZones.size(), count + 1u);
+        const auto begin = song.TimeZones.begin();
+        Usable = count > 0 && std::is_sorted(begin, begin + static_cast<std::ptrdiff_t>(Readable),
+                                             [](const TTimeZone& a, const TTimeZone& b) {
+                                                 return a.Tick < b.Tick;
+                                             });
+    }
+
+    std::int32_t Ms(std::int32_t tick) {
+        if (!Usable) return TickToMs(Song, tick);
+        if (tick == 0) return 0;
+        if (tick < Lo || tick >= Hi) Find(tick);
+        const TTimeZone& zone = *Zone;
+        const std::int32_t part =
+            RoundMs(TicksToMs(static_cast<std::int64_t>(tick) - zone.Tick, zone.MsPerTick));
+        return CheckedInt32(static_cast<std::int64_t>(zone.StartMs) + part,
+                            "time in ms out of range");
+    }
+
+  private:
+    void Find(std::int32_t tick) {
+        Zone = &Song.TimeZones[static_cast<std::size_t>(FindZone(Song, tick))];
+        // The ticks between two readable zones find the same zone.
+        const auto begin = Song.TimeZones.begin();
+        const auto end = begin + static_cast<std::ptrdiff_t>(Readable);
+        const auto it = std::upper_bound(
+            begin, end, tick, [](std::int32_t t, const TTimeZone& z) { return t < z.Tick; });
+        Lo = it == begin ? std::numeric_limits<std::int64_t>::min() : std::prev(it)->Tick;
+        Hi = it == end ? std::numeric_limits<std::int64_t>::max() : it->Tick;
+    }
+
+    const TSong& Song;
+    std::size_t Readable = 0;
+    bool Usable = false;
+    const TTimeZone* Zone = nullptr;
+    std::int64_t Lo = 0;
+    std::int64_t Hi = 0; // [Lo, Hi): the ticks that find Zone; empty at first
+};
+
+} // namespace
+
 void ComputeEventTimes(TSong& song) {
     std::int32_t longest = 0;
+    TZoneWalk walk(song);
     for (TTrack& track : song.Tracks) {
         bool head = true;
         for (TMidiEvent& e : track.Events) {
@@ -281,7 +332,7 @@ void ComputeEventTimes(TSong& song) {
                 head = false;
                 continue;
             }
-            e.TimeMs = TickToMs(song, e.Tick);
+            e.TimeMs = walk.Ms(e.Tick);
             longest = std::max(longest, e.TimeMs);
         }
     }

@@ -46,8 +46,8 @@ int DoRename(const std::string& from, const std::string& to) {
 
 // A fresh file next to the target; created with 0666 so the umask applies.
 int CreateTemp(const std::string& folder, const std::string& base, std::string& tempPath) {
-    std::random_device rd;
-    std::mt19937 gen(rd());
+    // Seeded once per thread: a batch saves hundreds of files in a row.
+    thread_local std::mt19937 gen{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(gen()));

@@ -235,7 +235,8 @@ int InstrumentNameChannel(const std::string& text) {
 } // namespace
 
 AByte BuildFormat0Image(const TSong& song, const std::string& targetPath) {
-    TEventList out;
+    TNodePool pool; // the merged list's nodes, freed in one go with it
+    TEventList out{TNodeAllocator<TMidiEvent>(&pool)};
     out.push_back(MakePortHead());
     out.push_back(MakeMetaEvent(midi::kMetaTrackName, TrackNameOf(targetPath), 0));
     out.push_back(MakeEndOfTrack(song.SongEndTick));
@@ -323,7 +324,10 @@ struct TSplitList {
 };
 
 AByte BuildFormat1Split(const TSong& song) {
+    TNodePool pool; // the nodes of all lists, freed in one go with them
     std::vector<TSplitList> lists(19);
+    for (auto& l : lists)
+        l.Events = TEventList(TNodeAllocator<TMidiEvent>(&pool));
     lists[0].Events.push_back(MakePortHead());
     for (int i = 1; i <= 16; ++i) {
         lists[i].Events.push_back(MakePortHead());
