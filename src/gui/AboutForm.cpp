@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "gui/GuiTexts.h"
+#include "gui/QtDialogs.h"
 #include "text/MessagesShell.h"
 
 #ifndef LV_VERSION
@@ -19,10 +20,6 @@
 namespace lv {
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 QPixmap DrawIcon(int size) {
     QPixmap pm(size, size);

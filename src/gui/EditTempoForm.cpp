@@ -10,17 +10,10 @@
 
 #include "gui/GuiTexts.h"
 #include "gui/MainForm.h"
+#include "gui/QtDialogs.h"
 #include "gui/SignedSpinBox.h"
 
 namespace lv {
-
-namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-} // namespace
 
 TEditTempoForm::TEditTempoForm(TMainForm& form, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), Form(form) {

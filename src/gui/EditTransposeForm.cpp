@@ -12,17 +12,10 @@
 #include "edits/Transpose.h"
 #include "gui/GuiTexts.h"
 #include "gui/MainForm.h"
+#include "gui/QtDialogs.h"
 #include "gui/SignedSpinBox.h"
 
 namespace lv {
-
-namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-} // namespace
 
 TEditTransposeForm::TEditTransposeForm(TMainForm& form, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), Form(form) {

@@ -33,8 +33,9 @@
 #include "gui/MenuTable.h"
 #include "gui/MultiFileForm.h"
 #include "gui/OptionsForm.h"
-#include "gui/TransportForm.h"
 #include "gui/PrompterPreview.h"
+#include "gui/QtDialogs.h"
+#include "gui/TransportForm.h"
 #include "lyrics/Hyphen.h"
 #include "lyrics/TextCommands.h"
 #include "platform/MidiPorts.h"
@@ -78,10 +79,6 @@ TDesktopRect Desktop() {
     if (!screen) return {0, 0, 640, 480};
     const QRect r = screen->virtualGeometry();
     return {r.left(), r.top(), r.width(), r.height()};
-}
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
 }
 
 } // namespace

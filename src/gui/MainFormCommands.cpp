@@ -30,8 +30,9 @@
 #include "gui/MultiFileForm.h"
 #include "gui/OfficeImport.h"
 #include "gui/OptionsForm.h"
-#include "gui/TransportForm.h"
 #include "gui/PrompterPreview.h"
+#include "gui/QtDialogs.h"
+#include "gui/TransportForm.h"
 #include "lyrics/Hyphen.h"
 #include "lyrics/TextCommands.h"
 #include "platform/Converter.h"
@@ -45,10 +46,6 @@
 namespace lv {
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 std::string Bytes(const QString& path) {
     return QFile::encodeName(path).toStdString();

@@ -15,16 +15,13 @@
 #include <QVBoxLayout>
 
 #include "gui/GuiTexts.h"
+#include "gui/QtDialogs.h"
 #include "gui/WaitForm.h"
 #include "text/MessagesBatch.h"
 
 namespace lv {
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 // Questions and messages of the worker thread, asked on the window's thread
 // while the worker waits for the answer.

@@ -13,16 +13,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "gui/QtDialogs.h"
 #include "settings/Language.h"
 #include "text/Messages.h"
 
 namespace lv {
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 // The dialog's own texts: caption, then tooltip where the control has one.
 namespace txt {

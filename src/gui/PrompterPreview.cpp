@@ -1,4 +1,5 @@
 #include "gui/PrompterPreview.h"
+#include "gui/QtDialogs.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -17,10 +18,6 @@ namespace {
 
 constexpr int kVisibleLines = 4; // the display shows the sung line and three after it
 constexpr int kPollMs = 40;
-
-QString Q(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // Questions and messages of core as message boxes.
 #include <QPointer>
 #include <QWidget>
+#include <string>
 
 #include "text/UserDialogs.h"
 
@@ -18,6 +19,11 @@ class TQtDialogs : public TUserDialogs {
   private:
     QPointer<QWidget> Owner;
 };
+
+// A program text (UTF-8) as Qt's string.
+inline QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 // Program texts are UTF-8; "\r" line breaks of the messages become "\n".
 QString MessageText(const std::string& text);

@@ -22,12 +22,12 @@
 #include "gui/MainForm.h"
 #include "gui/MultiFileForm.h"
 #include "gui/OptionsForm.h"
+#include "gui/PrompterPreview.h"
 #include "gui/SignedSpinBox.h"
 #include "gui/TransportForm.h"
 #include "gui/WaitForm.h"
-#include "text/MessagesBatch.h"
-#include "gui/PrompterPreview.h"
 #include "model/TimeMap.h"
+#include "text/MessagesBatch.h"
 
 namespace lv {
 

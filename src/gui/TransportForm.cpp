@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "gui/MainForm.h"
+#include "gui/QtDialogs.h"
 #include "lyrics/LiveRecording.h"
 #include "playback/MidiPlayer.h"
 #include "playback/Position.h"
@@ -43,10 +44,6 @@ const QColor kDisplayText(0x8c, 0xe6, 0xff);
 const QColor kSymbol(0xd8, 0xdd, 0xe4);
 const QColor kPlayLit(0x5c, 0xe3, 0x8b);
 const QColor kRecLit(0xff, 0x55, 0x55);
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 // The slider's track: passes its mouse events to the window.
 class TTrackWidget : public QWidget {

@@ -7,15 +7,10 @@
 #include <QVBoxLayout>
 
 #include "gui/GuiTexts.h"
+#include "gui/QtDialogs.h"
 #include "text/MessagesBatch.h"
 
 namespace lv {
-
-namespace {
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-} // namespace
 
 QString DurationText(qint64 seconds) {
     if (seconds < 0) seconds = 0;
