@@ -69,6 +69,10 @@ constexpr TMessage kSwitchToEnglish{"Menüs und Texte in Englisch", "Menues and 
 constexpr TMessage kSwitchToEnglishHint{
     "Ausgeschaltet zeigt Lyrivox alle Menüs und Meldungen in Deutsch",
     "Deactivating this setting the Lyrivox will show all menues and messages in german"};
+constexpr TMessage kSoftKaraoke{"Auch als Soft-Karaoke speichern", "Also save as soft karaoke"};
+constexpr TMessage kSoftKaraokeHint{
+    "Schreibt die Lyrics zusätzlich als \"Words\"-Textspur für Player, die nur diese Form lesen",
+    "Also writes the lyrics as a \"Words\" text track for players that read only that form"};
 constexpr TMessage kExpert{"Experten-Einstellungen:", "Expert options"};
 constexpr TMessage kDelete32{"Controller 32 löschen", "Delete ctrl 32"};
 constexpr TMessage kDelete32Hint{"Alle Bankwechsel-Befehle löschen",
@@ -213,6 +217,7 @@ void TOptionsForm::Build() {
                                 &txt::kConfirmTerminateHint);
     CB_SwitchToEnglish =
         check(TS_Options, "CB_SwitchToEnglish", txt::kSwitchToEnglish, &txt::kSwitchToEnglishHint);
+    CB_SoftKaraoke = check(TS_Options, "CB_SoftKaraoke", txt::kSoftKaraoke, &txt::kSoftKaraokeHint);
     L_Expert = new QLabel(T(txt::kExpert), TS_Options);
     L_Expert->setObjectName("L_Expert");
     QFont bold = L_Expert->font();
@@ -235,7 +240,7 @@ void TOptionsForm::Build() {
     for (QWidget* w :
          {static_cast<QWidget*>(CB_XFDeleteChordHelper), static_cast<QWidget*>(CB_MultiMode),
           static_cast<QWidget*>(CB_RememberLayout), static_cast<QWidget*>(CB_ConfirmTerminate),
-          static_cast<QWidget*>(CB_SwitchToEnglish)})
+          static_cast<QWidget*>(CB_SwitchToEnglish), static_cast<QWidget*>(CB_SoftKaraoke)})
         options->addWidget(w);
     options->addSpacing(8);
     options->addWidget(L_Expert);
@@ -327,6 +332,7 @@ void TOptionsForm::Build() {
     onIndex(CB_SufflorFontHeight, [&p, u8](int i) { p.SufflorFontHeight = u8(i + 1); });
     onCheck(CB_XFDeleteChordHelper, [&p](bool on) { p.XF_DeleteChordHelper = on; });
     onCheck(CB_MultiMode, [&p](bool on) { p.MultiMode = on; });
+    onCheck(CB_SoftKaraoke, [&p](bool on) { p.SoftKaraoke = on; });
     onCheck(CB_ConfirmTerminate, [&p](bool on) { p.ConfirmTerminate = on; });
     onCheck(CB_VirtualSufflor, [&p](bool on) { p.VirtualSufflor = on; });
     onCheck(CB_DoNotChangeController32, [&p](bool on) { p.DoNotChangeController32 = on; });
@@ -370,6 +376,7 @@ void TOptionsForm::Open(const TConfiguration& config, std::uint8_t prompterContr
     CB_RememberLayout->setChecked(c.RememberLayout);
     CB_ConfirmTerminate->setChecked(c.ConfirmTerminate);
     CB_SwitchToEnglish->setChecked(RunningEnglish);
+    CB_SoftKaraoke->setChecked(c.SoftKaraoke);
     CB_DeleteController32->setChecked(c.DeleteController32);
     CB_InsertController32->setChecked(c.InsertController32);
     CB_Controller32Value->setCurrentIndex(c.Controller32Value);

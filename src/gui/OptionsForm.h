@@ -72,6 +72,7 @@ class TOptionsForm : public QDialog {
     QCheckBox* CB_RememberLayout = nullptr;
     QCheckBox* CB_ConfirmTerminate = nullptr;
     QCheckBox* CB_SwitchToEnglish = nullptr;
+    QCheckBox* CB_SoftKaraoke = nullptr;
     QLabel* L_Expert = nullptr;
     QCheckBox* CB_DeleteController32 = nullptr;
     QCheckBox* CB_InsertController32 = nullptr;

@@ -115,6 +115,7 @@ TEST_F(OptionsDialog, EverySettingRoundTripsThroughTheStore) {
     Click(f.CB_MultiMode);
     Click(f.CB_RememberLayout);
     Click(f.CB_ConfirmTerminate);
+    Click(f.CB_SoftKaraoke);
     Click(f.CB_InsertController32);
     Choose(f.CB_Controller32Value, 5);
     Click(f.CB_DoNotChangeController32);
@@ -142,6 +143,7 @@ TEST_F(OptionsDialog, EverySettingRoundTripsThroughTheStore) {
     EXPECT_TRUE(c.MultiMode);
     EXPECT_TRUE(c.RememberLayout);
     EXPECT_FALSE(c.ConfirmTerminate);
+    EXPECT_TRUE(c.SoftKaraoke);
     EXPECT_TRUE(c.InsertController32);
     EXPECT_EQ(c.Controller32Value, 5);
     EXPECT_TRUE(c.DoNotChangeController32);
