@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const lv::TPositionTarget target = lv::PositionEntryTarget(song, t);
         if (target.WithinSong && (target.TargetMs < 0 || target.TargetMs >= song.SongLengthMs))
             std::abort();
-        if (target.Found && (target.Zone < 0 || target.Zone >= song.TimeZoneCount)) std::abort();
+        if (target.Found && (target.Zone < 0 || target.Zone >= song.TimeZoneCount())) std::abort();
         (void)lv::BarBeatText(
             lv::BarBeatOfPosition(song, static_cast<std::int32_t>(target.TargetMs % 1000000), 50));
     }
