@@ -116,7 +116,7 @@ print('|'.join(words))
     return {heads + "\n" + lyrics, heads + "\n" + words};
 }
 
-// The soft-karaoke seed song of the fuzz targets, converted with and without
+// The soft-karaoke starting song of the fuzz targets, converted with and without
 // the flag.
 TEST(CliProducer, SoftKaraokeFlagOnAKarFile) {
     const std::string dir = MakeTempDir("lv-cli-kar");
