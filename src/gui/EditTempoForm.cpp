@@ -70,9 +70,7 @@ void TEditTempoForm::MainMenu_EditTempoClick() {
     setWindowTitle(QString());
     E_Tempo->setText(QString::number(LoadedTempoBpm(Form.Session.Song())));
     Tempo_UpDown->setValue(DialogState.Displayed);
-    adjustSize();
-    // Centred on the main window.
-    move(Form.geometry().center() - rect().center());
+    CenterOn(this, &Form);
     show();
     raise();
     activateWindow();

@@ -96,8 +96,7 @@ void TEditTransposeForm::MainMenu_EditTransposeClick() {
         RB_Mode[m]->setEnabled(true);
         RB_Mode[m]->setChecked(m == 0);
     }
-    adjustSize();
-    move(Form.geometry().center() - rect().center());
+    CenterOn(this, &Form);
     show();
     raise();
     activateWindow();

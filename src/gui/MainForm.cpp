@@ -238,17 +238,7 @@ TMainForm::TMainForm(const TMainFormSetup& setup, QWidget* parent)
     Session.AttachPlayer(OwnPlayer.get());
     // The options dialog lists the ports afresh each time and switches at once.
     OutputPortNames = [this] {
-        if (!Session.Playing()) {
-            // The choice of the moment survives the new list.
-            const std::string stored = Config().MidiOutputDeviceName;
-            const int chosen = OwnPlayer->Selected();
-            std::string current;
-            for (const TDeviceEntry& d : OwnPlayer->Devices())
-                if (d.DeviceNumber == chosen) current = d.ProductName;
-            if (!current.empty()) Config().MidiOutputDeviceName = current;
-            OwnPlayer->RefreshDevices();
-            Config().MidiOutputDeviceName = stored;
-        }
+        OwnPlayer->RefreshDevices();
         std::vector<std::string> names;
         for (const TDeviceEntry& d : OwnPlayer->Devices())
             names.push_back(d.ProductName);

@@ -57,12 +57,6 @@ struct TWaitCursor {
     ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-void CenterOn(QWidget* dialog, QWidget* owner) {
-    dialog->adjustSize();
-    const QRect o = owner->frameGeometry();
-    dialog->move(o.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
-}
-
 } // namespace
 
 // --- File -------------------------------------------------------------------------

@@ -137,13 +137,10 @@ TMultiFileForm::TMultiFileForm(TMultiFileHost host, QWidget* parent)
 TMultiFileForm::~TMultiFileForm() {
     // The worker may be waiting for an answer on this thread: let it have it.
     Runner.Cancel();
-    while (Worker.joinable() && Runner.Busy())
+    if (!Worker.joinable()) return;
+    while (!WorkerDone)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (Worker.joinable()) {
-        while (!WorkerDone)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        Worker.join();
-    }
+    Worker.join();
 }
 
 void TMultiFileForm::ApplyLanguage(const std::string& language) {
@@ -243,17 +240,15 @@ void TMultiFileForm::RunBatch(TBatchMode mode) {
     };
     Worker = std::thread([this, mode, folder, cb] {
         TBatchResult r = Runner.Run(mode, folder, cb, false);
+        WorkerDone = true;
         Post([this, r] {
             Result = r;
             Finish();
         });
-        WorkerDone = true;
     });
 }
 
 void TMultiFileForm::Finish() {
-    while (!WorkerDone)
-        QThread::yieldCurrentThread();
     if (Worker.joinable()) Worker.join();
     WaitForm->hide();
     WaitForm->Clear();

@@ -26,4 +26,10 @@ bool TQtDialogs::AskYesNo(const std::string& text, const std::string& caption) {
     return box.exec() == QMessageBox::Yes;
 }
 
+void CenterOn(QWidget* dialog, QWidget* owner) {
+    dialog->adjustSize();
+    const QRect o = owner->frameGeometry();
+    dialog->move(o.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+}
+
 } // namespace lv

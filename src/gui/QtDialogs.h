@@ -20,6 +20,9 @@ class TQtDialogs : public TUserDialogs {
     QPointer<QWidget> Owner;
 };
 
+// Sizes a window to its contents and centres it on its owner.
+void CenterOn(QWidget* dialog, QWidget* owner);
+
 // A program text (UTF-8) as Qt's string.
 inline QString Q(const std::string& s) {
     return QString::fromStdString(s);

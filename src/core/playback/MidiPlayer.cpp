@@ -46,24 +46,7 @@ TMidiPlayer::~TMidiPlayer() {
     Worker.join();
 }
 
-int TMidiPlayer::Selected() const {
-    TLock lock(Mutex);
-    return ChosenDevice;
-}
-
-void TMidiPlayer::RefreshDevices() {
-    {
-        TLock lock(Mutex);
-        AwaitStop(lock);
-        if (Playing.load()) return;
-        Output.Rescan();
-    }
-    SelectDevice();
-}
-
-void TMidiPlayer::SelectDevice() {
-    TLock lock(Mutex);
-    AwaitStop(lock);
+int TMidiPlayer::ReadDevices(const std::string& wanted) {
     DeviceList.clear();
     const int count = Output.DeviceCount();
     int matched = -1;
@@ -71,9 +54,32 @@ void TMidiPlayer::SelectDevice() {
         std::string name;
         if (!Output.DeviceName(d, name)) continue; // unreadable devices are left out
         DeviceList.push_back({d, name});
-        if (matched < 0 && name == Song.Config.MidiOutputDeviceName) matched = d;
+        if (matched < 0 && name == wanted) matched = d;
     }
     ChosenDevice = -1;
+    return matched;
+}
+
+void TMidiPlayer::RefreshDevices() {
+    TLock lock(Mutex);
+    AwaitStop(lock);
+    if (Playing.load()) return;
+    // The device in use stays in use when it is still there; the stored
+    // name is not touched (it changes when the user confirms a choice).
+    std::string current;
+    for (const TDeviceEntry& d : DeviceList)
+        if (d.DeviceNumber == ChosenDevice) current = d.ProductName;
+    Output.Rescan();
+    int matched = ReadDevices(current);
+    if (matched < 0) matched = ReadDevices(Song.Config.MidiOutputDeviceName);
+    if (matched < 0 && !DeviceList.empty()) matched = DeviceList.front().DeviceNumber;
+    if (matched >= 0 && Output.Select(matched)) ChosenDevice = matched;
+}
+
+void TMidiPlayer::SelectDevice() {
+    TLock lock(Mutex);
+    AwaitStop(lock);
+    int matched = ReadDevices(Song.Config.MidiOutputDeviceName);
     if (!DeviceList.empty()) {
         if (matched < 0) {
             // The saved device is gone: the first device takes its place and name.

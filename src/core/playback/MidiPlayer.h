@@ -54,8 +54,6 @@ class TMidiPlayer : public TPlayerLink {
     // Lists the devices again (ports come and go) and selects as SelectDevice
     // does; nothing happens while playing.
     void RefreshDevices();
-    // The device number in use (-1: none).
-    int Selected() const;
     // Selects another device of the list while stopped (options dialog);
     // false when it cannot be selected. The stored device name is the
     // caller's to change.
@@ -117,6 +115,10 @@ class TMidiPlayer : public TPlayerLink {
     TMidiOutput& Output;
     TDeviceList DeviceList;
     int ChosenDevice = -1;
+
+    // Lists the output's devices (under the lock) and gives the number of the
+    // one named wanted, or -1; nothing is selected afterwards.
+    int ReadDevices(const std::string& wanted);
 
     mutable std::mutex Mutex;
     std::condition_variable Wake;
