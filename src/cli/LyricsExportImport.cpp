@@ -9,10 +9,10 @@
 
 #include "CliCommand.h"
 #include "CliMessages.h"
+#include "CliPlatform.h"
 #include "SongIo.h"
 #include "lyrics/TextEditing.h"
 #include "lyrics/TextImport.h"
-#include "platform/Converter.h"
 
 namespace lv::cli {
 
@@ -37,13 +37,19 @@ std::string LowerExtension(const std::string& path) {
     return ext;
 }
 
+// Plain text and RTF are read without help; anything else is an office document.
+bool ReadWithoutConverter(const std::string& path) {
+    const std::string ext = LowerExtension(path);
+    return ext.empty() || ext == ".txt" || ext == ".rtf";
+}
+
 // The load dialog's filter index for a file: plain text, RTF, or the first
 // converter that reads the extension.
-int FilterIndexFor(const std::string& path, const TOfficeConverter& converter) {
+int FilterIndexFor(const std::string& path, const TOfficeConverter* converter) {
     const std::string ext = LowerExtension(path);
     if (ext == ".rtf") return int(TTextFileKind::Rtf);
-    if (ext.empty() || ext == ".txt") return int(TTextFileKind::Plain);
-    const auto filters = converter.ImportFilters();
+    if (ext.empty() || ext == ".txt" || !converter) return int(TTextFileKind::Plain);
+    const auto filters = converter->ImportFilters();
     for (std::size_t i = 0; i < filters.size(); ++i) {
         std::string patterns = filters[i].Patterns + ";";
         std::transform(patterns.begin(), patterns.end(), patterns.begin(),
@@ -70,6 +76,8 @@ int RunImport(const TArgs& args, const TSongOptions& options) {
     const std::string& textFile = args.Words[1];
     const std::string out = args.Has("--out") ? args.Value("--out") : file;
     CheckInputFile(textFile, options.Language);
+    const auto converter = OfficeConverter(options.Language);
+    if (!converter && !ReadWithoutConverter(textFile)) return RunInFullProgram();
     // The song written over its own lyrics text would lose the text.
     std::error_code ec;
     if (std::filesystem::equivalent(out, textFile, ec) && !ec)
@@ -79,10 +87,10 @@ int RunImport(const TArgs& args, const TSongOptions& options) {
     TSong& song = opened.Song;
     TCliDialogs& dialogs = opened.Dialogs;
 
-    platform::TSystemOfficeConverter converter(song.Language);
     const std::string temp = std::filesystem::temp_directory_path().string();
     dialogs.Subject = textFile;
-    if (!opened.Session.LoadText(textFile, FilterIndexFor(textFile, converter), &converter, temp)
+    if (!opened.Session.LoadText(textFile, FilterIndexFor(textFile, converter.get()), converter.get(),
+                                 temp)
              .Loaded)
         return 1; // the message said why
     TRulesAccepted rules(dialogs);
