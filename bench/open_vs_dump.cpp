@@ -1,5 +1,6 @@
 // Opening a large song with lyrivox-cli against a plain C MIDI dumper.
 //   bench_open_vs_dump [RUNS] [CLI]
+//   bench_open_vs_dump --write FILE   (only writes the song, for a profiler)
 // Generates a 2 MB song (17 tracks, 502 000 channel events, 3 000 lyrics, 50
 // tempo changes), then runs `lyrivox-cli info SONG` and `midicsv SONG`
 // alternately RUNS times each (default 11), output to /dev/null. Prints the
@@ -105,6 +106,10 @@ lv::AByte GenerateSong() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--write") {
+        lvtest::WriteFileBytes(argv[2], GenerateSong());
+        return 0;
+    }
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
     std::string cli = argc > 2 ? argv[2] : "";
     if (cli.empty()) {

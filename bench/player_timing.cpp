@@ -25,6 +25,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +44,33 @@ double ThreadCpuSeconds(pthread_t thread) {
     timespec ts{};
     clock_gettime(id, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// Voluntary context switches of one thread of this process: each is a sleep,
+// so the count says how often the thread woke.
+long VoluntarySwitches(const std::string& taskDir) {
+    std::ifstream in(taskDir + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+            return std::atol(line.c_str() + std::strlen("voluntary_ctxt_switches:"));
+    return -1;
+}
+
+// The /proc folder of the thread named `name` in this process; empty if none.
+std::string TaskNamed(const std::string& name) {
+    DIR* dir = opendir("/proc/self/task");
+    if (!dir) return "";
+    std::string found;
+    while (dirent* d = readdir(dir)) {
+        if (d->d_name[0] == '.') continue;
+        const std::string task = std::string("/proc/self/task/") + d->d_name;
+        std::ifstream comm(task + "/comm");
+        std::string c;
+        if (std::getline(comm, c) && c == name) found = task;
+    }
+    closedir(dir);
+    return found;
 }
 
 struct TLateness {
@@ -63,7 +92,7 @@ struct TLateness {
 
 // The bare sleeper: wakes every 0.5 ms at an absolute deadline and records how
 // late it woke. Also returns its CPU time.
-TLateness BareSleeper(int seconds, double& cpuSeconds, bool& fifo) {
+TLateness BareSleeper(int seconds, double& cpuSeconds, long& wakes, bool& fifo) {
     TLateness r;
     std::thread t([&] {
         prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
@@ -74,6 +103,7 @@ TLateness BareSleeper(int seconds, double& cpuSeconds, bool& fifo) {
         const long long n = static_cast<long long>(seconds) * 2000;
         r.Us.reserve(static_cast<std::size_t>(n));
         const double cpuBefore = ThreadCpuSeconds(pthread_self());
+        const long switchesBefore = VoluntarySwitches("/proc/thread-self");
         timespec next{};
         clock_gettime(CLOCK_MONOTONIC, &next);
         for (long long i = 0; i < n; ++i) {
@@ -90,6 +120,7 @@ TLateness BareSleeper(int seconds, double& cpuSeconds, bool& fifo) {
                            static_cast<double>(now.tv_nsec - next.tv_nsec) / 1e3);
         }
         cpuSeconds = ThreadCpuSeconds(pthread_self()) - cpuBefore;
+        wakes = VoluntarySwitches("/proc/thread-self") - switchesBefore;
     });
     t.join();
     std::sort(r.Us.begin(), r.Us.end());
@@ -168,11 +199,13 @@ int main(int argc, char** argv) {
 
     if (refSeconds < 0) refSeconds = seconds;
     double refCpu = 0;
+    long refWakes = 0;
     bool refFifo = false;
     TLateness reference;
-    if (refSeconds > 0) reference = BareSleeper(refSeconds, refCpu, refFifo);
+    if (refSeconds > 0) reference = BareSleeper(refSeconds, refCpu, refWakes, refFifo);
 
     double cpu = 0;
+    long wakes = -1;
     Clock::time_point start;
     {
         TMidiPlayer player(song, out);
@@ -184,6 +217,8 @@ int main(int argc, char** argv) {
         std::printf("player thread: %s priority %d\n",
                     policy == SCHED_FIFO ? "SCHED_FIFO" : "SCHED_OTHER", param.sched_priority);
         const double cpuBefore = ThreadCpuSeconds(player.ThreadHandle());
+        const std::string playerTask = TaskNamed("lyrivox-player");
+        const long switchesBefore = VoluntarySwitches(playerTask);
         if (!player.Start()) {
             std::fprintf(stderr, "the player did not start\n");
             return 1;
@@ -192,6 +227,7 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         start = player.StartTime();
         cpu = ThreadCpuSeconds(player.ThreadHandle()) - cpuBefore;
+        if (switchesBefore >= 0) wakes = VoluntarySwitches(playerTask) - switchesBefore;
     }
     stopBusy = true;
     for (auto& t : spinners)
@@ -216,11 +252,21 @@ int main(int argc, char** argv) {
         std::printf("bare sleeper (%s, every 0.5 ms, %d s):\n",
                     refFifo ? "SCHED_FIFO" : "SCHED_OTHER", refSeconds);
         reference.Print("sleeper");
-        std::printf("sleeper CPU: %.2f ms per second\n", refCpu * 1000.0 / refSeconds);
+        std::printf("sleeper CPU: %.2f ms per second, %ld wakes, %.1f us per wake\n",
+                    refCpu * 1000.0 / refSeconds, refWakes,
+                    refWakes > 0 ? refCpu * 1e6 / static_cast<double>(refWakes) : 0.0);
         std::printf("ratio of p99, player / sleeper: %.2f\n", late.At(0.99) / reference.At(0.99));
     }
     std::printf(
         "player thread CPU: %.2f ms per second of song (%.2f %% of a core, %.3f s in all)\n",
         cpu * 1000.0 / seconds, cpu * 100.0 / seconds, cpu);
+    if (wakes > 0) {
+        std::printf("player wakes: %ld (%.0f per second), %.1f us of CPU per wake\n", wakes,
+                    static_cast<double>(wakes) / seconds, cpu * 1e6 / static_cast<double>(wakes));
+        if (refWakes > 0)
+            std::printf("ratio of CPU per wake, player / sleeper: %.2f\n",
+                        (cpu / static_cast<double>(wakes)) /
+                            (refCpu / static_cast<double>(refWakes)));
+    }
     return 0;
 }

@@ -35,7 +35,8 @@ class TMidiReader {
         : S(song), Ctx(ctx), Img(image), Lang(song.Language),
           Size(static_cast<std::int64_t>(image.size())) {}
 
-    void Run();
+    // Frees `image` once the lists are built; it is the image being read.
+    void Run(AByte* image = nullptr);
 
   private:
     TSong& S;
@@ -439,7 +440,7 @@ void TMidiReader::AfterPasses() {
     BuildMelodyNotes();
 }
 
-void TMidiReader::Run() {
+void TMidiReader::Run(AByte* image) {
     if (Size > std::numeric_limits<std::int32_t>::max()) RangeFail(msg::kFileTooLarge, Size);
     S.MelodyNotes.clear();
     S.HasLastHiddenNote = false;
@@ -462,6 +463,10 @@ void TMidiReader::Run() {
             ReadTrack(i, true);
     } catch (const std::exception&) {
     }
+    if (image) {
+        AByte().swap(*image);
+        Size = 0;
+    }
     SortLyricEvents();
 
     AfterPasses();
@@ -472,6 +477,11 @@ void TMidiReader::Run() {
 void ReadMidiFile(TSong& song, TSongContext& ctx, const AByte& image) {
     TMidiReader reader(song, ctx, image);
     reader.Run();
+}
+
+void ReadMidiFile(TSong& song, TSongContext& ctx, AByte&& image) {
+    TMidiReader reader(song, ctx, image);
+    reader.Run(&image);
 }
 
 void RemovePrompterCommands(TSong& song) {

@@ -9,6 +9,9 @@ namespace lv {
 // prompter and chord detection). Structural errors of the first pass raise
 // EMidiError, reading past the end and out-of-range header values ERangeError.
 void ReadMidiFile(TSong& song, TSongContext& ctx, const AByte& image);
+// The same, and the bytes are freed as soon as the lists are built, before the
+// work that follows on the lists (a large song never holds both for long).
+void ReadMidiFile(TSong& song, TSongContext& ctx, AByte&& image);
 
 // Removes old prompter commands from Tracks[PrompterTrackIndex].
 void RemovePrompterCommands(TSong& song);

@@ -59,24 +59,34 @@ void TCaptureOutput::ShortMessage(std::uint8_t status, std::uint8_t data1, std::
     const auto now = TClock::now();
     std::lock_guard lock(Mutex);
     if (!Opened) return; // a closed port drops what it gets, like a real one
-    Log.push_back({now, {status, data1, data2}, false});
+    Log.push_back({now, status, data1, data2, -1});
 }
 
 void TCaptureOutput::LongMessage(const std::uint8_t* bytes, std::size_t length) {
     const auto now = TClock::now();
     std::lock_guard lock(Mutex);
     if (!Opened) return;
-    Log.push_back({now, std::vector<std::uint8_t>(bytes, bytes + length), true});
+    LongBytes.emplace_back(bytes, bytes + length);
+    Log.push_back({now, 0, 0, 0, static_cast<std::int32_t>(LongBytes.size() - 1)});
 }
 
 std::vector<TCaptureOutput::TSent> TCaptureOutput::Sent() const {
     std::lock_guard lock(Mutex);
-    return Log;
+    std::vector<TSent> sent;
+    sent.reserve(Log.size());
+    for (const TEntry& e : Log) {
+        if (e.LongIndex < 0)
+            sent.push_back({e.Time, {e.Status, e.Data1, e.Data2}, false});
+        else
+            sent.push_back({e.Time, LongBytes[static_cast<std::size_t>(e.LongIndex)], true});
+    }
+    return sent;
 }
 
 void TCaptureOutput::Clear() {
     std::lock_guard lock(Mutex);
     Log.clear();
+    LongBytes.clear();
 }
 
 void TCaptureOutput::Reserve(std::size_t messages) {

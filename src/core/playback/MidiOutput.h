@@ -75,9 +75,17 @@ class TCaptureOutput : public TMidiOutput {
     int CloseCount() const;
 
   private:
+    // What was sent, kept without an allocation per short message: a long
+    // message's bytes go to LongBytes and its entry holds their index.
+    struct TEntry {
+        TClock::time_point Time;
+        std::uint8_t Status = 0, Data1 = 0, Data2 = 0;
+        std::int32_t LongIndex = -1;
+    };
     mutable std::mutex Mutex;
     std::vector<std::string> Names;
-    std::vector<TSent> Log;
+    std::vector<TEntry> Log;
+    std::vector<std::vector<std::uint8_t>> LongBytes;
     int SelectedDevice = -1;
     bool Opened = false;
     int Opens = 0;

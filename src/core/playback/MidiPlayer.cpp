@@ -21,6 +21,7 @@ using namespace std::chrono;
 // player thread. Neither is required; without privileges the first fails.
 void TuneCurrentThread() {
 #if defined(__linux__)
+    pthread_setname_np(pthread_self(), "lyrivox-player"); // as top -H and debuggers show it
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     sched_param param{};
     param.sched_priority = 20;

@@ -82,11 +82,8 @@ void BeginOpen(TSong& song, const std::string& fileName) {
 TOpenResult OpenLoaded(TSong& song, TSongContext& ctx, AByte image) {
     if (image.size() < kShortestFile) throw EMidiError(Tr(song.Language, msg::kTooShort));
     song.PrompterTrackIndex = -1;
-    {
-        // The file's bytes are needed only while it is read.
-        const AByte bytes = std::move(image);
-        ReadMidiFile(song, ctx, bytes);
-    }
+    // The file's bytes are needed only while the lists are built.
+    ReadMidiFile(song, ctx, std::move(image));
 
     ApplyPlaybackSpeed(song);
 
