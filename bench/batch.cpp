@@ -8,7 +8,8 @@
 // The folder holds the generated karaoke songs (default 400 with 1 500 notes,
 // about 37 KB each) and the real songs of the corpus ($LV_CORPUS or
 // ../shared/corpus) copied that many times (default 10). Rounds alternate
-// (5 by default); the medians and their ratio are printed.
+// (5 by default); the medians and their ratio are printed. With WRITE_ONLY=FOLDER
+// in the environment it only fills FOLDER with those songs (for a profiler).
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -127,10 +128,12 @@ int main(int argc, char** argv) {
     const int notes = argc > 2 ? std::atoi(argv[2]) : 1500;
     const int copies = argc > 3 ? std::atoi(argv[3]) : 10;
     const std::string cli = argc > 4 ? argv[4] : "";
+    // WRITE_ONLY=FOLDER: only fills FOLDER with the songs, for a profiler.
+    const char* writeOnly = std::getenv("WRITE_ONLY");
     constexpr int kRounds = 5;
     const fs::path root =
         fs::temp_directory_path() / ("lv-bench-batch-" + std::to_string(::getpid()));
-    const fs::path folder = root / "songs";
+    const fs::path folder = writeOnly ? fs::path(writeOnly) : root / "songs";
     fs::create_directories(folder);
     std::uintmax_t total = 0;
     int files = 0;
@@ -166,6 +169,8 @@ int main(int argc, char** argv) {
     }
     std::printf("folder: %d songs (%d generated, %zu real x %d), %.1f KiB each, %.1f MiB in all\n",
                 files, songs, real.size(), copies, total / 1024.0 / files, total / 1048576.0);
+
+    if (writeOnly) return 0;
 
     // The copy's folders exist once; each round writes every file over its copy.
     std::vector<std::pair<fs::path, fs::path>> pairs;

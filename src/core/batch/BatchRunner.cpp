@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <condition_variable>
 #include <deque>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "session/OpenSong.h"
 #include "text/MessagesBatch.h"
@@ -48,6 +53,104 @@ struct TFlagHold {
     bool& Flag;
     bool Saved;
 };
+
+// Writes and flushes file images into their temporary files on a few threads
+// of their own, so that several flushes overlap and the next song is opened
+// meanwhile. Replacing the targets is left to the caller, in its order.
+class TFlushPool {
+  public:
+    explicit TFlushPool(int threads) {
+        for (int k = 0; k < threads; ++k)
+            Threads.emplace_back([this] { Loop(); });
+    }
+    ~TFlushPool() {
+        {
+            std::lock_guard lock(Mutex);
+            Quit = true;
+        }
+        Changed.notify_all();
+        for (auto& t : Threads)
+            t.join();
+    }
+    TFlushPool(const TFlushPool&) = delete;
+    TFlushPool& operator=(const TFlushPool&) = delete;
+
+    std::future<TPreparedSave> Prepare(std::string target, AByte image) {
+        TJob job{std::move(target), std::move(image), {}};
+        auto done = job.Done.get_future();
+        {
+            std::lock_guard lock(Mutex);
+            Jobs.push_back(std::move(job));
+        }
+        Changed.notify_one();
+        return done;
+    }
+
+  private:
+    struct TJob {
+        std::string Target;
+        AByte Image;
+        std::promise<TPreparedSave> Done;
+    };
+    void Loop() {
+        std::unique_lock lock(Mutex);
+        for (;;) {
+            Changed.wait(lock, [&] { return Quit || !Jobs.empty(); });
+            if (Jobs.empty()) return;
+            TJob job = std::move(Jobs.front());
+            Jobs.pop_front();
+            lock.unlock();
+            try {
+                job.Done.set_value(TPreparedSave::Prepare(job.Target, job.Image));
+            } catch (...) {
+                job.Done.set_exception(std::current_exception());
+            }
+            job = {};
+            lock.lock();
+        }
+    }
+
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    std::deque<TJob> Jobs;
+    bool Quit = false;
+    std::vector<std::thread> Threads; // last: start once the members above exist
+};
+
+// While the song before is still being stored, the next one is opened with
+// these dialogs: anything it says or asks first finishes the song before, so
+// the user hears of the files in their order.
+// Settle says whether the file still runs; a file stopped by a cancel before
+// it started says nothing, and its questions are answered No.
+class TSettleFirst : public TUserDialogs {
+  public:
+    TSettleFirst(TUserDialogs& inner, std::function<bool()> settle)
+        : Inner(inner), Settle(std::move(settle)) {}
+    void Message(const std::string& text, const std::string& caption) override {
+        if (Settle()) Inner.Message(text, caption);
+    }
+    bool AskYesNo(const std::string& text, const std::string& caption) override {
+        return Settle() && Inner.AskYesNo(text, caption);
+    }
+
+  private:
+    TUserDialogs& Inner;
+    std::function<bool()> Settle;
+};
+
+struct TDialogsHold {
+    TDialogsHold(TSongContext& ctx, TUserDialogs* dialogs) : Ctx(ctx), Saved(ctx.Dialogs) {
+        Ctx.Dialogs = dialogs;
+    }
+    ~TDialogsHold() { Ctx.Dialogs = Saved; }
+    TSongContext& Ctx;
+    TUserDialogs* Saved;
+};
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return a == b || (std::filesystem::equivalent(a, b, ec) && !ec);
+}
 
 } // namespace
 
@@ -184,36 +287,114 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
     Call(cb.Range, result.Found);
     {
         TSpeedHold speed(Song);
-        for (int i = 0; i < result.Found && !CancelFlag; ++i) {
-            const std::string& path = files[static_cast<std::size_t>(i)];
+        // Writing modes build each image here and flush it into its temporary
+        // file on other threads, a few at a time, while the next songs are
+        // opened; the targets are replaced in file order. What the user sees
+        // keeps the order of the files: one file is started at a time, and a
+        // file not yet started when a cancel comes is never written.
+        const bool writes = mode != TBatchMode::Search;
+        constexpr std::size_t kFlushing = 2;
+        std::optional<TFlushPool> flushing;
+        if (writes) flushing.emplace(static_cast<int>(kFlushing));
+        struct TWriting {
+            int Index = 0;
+            std::string Path;
+            std::size_t Size = 0;
+            TWriterKind Kind = TWriterKind::Format0;
+            std::future<TPreparedSave> Flushed;
+        };
+        std::deque<TWriting> writing; // oldest first; only the front may have started
+        int startedIndex = -1;        // the file the user has seen start last
+        bool stopped = false;         // a cancel came before a file started
+        TUserDialogs& userDialogs = dialogs;
+
+        const auto fileDone = [&](int i, const std::string& path, bool ok,
+                                  const std::string& error) {
+            if (!ok) {
+                ++result.Errors;
+                result.Failed.push_back(path);
+                Call(cb.StopPlayback);
+            }
+            Call(cb.FileDone, i, path, ok, error);
+        };
+        // Starts file i for the user; a cancel before that stops the run.
+        const auto start = [&](int i, const std::string& path, bool mayStop) {
+            if (startedIndex >= i) return true;
+            if (mayStop && CancelFlag) {
+                stopped = true;
+                return false;
+            }
+            startedIndex = i;
             Call(cb.Position, i);
             Call(cb.FileStarted, i, path);
+            return true;
+        };
+        // Finishes the oldest file being written: started, replaced, reported.
+        const auto finishOldest = [&] {
+            TWriting w = std::move(writing.front());
+            writing.pop_front();
+            TPreparedSave save;
+            bool flushed = true;
+            try {
+                save = w.Flushed.get();
+            } catch (...) {
+                flushed = false; // nothing was left behind to replace the target
+            }
+            if (stopped || !start(w.Index, w.Path, true)) return; // the save is abandoned
+            const TSaveOutcome outcome =
+                flushed ? save.Commit() : TSaveOutcome{TSaveResult::CannotStart, 0};
+            TDialogsHold hold(Context, &userDialogs);
+            const bool ok = ReportSaveOutcome(Song, Context, w.Path, outcome, w.Size, w.Kind);
+            fileDone(w.Index, w.Path, ok, ok ? "" : "not stored");
+        };
+        const auto finishAll = [&] {
+            while (!writing.empty())
+                finishOldest();
+        };
+
+        for (int i = 0; i < result.Found && !CancelFlag && !stopped; ++i) {
+            const std::string& path = files[static_cast<std::size_t>(i)];
+            // The same file again (a link to it): its earlier writing ends first.
+            for (const auto& w : writing)
+                if (SameFile(w.Path, path)) {
+                    finishAll();
+                    break;
+                }
+            if (stopped) break;
+            if (writing.empty()) start(i, path, false);
+            // Whatever this file has to say or ask comes after the files before it.
+            const auto speakInOrder = [&] {
+                finishAll();
+                return !stopped && start(i, path, false);
+            };
             bool ok = true;
             std::string error;
+            bool handedOn = false;
             try {
+                TSettleFirst settleFirst(userDialogs, speakInOrder);
+                TDialogsHold hold(Context, &settleFirst);
                 OpenSong(Song, Context, path);
                 Call(cb.ProcessMessages);
-                switch (mode) {
-                case TBatchMode::ConvertToF0:
-                    ok = WriteFormat0File(Song, Context, path);
-                    break;
-                case TBatchMode::ConvertToF1:
-                    ok = WriteFormat1File(Song, Context, path);
-                    break;
-                case TBatchMode::Update:
-                    ok = Song.SourceFormat == 1 ? WriteFormat1File(Song, Context, path)
-                                                : WriteFormat0File(Song, Context, path);
-                    break;
-                case TBatchMode::Search: {
+                if (mode == TBatchMode::Search) {
                     std::string name = std::filesystem::path(path).filename().string();
                     name.resize(name.size() >= 4 ? name.size() - 4 : 0);
                     SearchResults.push_back(name + "\t" + (Song.SyllableCursor >= 5 ? "y" : "n"));
-                    break;
+                } else {
+                    const bool format1 =
+                        mode == TBatchMode::ConvertToF1 ||
+                        (mode == TBatchMode::Update && Song.SourceFormat == 1);
+                    AByte image = format1 ? BuildFormat1Image(Song) : BuildFormat0Image(Song, path);
+                    const TWriterKind kind = !format1                ? TWriterKind::Format0
+                                             : Song.SourceFormat == 1 ? TWriterKind::Format1AsIs
+                                                                      : TWriterKind::Format1Split;
+                    if (startedIndex < i && writing.size() >= kFlushing) finishOldest();
+                    if (!stopped) {
+                        const std::size_t size = image.size();
+                        writing.push_back(
+                            {i, path, size, kind, flushing->Prepare(path, std::move(image))});
+                        handedOn = true;
+                    }
                 }
-                }
-                // A file that was not stored is a file not processed; the
-                // writer has already said why.
-                if (!ok) error = "not stored";
             } catch (const std::exception& e) {
                 ok = false;
                 error = e.what();
@@ -221,13 +402,19 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
                 ok = false;
                 error = "unknown error";
             }
-            if (!ok) {
-                ++result.Errors;
-                result.Failed.push_back(path);
-                Call(cb.StopPlayback);
-            }
-            Call(cb.FileDone, i, path, ok, error);
+            if (handedOn || stopped) continue;
+            // Not written (a census, or a failure): it is done once the files
+            // before it are.
+            finishAll();
+            if (!start(i, path, true)) break;
+            fileDone(i, path, ok, error);
         }
+        if (stopped) {
+            for (auto& w : writing)
+                w.Flushed.wait();
+            writing.clear(); // the prepared saves are abandoned: their temporary files go
+        }
+        finishAll();
     }
     result.Cancelled = CancelFlag;
 

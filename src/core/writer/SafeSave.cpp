@@ -67,9 +67,39 @@ TSaveHooks SetSaveHooks(TSaveHooks hooks) {
     return old;
 }
 
-TSaveOutcome StoreFileImage(const std::string& targetIn, const AByte& image) {
+TPreparedSave::TPreparedSave(TPreparedSave&& o) noexcept
+    : Outcome_(o.Outcome_), Target_(std::move(o.Target_)), Temp_(std::move(o.Temp_)),
+      OldMode_(o.OldMode_), ModeChanged_(o.ModeChanged_), Ready_(o.Ready_) {
+    o.ModeChanged_ = false;
+    o.Ready_ = false;
+}
+
+TPreparedSave& TPreparedSave::operator=(TPreparedSave&& o) noexcept {
+    if (this != &o) {
+        Abandon();
+        Outcome_ = o.Outcome_;
+        Target_ = std::move(o.Target_);
+        Temp_ = std::move(o.Temp_);
+        OldMode_ = o.OldMode_;
+        ModeChanged_ = o.ModeChanged_;
+        Ready_ = o.Ready_;
+        o.ModeChanged_ = false;
+        o.Ready_ = false;
+    }
+    return *this;
+}
+
+void TPreparedSave::Abandon() noexcept {
+    if (Ready_) ::unlink(Temp_.c_str());
+    if (ModeChanged_) ::chmod(Target_.c_str(), static_cast<mode_t>(OldMode_));
+    Ready_ = false;
+    ModeChanged_ = false;
+}
+
+TPreparedSave TPreparedSave::Prepare(const std::string& targetIn, const AByte& image) {
     namespace fs = std::filesystem;
-    TSaveOutcome out;
+    TPreparedSave save;
+    TSaveOutcome& out = save.Outcome_;
 
     // A link is followed, so the file it names is replaced and the link stays.
     std::string target = targetIn;
@@ -78,6 +108,7 @@ TSaveOutcome StoreFileImage(const std::string& targetIn, const AByte& image) {
         const fs::path real = fs::weakly_canonical(targetIn, ec);
         if (!ec) target = real.string();
     }
+    save.Target_ = target;
     const fs::path tp(target);
     std::string folder = tp.parent_path().string();
     if (folder.empty()) folder = ".";
@@ -87,35 +118,31 @@ TSaveOutcome StoreFileImage(const std::string& targetIn, const AByte& image) {
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) {
         out.Result = TSaveResult::CannotStart;
-        return out;
+        return save;
     }
     // A write-protected target is made writable, as saving over it asks for;
     // when that is not allowed the file stays as it is.
-    bool modeChanged = false;
     if (exists && (st.st_mode & S_IWUSR) == 0) {
         if (DoChmod(target, (st.st_mode | S_IWUSR) & 07777) != 0) {
             out.Result = TSaveResult::ReadOnlyFailed;
-            return out;
+            return save;
         }
-        modeChanged = true;
+        save.ModeChanged_ = true;
+        save.OldMode_ = st.st_mode & 07777;
     }
-    auto restoreMode = [&] {
-        if (modeChanged) ::chmod(target.c_str(), st.st_mode & 07777);
-    };
 
-    std::string tempPath;
-    int fd = CreateTemp(folder, base, tempPath);
+    int fd = CreateTemp(folder, base, save.Temp_);
     if (fd < 0) {
-        restoreMode();
+        save.Abandon();
         out.Result = TSaveResult::CannotStart;
-        return out;
+        return save;
     }
+    save.Ready_ = true; // from here on the temporary file exists
     auto fail = [&](TSaveResult r) {
         if (fd >= 0) ::close(fd);
-        ::unlink(tempPath.c_str());
-        restoreMode();
+        save.Abandon();
         out.Result = r;
-        return out;
+        return std::move(save);
     };
 
     // The new file takes over the old one's permissions (minus write
@@ -143,16 +170,35 @@ TSaveOutcome StoreFileImage(const std::string& targetIn, const AByte& image) {
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return fail(TSaveResult::WriteError);
+    out.Result = TSaveResult::Stored;
+    return save;
+}
+
+TSaveOutcome TPreparedSave::Commit() {
+    if (!Ready_) return Outcome_;
     // The folder entry is not flushed: after a crash the folder names either
     // the old file or the complete new one, and both are whole songs.
-    if (DoRename(tempPath, target) != 0) return fail(TSaveResult::WriteError);
-    out.Result = TSaveResult::Stored;
-    return out;
+    if (DoRename(Temp_, Target_) != 0) {
+        Abandon();
+        Outcome_.Result = TSaveResult::WriteError;
+        return Outcome_;
+    }
+    Ready_ = false;
+    ModeChanged_ = false; // the new file has the old permissions, writable
+    return Outcome_;
+}
+
+TSaveOutcome StoreFileImage(const std::string& target, const AByte& image) {
+    return TPreparedSave::Prepare(target, image).Commit();
 }
 
 bool SaveFileImage(TSong& song, TSongContext& ctx, const std::string& target, const AByte& image,
                    TWriterKind kind) {
-    const TSaveOutcome o = StoreFileImage(target, image);
+    return ReportSaveOutcome(song, ctx, target, StoreFileImage(target, image), image.size(), kind);
+}
+
+bool ReportSaveOutcome(const TSong& song, TSongContext& ctx, const std::string& target,
+                       const TSaveOutcome& o, std::size_t imageSize, TWriterKind kind) {
     if (o.Result == TSaveResult::Stored) return true;
 
     const bool f0 = kind == TWriterKind::Format0;
@@ -176,7 +222,7 @@ bool SaveFileImage(TSong& song, TSongContext& ctx, const std::string& target, co
     }
     std::string text = msg::Fill(Tr(song.Language, *m), "name", target);
     text = msg::Fill(text, "written", std::to_string(o.Written));
-    text = msg::Fill(text, "size", std::to_string(image.size()));
+    text = msg::Fill(text, "size", std::to_string(imageSize));
     ctx.UserDialogs().Message(text, Tr(song.Language, msg::WriterCaption));
     return false;
 }

@@ -44,9 +44,44 @@ TSaveHooks SetSaveHooks(TSaveHooks hooks);
 // Stores image at target, without messages.
 TSaveOutcome StoreFileImage(const std::string& target, const AByte& image);
 
+// Storing in two steps, for a caller that flushes several files at once but
+// replaces them in its own order: Prepare writes and flushes the image into
+// the temporary file beside the target; Commit puts it in the target's place.
+// A prepared save that is not committed removes its temporary file and leaves
+// the target as it was.
+class TPreparedSave {
+  public:
+    TPreparedSave() = default;
+    TPreparedSave(TPreparedSave&& o) noexcept;
+    TPreparedSave& operator=(TPreparedSave&& o) noexcept;
+    TPreparedSave(const TPreparedSave&) = delete;
+    TPreparedSave& operator=(const TPreparedSave&) = delete;
+    ~TPreparedSave() { Abandon(); }
+
+    static TPreparedSave Prepare(const std::string& target, const AByte& image);
+    // Replaces the target; the outcome says how storing went as a whole.
+    TSaveOutcome Commit();
+    // Removes the temporary file; the target keeps its bytes and attributes.
+    void Abandon() noexcept;
+    // Stored while prepared and uncommitted, or why preparing failed.
+    const TSaveOutcome& Outcome() const { return Outcome_; }
+
+  private:
+    TSaveOutcome Outcome_;
+    std::string Target_, Temp_;
+    unsigned OldMode_ = 0;
+    bool ModeChanged_ = false;
+    bool Ready_ = false; // a flushed temporary file waits for Commit
+};
+
 // Stores image at target and shows the writer's message for a failure through
 // ctx.UserDialogs() (caption "Achtung" / "Warning"). Returns true on success.
 bool SaveFileImage(TSong& song, TSongContext& ctx, const std::string& target, const AByte& image,
                    TWriterKind kind);
+
+// The message SaveFileImage shows for an outcome, for a caller that stored the
+// image itself (of imageSize bytes). Returns true when it was stored.
+bool ReportSaveOutcome(const TSong& song, TSongContext& ctx, const std::string& target,
+                       const TSaveOutcome& outcome, std::size_t imageSize, TWriterKind kind);
 
 } // namespace lv
