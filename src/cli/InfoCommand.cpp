@@ -207,6 +207,17 @@ void PutMember(TJson& j, const char* key,
         j.Int(key, static_cast<long long>(value));
 }
 
+// An event's value that is no plain member: a bit-field or a computed one.
+template <auto Get> void PutEventValue(TJson& j, const char* key, const TMidiEvent& e) {
+    j.Int(key, static_cast<long long>(Get(e)));
+}
+template <auto Get> TJsonField<TMidiEvent> EventValue(const char* key) {
+    return {key, &PutEventValue<Get>};
+}
+constexpr auto kKindOf = [](const TMidiEvent& e) { return e.Kind; };
+constexpr auto kFlagOf = [](const TMidiEvent& e) { return e.Flag; };
+constexpr auto kLengthOf = [](const TMidiEvent& e) { return e.Length(); };
+
 template <auto MemberPtr> auto Field(const char* key) {
     return TJsonField<typename TMemberOf<decltype(MemberPtr)>::Record>{key, &PutMember<MemberPtr>};
 }
@@ -267,14 +278,14 @@ const std::vector<TJsonField<TMidiEvent>> kMelodyNoteFields = {
     Field<&TMidiEvent::Tick>("Tick"),
     Field<&TMidiEvent::Data1>("Data1"),
     Field<&TMidiEvent::Data2>("Data2"),
-    Field<&TMidiEvent::Flag>("Flag"),
+    EventValue<kFlagOf>("Flag"),
 };
 // Every field of an event but its data, which is written as hex.
 const std::vector<TJsonField<TMidiEvent>> kEventFields = {
     Field<&TMidiEvent::Tick>("Tick"),           Field<&TMidiEvent::TimeMs>("TimeMs"),
-    Field<&TMidiEvent::Status>("Status"),       Field<&TMidiEvent::Kind>("Kind"),
-    Field<&TMidiEvent::MetaType>("MetaType"),   Field<&TMidiEvent::Flag>("Flag"),
-    Field<&TMidiEvent::Length>("Length"),       Field<&TMidiEvent::Data1>("Data1"),
+    Field<&TMidiEvent::Status>("Status"),       EventValue<kKindOf>("Kind"),
+    Field<&TMidiEvent::MetaType>("MetaType"),   EventValue<kFlagOf>("Flag"),
+    EventValue<kLengthOf>("Length"),   Field<&TMidiEvent::Data1>("Data1"),
     Field<&TMidiEvent::Data2>("Data2"),         Field<&TMidiEvent::OrigData1>("OrigData1"),
     Field<&TMidiEvent::OrigData2>("OrigData2"),
 };
@@ -439,7 +450,7 @@ void PrintEvents(const TTrack& t) {
             std::printf("meta %d %s \"%s\"\n", e.MetaType, MetaName(e.MetaType),
                         Printable(e.Data).c_str());
         else
-            std::printf("sysex %02X, %d bytes\n", e.Status, e.Length);
+            std::printf("sysex %02X, %d bytes\n", e.Status, e.Length());
     }
 }
 

@@ -227,7 +227,7 @@ TEST(DeleteLyrics, AnsweredYesLeavesNoLyricsInAWrittenFile) {
         EXPECT_EQ(editor.Text(), "");
         for (const auto& e : song.LyricsTrack().Events) {
             if (e.IsMeta(5)) {
-                EXPECT_EQ(e.Length, 0);
+                EXPECT_EQ(e.Length(), 0);
             }
         }
 

@@ -26,7 +26,7 @@ std::string Bytes(std::size_t n, char first = 'a') {
 }
 
 TEST(Payload, HoldsEveryLengthAcrossTheInlineLimit) {
-    // Lengths on both sides of the eight bytes kept inside the event, with
+    // Lengths on both sides of the seven bytes kept inside the event, with
     // zero bytes, and growing and shrinking across the limit.
     for (std::size_t n : {0u, 1u, 7u, 8u, 9u, 16u, 300u}) {
         std::string s = Bytes(n);
@@ -82,9 +82,9 @@ TEST(Payload, EditsLikeAString) {
 }
 
 TEST(EventStorage, EventStaysSmall) {
-    // 502 000 events must fit in memory beside each other: 32 bytes an event
-    // keeps a list node at 48.
-    EXPECT_LE(sizeof(lv::TMidiEvent), 32u);
+    // 502 000 events must fit in memory beside each other: 24 bytes an event
+    // keeps a list node at 40.
+    EXPECT_LE(sizeof(lv::TMidiEvent), 24u);
 }
 
 TEST(EventStorage, PositionsSurviveInsertEraseSortAndMove) {

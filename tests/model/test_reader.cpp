@@ -132,7 +132,7 @@ TEST(Reader, MapEventsWithShortOrOddPayloadKeepTheParseInStep) {
     auto t = EventsOf(song.Tracks[0]);
     ASSERT_EQ(t.size(), 6u);
     EXPECT_EQ(t[1].Data.size(), 4u);
-    EXPECT_EQ(t[3].Length, 1);
+    EXPECT_EQ(t[3].Length(), 1);
 }
 
 TEST(Reader, StoringRulesForChannelMessages) {
@@ -160,7 +160,7 @@ TEST(Reader, StoringRulesForChannelMessages) {
         EXPECT_EQ(shorts[0], c.expected);
         const auto& e = *std::next(song.Tracks[0].Events.begin());
         EXPECT_EQ(e.OrigData2, c.expected.Data2);
-        EXPECT_EQ(e.Length, (c.expected.Status & 0xF0) == 0xC0 ? 2 : 3);
+        EXPECT_EQ(e.Length(), (c.expected.Status & 0xF0) == 0xC0 ? 2 : 3);
     }
 }
 
@@ -225,7 +225,7 @@ TEST(Reader, SysexIsKeptWithItsBytesAfterTheLength) {
     EXPECT_EQ(t[1].Status, 0xF0);
     EXPECT_EQ(t[1].Kind, lv::TEventKind::Long);
     EXPECT_EQ(t[1].MetaType, -1);
-    EXPECT_EQ(t[1].Length, 5);
+    EXPECT_EQ(t[1].Length(), 5);
     EXPECT_EQ(t[1].Data, std::string("\x7E\x7F\x09\x01\xF7", 5));
     EXPECT_EQ(t[2].Status, 0xF7);
     EXPECT_EQ(t[2].Tick, 5);
@@ -337,7 +337,7 @@ TEST(Reader, TrackOfOnlyANameHasHeadNameAndEnd) {
     EXPECT_TRUE(t[0].IsMeta(33));
     EXPECT_EQ(t[1].Data, "Piano");
     EXPECT_TRUE(t[2].IsMeta(47));
-    EXPECT_EQ(t[2].Length, 0);
+    EXPECT_EQ(t[2].Length(), 0);
     EXPECT_EQ(song.Tracks[0].EventCount, 2);
 }
 

@@ -23,7 +23,6 @@ inline TTimedEvent Sysex(std::int32_t ms, int status, const std::string& data) {
     e.Status = static_cast<std::uint8_t>(status);
     e.Kind = lv::TEventKind::Long;
     e.Data = data;
-    e.Length = static_cast<std::int32_t>(data.size());
     return {ms, e};
 }
 inline TTimedEvent Meta(std::int32_t ms, int type, const std::string& data) {

@@ -286,7 +286,7 @@ TEST(ClearSongStart, MovesEarlyEventsAndNeutralisesStrayCommands) {
     EXPECT_EQ(ticks, (std::vector<std::int32_t>{0, 0, 61, 62, 63, 63, 100, 200, 200, 960}));
     auto stray = std::next(s.Tracks[0].Events.begin(), 7);
     EXPECT_TRUE(stray->IsMeta(1));
-    EXPECT_EQ(stray->Length, 0);
+    EXPECT_EQ(stray->Length(), 0);
     EXPECT_EQ(std::next(stray)->Status, 0xBE);
     // the writer leaves the neutralised command out
     const lv::AByte img = lv::BuildFormat1Image(s);

@@ -37,7 +37,7 @@ TSummary Summarise(const lv::TSong& s) {
             // The reader drops one drum-channel bank select per track on every
             // open, so those depend on how the tracks are cut.
             if (e.Kind != lv::TEventKind::Short || (e.Status == 0xB9 && e.Data1 == 0)) continue;
-            m.Channel.emplace_back(e.Tick, e.Status, e.Data1, e.Length == 3 ? e.Data2 : 0);
+            m.Channel.emplace_back(e.Tick, e.Status, e.Data1, e.Length() == 3 ? e.Data2 : 0);
         }
     std::sort(m.Channel.begin(), m.Channel.end());
     for (const auto& e : s.Tracks[s.TrackCount].Events)

@@ -78,7 +78,7 @@ int FindName(const std::array<const char*, 12>& table, const std::string& name) 
 }
 
 bool IsXFChord(const TMidiEvent& e) {
-    return e.Status == midi::kMeta && e.Length == 7 && e.Kind == TEventKind::Long &&
+    return e.Status == midi::kMeta && e.Length() == 7 && e.Kind == TEventKind::Long &&
            e.MetaType == midi::kMetaSequencerSpecific && e.Data.size() >= 7 &&
            static_cast<std::uint8_t>(e.Data[0]) == 0x43 &&
            static_cast<std::uint8_t>(e.Data[1]) == 0x7B &&

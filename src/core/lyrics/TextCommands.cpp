@@ -269,7 +269,6 @@ bool DeleteLyrics(TSong& song, TSongContext& ctx, TEditorText& editor) {
     for (std::size_t t = 0; t < upTo; ++t) {
         for (TMidiEvent& e : song.Tracks[t].Events) {
             if (e.IsMeta(midi::kMetaLyric)) {
-                e.Length = 0;
                 e.Data.clear();
             }
         }

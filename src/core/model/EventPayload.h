@@ -1,7 +1,8 @@
 #pragma once
-// The bytes of a long message (system exclusive or meta event). Up to eight
+// The bytes of a long message (system exclusive or meta event). Up to seven
 // bytes live inside the event itself; a longer payload gets one heap block.
-// Reads like a std::string where the program uses one.
+// Reads like a std::string where the program uses one. It takes eight bytes.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,7 +14,7 @@ namespace lv {
 
 class TPayload {
   public:
-    static constexpr std::size_t kInline = 8;
+    static constexpr std::size_t kInline = 7;
     static constexpr std::size_t npos = std::string::npos;
 
     TPayload() = default;
@@ -23,8 +24,7 @@ class TPayload {
     TPayload(const TPayload& o) { Assign(o.data(), o.size()); }
     TPayload(TPayload&& o) noexcept {
         std::memcpy(Buf_, o.Buf_, sizeof Buf_);
-        Tag_ = o.Tag_;
-        o.Tag_ = 0;
+        o.SetInlineSize(0);
     }
     ~TPayload() { Free(); }
 
@@ -36,8 +36,7 @@ class TPayload {
         if (this == &o) return *this;
         Free();
         std::memcpy(Buf_, o.Buf_, sizeof Buf_);
-        Tag_ = o.Tag_;
-        o.Tag_ = 0;
+        o.SetInlineSize(0);
         return *this;
     }
     TPayload& operator=(std::string_view s) {
@@ -47,12 +46,12 @@ class TPayload {
     TPayload& operator=(const std::string& s) { return *this = std::string_view(s); }
     TPayload& operator=(const char* s) { return *this = std::string_view(s); }
 
-    std::size_t size() const { return OnHeap() ? Block()->Size : Tag_; }
+    std::size_t size() const { return OnHeap() ? Block()->Size : Buf_[kTagAt] >> 1; }
     std::size_t length() const { return size(); }
     bool empty() const { return size() == 0; }
-    char* data() { return OnHeap() ? Block()->Bytes() : reinterpret_cast<char*>(Buf_); }
+    char* data() { return OnHeap() ? Block()->Bytes() : reinterpret_cast<char*>(Buf_ + kDataAt); }
     const char* data() const {
-        return OnHeap() ? Block()->Bytes() : reinterpret_cast<const char*>(Buf_);
+        return OnHeap() ? Block()->Bytes() : reinterpret_cast<const char*>(Buf_ + kDataAt);
     }
     char* begin() { return data(); }
     char* end() { return data() + size(); }
@@ -74,16 +73,14 @@ class TPayload {
     std::size_t find(char c, std::size_t pos = 0) const { return View().find(c, pos); }
     std::size_t find(std::string_view s, std::size_t pos = 0) const { return View().find(s, pos); }
 
-    void clear() {
-        Free();
-        Tag_ = 0;
-    }
+    void clear() { Free(); }
     void resize(std::size_t n, char fill = '\0') {
         const std::size_t old = size();
         if (n == old) return;
         if (n <= kInline && !OnHeap()) {
-            if (n > old) std::memset(Buf_ + old, static_cast<unsigned char>(fill), n - old);
-            Tag_ = static_cast<std::uint8_t>(n);
+            if (n > old)
+                std::memset(Buf_ + kDataAt + old, static_cast<unsigned char>(fill), n - old);
+            SetInlineSize(n);
             return;
         }
         Reserve(n);
@@ -126,14 +123,20 @@ class TPayload {
         std::uint32_t Capacity;
         char* Bytes() { return reinterpret_cast<char*>(this + 1); }
     };
-    static constexpr std::uint8_t kHeap = 0xFF;
+    // Buf_ holds either the block's address or, inline, a tag byte and up to
+    // seven bytes. The tag byte is the address's lowest byte, which is even
+    // for any block; inline it is odd: the size times two, plus one.
+    static constexpr bool kLittle = std::endian::native == std::endian::little;
+    static constexpr std::size_t kTagAt = kLittle ? 0 : kInline;
+    static constexpr std::size_t kDataAt = kLittle ? 1 : 0;
+    unsigned char Buf_[kInline + 1]{kLittle ? 1 : 0, 0, 0, 0, 0, 0, 0, kLittle ? 0 : 1};
 
-    // Inline: Tag_ is the size and Buf_ the bytes. Heap: Tag_ is kHeap and
-    // Buf_ holds the block's address.
-    unsigned char Buf_[kInline]{};
-    std::uint8_t Tag_ = 0;
-
-    bool OnHeap() const { return Tag_ == kHeap; }
+    bool OnHeap() const { return (Buf_[kTagAt] & 1) == 0; }
+    void SetInlineSize(std::size_t n) { Buf_[kTagAt] = static_cast<unsigned char>(n << 1 | 1); }
+    void SetBlock(THeap* b) {
+        static_assert(alignof(std::max_align_t) >= 2, "blocks must have an even address");
+        std::memcpy(Buf_, &b, sizeof b);
+    }
     THeap* Block() const {
         THeap* p;
         std::memcpy(&p, Buf_, sizeof p);
@@ -143,11 +146,11 @@ class TPayload {
         if (OnHeap())
             Block()->Size = static_cast<std::uint32_t>(n);
         else
-            Tag_ = static_cast<std::uint8_t>(n);
+            SetInlineSize(n);
     }
     void Free() {
         if (OnHeap()) ::operator delete(Block());
-        Tag_ = 0;
+        SetInlineSize(0);
     }
     // Makes room for n bytes, keeping the current ones.
     void Reserve(std::size_t n) {
@@ -161,8 +164,7 @@ class TPayload {
         b->Size = static_cast<std::uint32_t>(old);
         b->Capacity = static_cast<std::uint32_t>(cap);
         Free();
-        std::memcpy(Buf_, &b, sizeof b);
-        Tag_ = kHeap;
+        SetBlock(b);
     }
     void Assign(const char* s, std::size_t n) {
         if (n <= kInline) {
@@ -173,11 +175,11 @@ class TPayload {
                 unsigned char tmp[kInline];
                 std::memcpy(tmp, s, n);
                 Free();
-                std::memcpy(Buf_, tmp, n);
+                std::memcpy(Buf_ + kDataAt, tmp, n);
             } else {
-                std::memmove(Buf_, s, n);
+                std::memmove(Buf_ + kDataAt, s, n);
             }
-            Tag_ = static_cast<std::uint8_t>(n);
+            SetInlineSize(n);
             return;
         }
         if (OnHeap() && Block()->Capacity >= n) {
@@ -190,9 +192,10 @@ class TPayload {
         b->Size = static_cast<std::uint32_t>(n);
         b->Capacity = static_cast<std::uint32_t>(n);
         Free();
-        std::memcpy(Buf_, &b, sizeof b);
-        Tag_ = kHeap;
+        SetBlock(b);
     }
 };
+
+static_assert(sizeof(TPayload) == 8);
 
 } // namespace lv

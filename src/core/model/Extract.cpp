@@ -115,7 +115,6 @@ class TExtractor {
     void Headers(TMidiEvent& e) {
         auto discard = [&e] {
             e.Data.clear();
-            e.Length = 0;
         };
         if (StartsWith(e.Data, "%")) discard();
         // "@W" lines carry copyright and credits, like "@I" lines.
@@ -138,7 +137,6 @@ class TExtractor {
             text.insert(0, 1, '/');
             if (text.size() > 1) {
                 e.Data = std::move(text);
-                e.Length = static_cast<std::int32_t>(e.Data.size());
             } else {
                 discard();
             }
@@ -167,7 +165,6 @@ class TExtractor {
             e.Data[lf] = '\r';
         else
             e.Data.erase(lf, 1);
-        e.Length = static_cast<std::int32_t>(e.Data.size());
     }
 
     static std::string WorkingText(const std::string& data) {
@@ -212,7 +209,7 @@ class TExtractor {
             }
             eventFromTitleText_ = false;
             if (type_ == midi::kMetaText) Headers(e);
-            if (e.Length == 0 || e.Data.empty() || IsChordHelper(e.Data)) {
+            if (e.Length() == 0 || e.Data.empty() || IsChordHelper(e.Data)) {
                 it = Drop(track, it);
                 continue;
             }

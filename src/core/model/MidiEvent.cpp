@@ -9,7 +9,6 @@ TMidiEvent MakeMetaEvent(int metaType, std::string_view data, std::int32_t tick)
     e.Status = midi::kMeta;
     e.Kind = TEventKind::Long;
     e.MetaType = static_cast<std::int16_t>(metaType);
-    e.Length = static_cast<std::int32_t>(data.size());
     e.Data = data;
     e.Tick = tick;
     return e;
@@ -21,10 +20,8 @@ TMidiEvent MakeShortEvent(std::uint8_t status, std::uint8_t data1, std::uint8_t 
     e.Status = status;
     e.Kind = TEventKind::Short;
     e.MetaType = -1;
-    const std::uint8_t cmd = status & midi::kCommandMask;
-    e.Length = (cmd == midi::kProgramChange || cmd == midi::kChannelPressure) ? 2 : 3;
     e.Data1 = e.OrigData1 = data1;
-    e.Data2 = e.OrigData2 = (e.Length == 2) ? 0 : data2;
+    e.Data2 = e.OrigData2 = (e.Length() == 2) ? 0 : data2;
     e.Tick = tick;
     return e;
 }
@@ -32,13 +29,12 @@ TMidiEvent MakeShortEvent(std::uint8_t status, std::uint8_t data1, std::uint8_t 
 TMidiEvent CopyEvent(const TMidiEvent& e) {
     TMidiEvent c;
     c.Status = e.Status;
-    c.Length = e.Length;
     c.Kind = e.Kind;
     c.MetaType = e.MetaType;
     c.Tick = e.Tick;
     c.Data1 = e.Data1;
     c.Data2 = e.Data2;
-    if (e.Kind == TEventKind::Long && e.Length > 0) c.Data = e.Data;
+    if (e.Kind == TEventKind::Long && e.Length() > 0) c.Data = e.Data;
     return c;
 }
 

@@ -17,27 +17,34 @@ namespace lv {
 
 using AByte = std::vector<std::uint8_t>;
 
-// Fields are ordered so that an event takes 32 bytes.
+// Fields are ordered so that an event takes 24 bytes.
 struct TMidiEvent {
-    std::int32_t Length = 0; // 3 or 2 for channel messages; size of Data otherwise
     std::int32_t Tick = 0;
     std::int32_t TimeMs = 0;
+    TPayload Data; // payload of sysex (without leading F0) and meta events
     std::int16_t MetaType = -1;
     std::uint8_t Status = 0; // 0x80..0xEF channel message, 0xF0/0xF7 sysex, 0xFF meta
-    TEventKind Kind{};       // short message, or long message (sysex or meta)
-    std::uint8_t Flag = 0;   // 1 on hidden melody notes and inserted copyright lyrics
     std::uint8_t Data1 = 0;
     std::uint8_t Data2 = 0;
     std::uint8_t OrigData1 = 0;
     std::uint8_t OrigData2 = 0;
+    TEventKind Kind : 2 {}; // short message, or long message (sysex or meta)
+    std::uint8_t Flag : 5 {}; // 1 on hidden melody notes and inserted copyright lyrics
 
   private:
     friend class TTrack;
-    bool Counted_ = false; // set by the track the event goes into
+    bool Counted_ : 1 {}; // set by the track the event goes into
 
   public:
-    TPayload Data; // payload of sysex (without leading F0) and meta events
-
+    // 3 or 2 bytes for a channel message (2 for program change and channel
+    // pressure); the size of Data otherwise.
+    std::int32_t Length() const {
+        if (Kind == TEventKind::Short) {
+            const std::uint8_t cmd = Status & midi::kCommandMask;
+            return cmd == midi::kProgramChange || cmd == midi::kChannelPressure ? 2 : 3;
+        }
+        return static_cast<std::int32_t>(Data.size());
+    }
     bool IsMeta() const { return Kind == TEventKind::Long && Status == midi::kMeta; }
     bool IsMeta(int type) const { return IsMeta() && MetaType == type; }
     bool IsChannel() const { return Kind == TEventKind::Short; }
@@ -47,6 +54,9 @@ struct TMidiEvent {
     // when the event goes in.
     bool Counted() const { return Counted_; }
 };
+
+// Half a million of them make a large song: every byte counts.
+static_assert(sizeof(void*) != 8 || sizeof(TMidiEvent) == 24);
 
 // Node storage of one track's list: nodes come from blocks of many nodes, and
 // an unlinked node is reused by the next insert. The blocks go when the track

@@ -172,7 +172,6 @@ void TMidiReader::StoreChannel(std::int32_t track, std::uint8_t status, std::uin
     e.Status = status;
     e.Kind = TEventKind::Short;
     e.MetaType = -1;
-    e.Length = (cmd == midi::kProgramChange || cmd == midi::kChannelPressure) ? 2 : 3;
     e.Tick = tick;
     if (explicitStatus && d1 > 127) {
         // The check of the structure rejects such files before they get here.
@@ -211,7 +210,6 @@ void TMidiReader::StoreMeta(std::int32_t track, std::uint8_t type, std::int64_t 
             ++S.SyllableCount;
             if (LineMode) {
                 e.Data += '\r';
-                ++e.Length;
             }
         } else if (LineMode) {
             lyrics.Append(MakeMetaEvent(midi::kMetaLyric, "\r", tick), true);

@@ -37,7 +37,7 @@ std::string CheckInvariants(const TSong& song) {
         if (!list.front().IsMeta(33) || list.front().Tick != 0)
             return name + " head is not a port event at tick 0";
         const auto& last = list.back();
-        if (!last.IsMeta(47) || last.Tick != song.SongEndTick || last.Length != 0)
+        if (!last.IsMeta(47) || last.Tick != song.SongEndTick || last.Length() != 0)
             return name + " does not end at SongEndTick";
         std::int32_t counted = 0;
         std::int32_t ends = 0;

@@ -299,8 +299,8 @@ void TMidiPlayer::SendEvent(const TMidiEvent& e) {
         // Data bytes never carry the top bit on the wire.
         Output.ShortMessage(e.Status, e.Data1 & 0x7F, e.Data2 & 0x7F);
         ApplyToChannelState(e);
-    } else if ((e.Status == midi::kSysEx || e.Status == midi::kSysExEscape) && e.Length > 0) {
-        const std::size_t n = std::min(static_cast<std::size_t>(e.Length), e.Data.size());
+    } else if ((e.Status == midi::kSysEx || e.Status == midi::kSysExEscape) && e.Length() > 0) {
+        const std::size_t n = std::min(static_cast<std::size_t>(e.Length()), e.Data.size());
         LongBuffer.clear();
         LongBuffer.push_back(e.Status);
         LongBuffer.insert(LongBuffer.end(), e.Data.begin(),

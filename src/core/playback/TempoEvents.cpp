@@ -18,7 +18,6 @@ void SetTempoOfEvent(TMidiEvent& e, std::uint32_t usPerQuarter) {
     e.Data[0] = static_cast<char>((usPerQuarter >> 16) & 0xFF);
     e.Data[1] = static_cast<char>((usPerQuarter >> 8) & 0xFF);
     e.Data[2] = static_cast<char>(usPerQuarter & 0xFF);
-    e.Length = static_cast<std::int32_t>(e.Data.size());
 }
 
 std::int64_t BpmOfTempo(std::uint32_t usPerQuarter) {

@@ -177,7 +177,6 @@ void ClearSongStart(TSong& song) {
                 e->Status = midi::kMeta;
                 e->Kind = TEventKind::Long;
                 e->MetaType = midi::kMetaText;
-                e->Length = 0;
                 e->Data.clear();
                 e->Data1 = e->Data2 = e->OrigData1 = e->OrigData2 = 0;
             }

@@ -37,7 +37,7 @@ std::vector<std::string> CollectKaraokeHeaders(const TSong& song) {
     const std::size_t tracks = std::min<std::size_t>(song.TrackCount, song.Tracks.size());
     for (std::size_t t = 0; t < tracks; ++t)
         for (const TMidiEvent& e : song.Tracks[t].Events.List()) {
-            if (!e.IsMeta(midi::kMetaText) || e.Length <= 0) continue;
+            if (!e.IsMeta(midi::kMetaText) || e.Length() <= 0) continue;
             std::string text = e.Data.substr(0, e.Data.find('\0'));
             while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
                 text.pop_back();
@@ -85,7 +85,7 @@ TEventList BuildSoftKaraokeTrack(const TSong& song) {
     if (song.Tracks.size() > song.LyricsTrackIndex() && song.SyllableCount > 0) {
         std::vector<const TMidiEvent*> lyrics;
         for (const TMidiEvent& e : song.Tracks[song.LyricsTrackIndex()].Events.List())
-            if (e.IsMeta(midi::kMetaLyric) && e.Length > 0) lyrics.push_back(&e);
+            if (e.IsMeta(midi::kMetaLyric) && e.Length() > 0) lyrics.push_back(&e);
         std::size_t i = 0;
         if (!song.Config.CopyrightString.empty() && lyrics.size() >= 2 && lyrics[0]->Tick == 0 &&
             lyrics[0]->Data == song.Config.CopyrightString && lyrics[1]->Data == "\r")

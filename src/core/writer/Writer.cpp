@@ -72,8 +72,8 @@ class TSink {
 
 bool LetThrough(const TMidiEvent& e, TLongRule rule) {
     if (e.MetaType == midi::kMetaEndOfTrack && e.Status == midi::kMeta) return true;
-    if (rule == TLongRule::NonEmpty) return e.Length > 0;
-    return e.Status != midi::kMeta || e.Length != 0;
+    if (rule == TLongRule::NonEmpty) return e.Length() > 0;
+    return e.Status != midi::kMeta || e.Length() != 0;
 }
 
 void WriteChunk(const TSong& song, TSink& s, const TChunk& chunk) {
@@ -90,7 +90,7 @@ void WriteChunk(const TSong& song, TSink& s, const TChunk& chunk) {
         const TMidiEvent& e = *it;
         const bool last = std::next(it) == list.end();
         if (e.Kind == TEventKind::Short) {
-            const int dataBytes = e.Length - 1;
+            const int dataBytes = e.Length() - 1;
             // A channel message the reader could not read back is refused
             // rather than written as a broken file.
             if (e.Status < midi::kNoteOff || e.Status >= midi::kSysEx || dataBytes < 1 ||
@@ -119,7 +119,7 @@ void WriteChunk(const TSong& song, TSink& s, const TChunk& chunk) {
             prevTick = e.Tick;
             s.Byte(e.Status);
             running = 0;
-            const std::size_t n = e.Length > 0 ? e.Data.size() : 0;
+            const std::size_t n = e.Length() > 0 ? e.Data.size() : 0;
             if (e.Status == midi::kSysEx || e.Status == midi::kSysExEscape) {
                 s.Vlq(static_cast<std::int64_t>(n));
                 s.Bytes(e.Data.data(), n);
@@ -280,7 +280,7 @@ AByte BuildFormat0Image(const TSong& song, const std::string& targetPath) {
                    !(ins == outEnd && ins->Tick == e.Tick))
                 ++ins;
             if (ins == out.end()) break; // after the song's end: the rest of the track goes
-            if (e.Kind == TEventKind::Long && e.Status == midi::kMeta && e.Length == 0 &&
+            if (e.Kind == TEventKind::Long && e.Status == midi::kMeta && e.Length() == 0 &&
                 e.MetaType <= midi::kMetaDeviceName)
                 continue;
             out.insert(ins, CopyEvent(e));
@@ -424,7 +424,6 @@ AByte BuildFormat1Split(const TSong& song) {
             TMidiEvent& name = *std::next(l.Events.begin());
             if (IsMeta(name, 3)) {
                 name.Data = i == 10 ? DrumSetName(l.Program) : ToneName(l.Program);
-                name.Length = static_cast<std::int32_t>(name.Data.size());
             }
         }
         if (l.Events.empty() || !IsMeta(l.Events.back(), 47)) {
