@@ -9,6 +9,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -54,16 +55,24 @@ struct TFlagHold {
     bool Saved;
 };
 
-// Writes and flushes file images into their temporary files on a few threads
-// of their own, so that several flushes overlap and the next song is opened
-// meanwhile. Replacing the targets is left to the caller, in its order.
-class TFlushPool {
+// What became of a song handed to the writing threads.
+struct TWritten {
+    std::string BuildError; // empty: the image was built
+    std::size_t Size = 0;   // bytes of the image
+    TPreparedSave Save;     // flushed into the temporary file, or why not
+};
+
+// Builds file images and writes and flushes them into their temporary files
+// on a few threads of their own, so that several flushes overlap and the next
+// song is opened meanwhile. Replacing the targets is left to the caller, in
+// its order.
+class TWritingPool {
   public:
-    explicit TFlushPool(int threads) {
+    explicit TWritingPool(int threads) {
         for (int k = 0; k < threads; ++k)
             Threads.emplace_back([this] { Loop(); });
     }
-    ~TFlushPool() {
+    ~TWritingPool() {
         {
             std::lock_guard lock(Mutex);
             Quit = true;
@@ -72,11 +81,13 @@ class TFlushPool {
         for (auto& t : Threads)
             t.join();
     }
-    TFlushPool(const TFlushPool&) = delete;
-    TFlushPool& operator=(const TFlushPool&) = delete;
+    TWritingPool(const TWritingPool&) = delete;
+    TWritingPool& operator=(const TWritingPool&) = delete;
 
-    std::future<TPreparedSave> Prepare(std::string target, AByte image) {
-        TJob job{std::move(target), std::move(image), {}};
+    // The song is the pool's until the result has been waited for; it comes
+    // back freed.
+    std::future<TWritten> Write(TSong& song, std::string target, bool format1) {
+        TJob job{&song, std::move(target), format1, {}};
         auto done = job.Done.get_future();
         {
             std::lock_guard lock(Mutex);
@@ -88,10 +99,33 @@ class TFlushPool {
 
   private:
     struct TJob {
+        TSong* Song;
         std::string Target;
-        AByte Image;
-        std::promise<TPreparedSave> Done;
+        bool Format1;
+        std::promise<TWritten> Done;
     };
+    static TWritten Run(const TJob& job) {
+        TWritten w;
+        AByte image;
+        try {
+            image = job.Format1 ? BuildFormat1Image(*job.Song)
+                                : BuildFormat0Image(*job.Song, job.Target);
+        } catch (const std::exception& e) {
+            w.BuildError = e.what();
+        } catch (...) {
+            w.BuildError = "unknown error";
+        }
+        if (!w.BuildError.empty()) return w;
+        w.Size = image.size();
+        w.Save = TPreparedSave::Prepare(job.Target, image);
+        return w;
+    }
+    // Written, the song's lists go here rather than on the opening thread.
+    static TWritten RunAndFree(const TJob& job) {
+        TWritten w = Run(job);
+        FreeSong(*job.Song);
+        return w;
+    }
     void Loop() {
         std::unique_lock lock(Mutex);
         for (;;) {
@@ -101,7 +135,7 @@ class TFlushPool {
             Jobs.pop_front();
             lock.unlock();
             try {
-                job.Done.set_value(TPreparedSave::Prepare(job.Target, job.Image));
+                job.Done.set_value(RunAndFree(job));
             } catch (...) {
                 job.Done.set_exception(std::current_exception());
             }
@@ -287,23 +321,34 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
     Call(cb.Range, result.Found);
     {
         TSpeedHold speed(Song);
-        // Writing modes build each image here and flush it into its temporary
-        // file on other threads, a few at a time, while the next songs are
-        // opened; the targets are replaced in file order. What the user sees
-        // keeps the order of the files: one file is started at a time, and a
-        // file not yet started when a cancel comes is never written.
+        // Writing modes hand each opened song to other threads, which build
+        // its image and flush it into its temporary file, a few songs at a
+        // time, while the next songs are opened; the targets are replaced in
+        // file order. The opened song is swapped into one of a few spare
+        // models with the run's settings, which take turns. What the user
+        // sees keeps the order of the files: one file is started at a time,
+        // and a file not yet started when a cancel comes is never written.
         const bool writes = mode != TBatchMode::Search;
-        constexpr std::size_t kFlushing = 2;
-        std::optional<TFlushPool> flushing;
-        if (writes) flushing.emplace(static_cast<int>(kFlushing));
+        constexpr std::size_t kWriting = 2;
+        std::vector<std::unique_ptr<TSong>> spare;
         struct TWriting {
             int Index = 0;
             std::string Path;
-            std::size_t Size = 0;
             TWriterKind Kind = TWriterKind::Format0;
-            std::future<TPreparedSave> Flushed;
+            std::unique_ptr<TSong> Model; // the opened song, until it is written
+            std::future<TWritten> Written;
         };
         std::deque<TWriting> writing; // oldest first; only the front may have started
+        // Declared after the songs it reads: it ends, finishing its jobs, first.
+        std::optional<TWritingPool> pool;
+        if (writes) {
+            for (std::size_t k = 0; k < kWriting; ++k) {
+                spare.push_back(std::make_unique<TSong>());
+                spare.back()->Config = Song.Config;
+                spare.back()->Language = Song.Language;
+            }
+            pool.emplace(static_cast<int>(kWriting));
+        }
         int startedIndex = -1;        // the file the user has seen start last
         bool stopped = false;         // a cancel came before a file started
         TUserDialogs& userDialogs = dialogs;
@@ -333,18 +378,22 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
         const auto finishOldest = [&] {
             TWriting w = std::move(writing.front());
             writing.pop_front();
-            TPreparedSave save;
-            bool flushed = true;
+            TWritten written;
             try {
-                save = w.Flushed.get();
+                written = w.Written.get();
             } catch (...) {
-                flushed = false; // nothing was left behind to replace the target
+                // Nothing was left behind to replace the target.
+                written.Save = TPreparedSave();
             }
+            spare.push_back(std::move(w.Model));
             if (stopped || !start(w.Index, w.Path, true)) return; // the save is abandoned
-            const TSaveOutcome outcome =
-                flushed ? save.Commit() : TSaveOutcome{TSaveResult::CannotStart, 0};
+            if (!written.BuildError.empty()) {
+                fileDone(w.Index, w.Path, false, written.BuildError);
+                return;
+            }
+            const TSaveOutcome outcome = written.Save.Commit();
             TDialogsHold hold(Context, &userDialogs);
-            const bool ok = ReportSaveOutcome(Song, Context, w.Path, outcome, w.Size, w.Kind);
+            const bool ok = ReportSaveOutcome(Song, Context, w.Path, outcome, written.Size, w.Kind);
             fileDone(w.Index, w.Path, ok, ok ? "" : "not stored");
         };
         const auto finishAll = [&] {
@@ -383,15 +432,16 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
                     const bool format1 =
                         mode == TBatchMode::ConvertToF1 ||
                         (mode == TBatchMode::Update && Song.SourceFormat == 1);
-                    AByte image = format1 ? BuildFormat1Image(Song) : BuildFormat0Image(Song, path);
                     const TWriterKind kind = !format1                ? TWriterKind::Format0
                                              : Song.SourceFormat == 1 ? TWriterKind::Format1AsIs
                                                                       : TWriterKind::Format1Split;
-                    if (startedIndex < i && writing.size() >= kFlushing) finishOldest();
+                    if (startedIndex < i && writing.size() >= kWriting) finishOldest();
                     if (!stopped) {
-                        const std::size_t size = image.size();
-                        writing.push_back(
-                            {i, path, size, kind, flushing->Prepare(path, std::move(image))});
+                        std::unique_ptr<TSong> model = std::move(spare.back());
+                        spare.pop_back();
+                        std::swap(Song, *model);
+                        auto written = pool->Write(*model, path, format1);
+                        writing.push_back({i, path, kind, std::move(model), std::move(written)});
                         handedOn = true;
                     }
                 }
@@ -411,7 +461,7 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
         }
         if (stopped) {
             for (auto& w : writing)
-                w.Flushed.wait();
+                w.Written.wait();
             writing.clear(); // the prepared saves are abandoned: their temporary files go
         }
         finishAll();

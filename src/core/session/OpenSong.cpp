@@ -101,9 +101,12 @@ TOpenResult OpenLoaded(TSong& song, TSongContext& ctx, AByte image) {
     song.KaraokeHeaders = CollectKaraokeHeaders(song);
     CompleteHeader(song, ExtractLyrics(song));
     PlaceTitleAndPerformer(song.Syllables, song.SyllableCount);
-    for (std::int32_t k = 0; k < song.SyllableCount; ++k) {
-        auto& s = song.Syllables[static_cast<std::size_t>(k)];
-        s.PosText = TickToPosText(song, s.Tick);
+    // The positions as the window shows them; a batch shows none.
+    if (!ctx.BatchMode) {
+        for (std::int32_t k = 0; k < song.SyllableCount; ++k) {
+            auto& s = song.Syllables[static_cast<std::size_t>(k)];
+            s.PosText = TickToPosText(song, s.Tick);
+        }
     }
 
     TOpenResult result;
