@@ -7,6 +7,8 @@
 #   tests/scripts/cli_bytes_compare.sh OLD_CLI NEW_CLI [SONG_FOLDER...]
 #
 # Without folders it takes the MIDI files of ../shared/corpus (LV_CORPUS).
+# Then every batch mode runs over one folder holding all the songs, once with
+# each build, and the folders are compared file by file.
 # Prints one line per difference and "N passed, N failed" at the end; exits 1
 # when anything differs.
 set -u
@@ -101,6 +103,48 @@ for song in "${songs[@]}"; do
         fi
     done
 done
-echo "${#songs[@]} songs, ${#commands[@]} commands each"
+# The batch modes over one folder of all the songs: each build gets its own
+# copy, and after each mode the two copies and what was said must agree.
+batches=(
+    "update"
+    "f0"
+    "f1"
+    "update --sufflor --yes"
+    "f0 --delete-ctrl32"
+    "f1 --insert-ctrl32 5 --yes"
+    "update --melody-channel 2"
+    "census"
+)
+for side in a b; do
+    mkdir -p "$work/batch-$side"
+    n=0
+    for song in "${songs[@]}"; do
+        n=$((n + 1))
+        cp "$song" "$work/batch-$side/$n-$(basename "$song")"
+    done
+done
+for words in "${batches[@]}"; do
+    read -r -a argv <<<"$words"
+    for side in a b; do
+        cli=$old
+        [ "$side" = b ] && cli=$new
+        (cd "$work/batch-$side" && "$cli" batch "${argv[0]}" . "${argv[@]:1}" --quiet \
+            >"$work/$side.stdout" 2>"$work/$side.stderr" </dev/null
+         echo $? >"$work/$side.status")
+    done
+    differs=""
+    diff -r "$work/batch-a" "$work/batch-b" >/dev/null || differs="$differs files"
+    for f in status stdout stderr; do
+        cmp -s "$work/a.$f" "$work/b.$f" || differs="$differs $f"
+    done
+    if [ -z "$differs" ]; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "DIFFERS ($differs ): batch $words"
+    fi
+done
+
+echo "${#songs[@]} songs, ${#commands[@]} commands each, ${#batches[@]} batch modes"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
