@@ -5,6 +5,7 @@
 // second of song.
 //
 //   bench_player_timing [--seconds N] [--rate EVENTS_PER_S] [--busy THREADS]
+//                       [--reference-seconds N] [--alongside]
 //
 // --busy starts that many spinning threads of its own for the run, to see the
 // figures with the other core loaded.
@@ -14,7 +15,13 @@
 // SCHED_FIFO when permitted, the same timer slack as the player) for
 // --reference-seconds (default: as long as the song). The ratio of the two
 // 99th percentiles says how much lateness the player adds to what the machine
-// itself gives.
+// itself gives. With --alongside the sleeper runs at the same time as the
+// player instead (its wakes a quarter of a millisecond off the player's), so
+// that a stall of a shared machine falls on both alike.
+//
+// The CPU lines count the threads' wakes (voluntary context switches) and
+// give the CPU time per wake of both: what a wake costs is the machine's, how
+// many wakes the song needs is the player's.
 #include <pthread.h>
 #include <sys/prctl.h>
 
@@ -90,40 +97,45 @@ struct TLateness {
     }
 };
 
-// The bare sleeper: wakes every 0.5 ms at an absolute deadline and records how
-// late it woke. Also returns its CPU time.
-TLateness BareSleeper(int seconds, double& cpuSeconds, long& wakes, bool& fifo) {
-    TLateness r;
-    std::thread t([&] {
-        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-        sched_param param{};
-        param.sched_priority = 20;
-        fifo = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
-        const long long periodNs = 500000;
-        const long long n = static_cast<long long>(seconds) * 2000;
-        r.Us.reserve(static_cast<std::size_t>(n));
-        const double cpuBefore = ThreadCpuSeconds(pthread_self());
-        const long switchesBefore = VoluntarySwitches("/proc/thread-self");
-        timespec next{};
-        clock_gettime(CLOCK_MONOTONIC, &next);
-        for (long long i = 0; i < n; ++i) {
-            next.tv_nsec += periodNs;
-            if (next.tv_nsec >= 1000000000L) {
-                next.tv_nsec -= 1000000000L;
-                ++next.tv_sec;
-            }
-            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr) != 0) {
-            }
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            r.Us.push_back(static_cast<double>(now.tv_sec - next.tv_sec) * 1e6 +
-                           static_cast<double>(now.tv_nsec - next.tv_nsec) / 1e3);
+// The bare sleeper: wakes every 0.5 ms at an absolute deadline, the first one
+// `phaseNs` after it starts, and records how late it woke, its CPU time and
+// its wakes. Runs on the thread that calls it.
+struct TSleeperRun {
+    TLateness Late;
+    double CpuSeconds = 0;
+    long Wakes = 0;
+    bool Fifo = false;
+};
+TSleeperRun BareSleeper(int seconds, long long phaseNs) {
+    TSleeperRun r;
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    sched_param param{};
+    param.sched_priority = 20;
+    r.Fifo = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+    const long long periodNs = 500000;
+    const long long n = static_cast<long long>(seconds) * 2000;
+    r.Late.Us.reserve(static_cast<std::size_t>(n));
+    const double cpuBefore = ThreadCpuSeconds(pthread_self());
+    const long switchesBefore = VoluntarySwitches("/proc/thread-self");
+    timespec next{};
+    clock_gettime(CLOCK_MONOTONIC, &next);
+    next.tv_nsec += phaseNs - periodNs;
+    for (long long i = 0; i < n; ++i) {
+        next.tv_nsec += periodNs;
+        while (next.tv_nsec >= 1000000000L) {
+            next.tv_nsec -= 1000000000L;
+            ++next.tv_sec;
         }
-        cpuSeconds = ThreadCpuSeconds(pthread_self()) - cpuBefore;
-        wakes = VoluntarySwitches("/proc/thread-self") - switchesBefore;
-    });
-    t.join();
-    std::sort(r.Us.begin(), r.Us.end());
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr) != 0) {
+        }
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        r.Late.Us.push_back(static_cast<double>(now.tv_sec - next.tv_sec) * 1e6 +
+                            static_cast<double>(now.tv_nsec - next.tv_nsec) / 1e3);
+    }
+    r.CpuSeconds = ThreadCpuSeconds(pthread_self()) - cpuBefore;
+    r.Wakes = VoluntarySwitches("/proc/thread-self") - switchesBefore;
+    std::sort(r.Late.Us.begin(), r.Late.Us.end());
     return r;
 }
 
@@ -164,6 +176,16 @@ void BuildSong(TSong& song, int seconds, int rate, std::vector<std::int32_t>& ti
 
 int main(int argc, char** argv) {
     int seconds = 20, rate = 2000, busy = 0, refSeconds = -1;
+    bool alongside = false;
+    // --alongside takes no value; the other options come in pairs.
+    const int given = argc;
+    argc = 1;
+    for (int i = 1; i < given; ++i) {
+        if (!std::strcmp(argv[i], "--alongside"))
+            alongside = true;
+        else
+            argv[argc++] = argv[i];
+    }
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--seconds"))
             seconds = std::atoi(argv[i + 1]);
@@ -178,7 +200,7 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: bench_player_timing [--seconds N] [--rate EVENTS_PER_S] [--busy THREADS]\n"
-            "                           [--reference-seconds N]\n");
+            "                           [--reference-seconds N] [--alongside]\n");
         return 2;
     }
 
@@ -198,11 +220,12 @@ int main(int argc, char** argv) {
         });
 
     if (refSeconds < 0) refSeconds = seconds;
-    double refCpu = 0;
-    long refWakes = 0;
-    bool refFifo = false;
-    TLateness reference;
-    if (refSeconds > 0) reference = BareSleeper(refSeconds, refCpu, refWakes, refFifo);
+    TSleeperRun ref;
+    // First, alone; or alongside the player, its wakes a quarter period off
+    // the player's whole milliseconds, so that both meet the same machine.
+    std::thread alongsideThread;
+    if (refSeconds > 0 && !alongside)
+        std::thread([&] { ref = BareSleeper(refSeconds, 500000); }).join();
 
     double cpu = 0;
     long wakes = -1;
@@ -219,6 +242,8 @@ int main(int argc, char** argv) {
         const double cpuBefore = ThreadCpuSeconds(player.ThreadHandle());
         const std::string playerTask = TaskNamed("lyrivox-player");
         const long switchesBefore = VoluntarySwitches(playerTask);
+        if (refSeconds > 0 && alongside)
+            alongsideThread = std::thread([&] { ref = BareSleeper(refSeconds, 250000); });
         if (!player.Start()) {
             std::fprintf(stderr, "the player did not start\n");
             return 1;
@@ -229,6 +254,11 @@ int main(int argc, char** argv) {
         cpu = ThreadCpuSeconds(player.ThreadHandle()) - cpuBefore;
         if (switchesBefore >= 0) wakes = VoluntarySwitches(playerTask) - switchesBefore;
     }
+    if (alongsideThread.joinable()) alongsideThread.join();
+    const TLateness& reference = ref.Late;
+    const double refCpu = ref.CpuSeconds;
+    const long refWakes = ref.Wakes;
+    const bool refFifo = ref.Fifo;
     stopBusy = true;
     for (auto& t : spinners)
         t.join();
@@ -249,8 +279,9 @@ int main(int argc, char** argv) {
                 busy);
     late.Print("player");
     if (!reference.Us.empty()) {
-        std::printf("bare sleeper (%s, every 0.5 ms, %d s):\n",
-                    refFifo ? "SCHED_FIFO" : "SCHED_OTHER", refSeconds);
+        std::printf("bare sleeper (%s, every 0.5 ms, %d s, %s):\n",
+                    refFifo ? "SCHED_FIFO" : "SCHED_OTHER", refSeconds,
+                    alongside ? "alongside the player" : "before the player");
         reference.Print("sleeper");
         std::printf("sleeper CPU: %.2f ms per second, %ld wakes, %.1f us per wake\n",
                     refCpu * 1000.0 / refSeconds, refWakes,
