@@ -78,6 +78,14 @@ lv::TSaveHooks FailingFlushOf05() {
     return hooks;
 }
 
+// A runner on its own song, its messages and questions going to dialogs.
+struct TBatch {
+    explicit TBatch(lv::TUserDialogs& dialogs) { Ctx.Dialogs = &dialogs; }
+    lv::TSong Song;
+    lv::TSongContext Ctx;
+    lv::TBatchRunner Runner{Song, Ctx};
+};
+
 } // namespace
 
 TEST(BatchOrder, EveryFileStartsSpeaksAndEndsBeforeTheNext) {
@@ -85,10 +93,7 @@ TEST(BatchOrder, EveryFileStartsSpeaksAndEndsBeforeTheNext) {
     const lv::AByte before05 = ReadFileBytes(f.Dir + "/05.mid");
     const lv::TSaveHooks old = lv::SetSaveHooks(FailingFlushOf05());
     TRecorder dialogs;
-    lv::TSong song;
-    lv::TSongContext ctx;
-    ctx.Dialogs = &dialogs;
-    lv::TBatchRunner runner(song, ctx);
+    TBatch batch(dialogs);
     lv::TBatchCallbacks cb;
     cb.FileStarted = [&](int i, const std::string&) {
         dialogs.Events.push_back("start " + std::to_string(i));
@@ -96,7 +101,7 @@ TEST(BatchOrder, EveryFileStartsSpeaksAndEndsBeforeTheNext) {
     cb.FileDone = [&](int i, const std::string&, bool ok, const std::string&) {
         dialogs.Events.push_back("done " + std::to_string(i) + (ok ? " ok" : " failed"));
     };
-    const lv::TBatchResult r = runner.Run(lv::TBatchMode::ConvertToF1, f.Dir, cb, false);
+    const lv::TBatchResult r = batch.Runner.Run(lv::TBatchMode::ConvertToF1, f.Dir, cb, false);
     lv::SetSaveHooks(old);
 
     std::vector<std::string> expected;
@@ -124,17 +129,14 @@ TEST(BatchOrder, ACancelLeavesTheFilesNotYetStartedAsTheyWere) {
         for (const auto& n : f.Names)
             before.push_back(ReadFileBytes(f.Dir + "/" + n));
         TFakeDialogs dialogs;
-        lv::TSong song;
-        lv::TSongContext ctx;
-        ctx.Dialogs = &dialogs;
-        lv::TBatchRunner runner(song, ctx);
+        TBatch batch(dialogs);
         lv::TBatchCallbacks cb;
         int started = 0, done = 0;
         cb.FileStarted = [&](int, const std::string&) { ++started; };
         cb.FileDone = [&](int, const std::string&, bool, const std::string&) {
-            if (++done == cancelAfter) runner.Cancel();
+            if (++done == cancelAfter) batch.Runner.Cancel();
         };
-        const lv::TBatchResult r = runner.Run(lv::TBatchMode::ConvertToF1, f.Dir, cb, false);
+        const lv::TBatchResult r = batch.Runner.Run(lv::TBatchMode::ConvertToF1, f.Dir, cb, false);
         EXPECT_TRUE(r.Cancelled) << cancelAfter;
         EXPECT_EQ(started, cancelAfter) << cancelAfter;
         EXPECT_EQ(done, cancelAfter) << cancelAfter;
