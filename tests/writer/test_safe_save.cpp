@@ -241,3 +241,32 @@ TEST(SafeSave, WriteProtectionThatCannotBeLifted) {
         std::filesystem::remove_all(dir);
     }
 }
+
+TEST(SafeSave, APreparedSaveReplacesOnlyWhenCommitted) {
+    // Flushed into the temporary file, a save replaces the target only on
+    // Commit; dropped, it leaves the target and its write protection as they
+    // were and no temporary file. One never prepared does not claim success.
+    const lv::AByte image = {'n', 'e', 'w'}, old = {'o', 'l', 'd'};
+    for (const bool commit : {false, true}) {
+        const std::string dir = MakeTempDir("lv-save");
+        const std::string target = dir + "/song.mid";
+        WriteFileBytes(target, old);
+        ::chmod(target.c_str(), 0444);
+        {
+            lv::TPreparedSave save = lv::TPreparedSave::Prepare(target, image);
+            ASSERT_EQ(save.Outcome().Result, lv::TSaveResult::Stored);
+            EXPECT_EQ(ReadFileBytes(target), old);
+            EXPECT_EQ(FolderEntries(dir).size(), 2u); // the target and the flushed temporary file
+            lv::TPreparedSave moved = std::move(save);
+            if (commit) EXPECT_EQ(moved.Commit().Result, lv::TSaveResult::Stored);
+        }
+        EXPECT_EQ(ReadFileBytes(target), commit ? image : old) << commit;
+        struct stat st {};
+        ::stat(target.c_str(), &st);
+        EXPECT_EQ(st.st_mode & 0777, commit ? 0644u : 0444u) << commit;
+        EXPECT_EQ(FolderEntries(dir), std::vector<std::string>{"song.mid"}) << commit;
+        std::filesystem::remove_all(dir);
+    }
+    lv::TPreparedSave never;
+    EXPECT_NE(never.Commit().Result, lv::TSaveResult::Stored);
+}

@@ -341,14 +341,18 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
         std::deque<TWriting> writing; // oldest first; only the front may have started
         // Declared after the songs it reads: it ends, finishing its jobs, first.
         std::optional<TWritingPool> pool;
-        if (writes) {
-            for (std::size_t k = 0; k < kWriting; ++k) {
+        // A spare model with the run's settings; a new one if none is left.
+        const auto takeModel = [&] {
+            if (spare.empty()) {
                 spare.push_back(std::make_unique<TSong>());
                 spare.back()->Config = Song.Config;
                 spare.back()->Language = Song.Language;
             }
-            pool.emplace(static_cast<int>(kWriting));
-        }
+            std::unique_ptr<TSong> model = std::move(spare.back());
+            spare.pop_back();
+            return model;
+        };
+        if (writes) pool.emplace(static_cast<int>(kWriting));
         int startedIndex = -1;        // the file the user has seen start last
         bool stopped = false;         // a cancel came before a file started
         TUserDialogs& userDialogs = dialogs;
@@ -381,9 +385,10 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
             TWritten written;
             try {
                 written = w.Written.get();
+            } catch (const std::exception& e) {
+                written.BuildError = e.what(); // nothing was left to replace the target
             } catch (...) {
-                // Nothing was left behind to replace the target.
-                written.Save = TPreparedSave();
+                written.BuildError = "unknown error";
             }
             spare.push_back(std::move(w.Model));
             if (stopped || !start(w.Index, w.Path, true)) return; // the save is abandoned
@@ -435,13 +440,12 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
                     const TWriterKind kind = !format1                ? TWriterKind::Format0
                                              : Song.SourceFormat == 1 ? TWriterKind::Format1AsIs
                                                                       : TWriterKind::Format1Split;
-                    if (startedIndex < i && writing.size() >= kWriting) finishOldest();
+                    if (writing.size() >= kWriting) finishOldest();
                     if (!stopped) {
-                        std::unique_ptr<TSong> model = std::move(spare.back());
-                        spare.pop_back();
-                        std::swap(Song, *model);
-                        auto written = pool->Write(*model, path, format1);
-                        writing.push_back({i, path, kind, std::move(model), std::move(written)});
+                        TWriting w{i, path, kind, takeModel(), {}};
+                        std::swap(Song, *w.Model);
+                        w.Written = pool->Write(*w.Model, path, format1);
+                        writing.push_back(std::move(w));
                         handedOn = true;
                     }
                 }

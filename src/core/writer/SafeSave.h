@@ -67,7 +67,7 @@ class TPreparedSave {
     const TSaveOutcome& Outcome() const { return Outcome_; }
 
   private:
-    TSaveOutcome Outcome_;
+    TSaveOutcome Outcome_{TSaveResult::CannotStart, 0}; // until Prepare says otherwise
     std::string Target_, Temp_;
     unsigned OldMode_ = 0;
     bool ModeChanged_ = false;
