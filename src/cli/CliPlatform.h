@@ -4,6 +4,7 @@
 // so lyrivox-cli itself is built without them (no Qt, no synthesizer: it starts
 // small and opens a song in little memory) and hands these commands to
 // lyrivox-cli-full beside it, the same program with the platform linked in.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ inline constexpr const char* kFullProgram = "lyrivox-cli-full";
 
 // main() keeps the command line, for handing a command over unchanged.
 void RememberCommandLine(int argc, char** argv);
+// The path of this program; empty when the system does not tell.
+std::filesystem::path ThisProgram();
 
 int RunPlay(const TArgs& args, const TSongOptions& options);
 int RunPorts(const TArgs& args, const TSongOptions& options);

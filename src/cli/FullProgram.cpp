@@ -26,6 +26,12 @@ std::vector<std::string>& CommandLine() {
     return args;
 }
 
+} // namespace
+
+void RememberCommandLine(int argc, char** argv) {
+    CommandLine().assign(argv, argv + argc);
+}
+
 std::filesystem::path ThisProgram() {
     std::error_code ec;
 #if defined(_WIN32)
@@ -38,12 +44,6 @@ std::filesystem::path ThisProgram() {
 #endif
     return CommandLine().empty() ? std::filesystem::path()
                                  : std::filesystem::absolute(CommandLine().front(), ec);
-}
-
-} // namespace
-
-void RememberCommandLine(int argc, char** argv) {
-    CommandLine().assign(argv, argv + argc);
 }
 
 int RunInFullProgram() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CliCommand.h"
+#include "CliPlatform.h"
 #include "CliMessages.h"
 #include "SongIo.h"
 #include "lyrics/EditorText.h"
@@ -25,12 +26,12 @@ namespace {
 std::string FindPatternDirectory(const std::string& fileName) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && fs::exists(exe.parent_path() / fileName, ec)) return exe.parent_path().string();
+    const fs::path folder = ThisProgram().parent_path();
+    if (!folder.empty() && fs::exists(folder / fileName, ec)) return folder.string();
 #ifdef LV_HYPHEN_DATA_DIR
     if (fs::exists(fs::path(LV_HYPHEN_DATA_DIR) / fileName, ec)) return LV_HYPHEN_DATA_DIR;
 #endif
-    return ec ? std::string(".") : exe.parent_path().string();
+    return folder.empty() ? std::string(".") : folder.string();
 }
 
 int RunHyphenate(const TArgs& args, const TSongOptions&) {

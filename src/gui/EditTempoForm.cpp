@@ -46,15 +46,8 @@ TEditTempoForm::TEditTempoForm(TMainForm& form, QWidget* parent)
     grid->addWidget(Tempo_UpDown, 0, 2);
     layout->addWidget(MidiBox);
 
-    auto* buttons = new QHBoxLayout;
-    Btn_OK = new QPushButton(Q(Tr(lang, gui::kButtonOk)), this);
-    Btn_OK->setObjectName("Btn_OK");
-    Btn_OK->setDefault(true);
-    Btn_Cancel = new QPushButton(Q(Tr(lang, gui::kButtonCancel)), this);
-    Btn_Cancel->setObjectName("Btn_Cancel");
-    buttons->addStretch();
-    buttons->addWidget(Btn_OK);
-    buttons->addWidget(Btn_Cancel);
+    QHBoxLayout* buttons = OkCancelRow(this, lang, Btn_OK, Btn_Cancel);
+    buttons->insertStretch(0);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize); // a fixed border
 
@@ -71,9 +64,7 @@ void TEditTempoForm::MainMenu_EditTempoClick() {
     E_Tempo->setText(QString::number(LoadedTempoBpm(Form.Session.Song())));
     Tempo_UpDown->setValue(DialogState.Displayed);
     CenterOn(this, &Form);
-    show();
-    raise();
-    activateWindow();
+    ShowInFront(this);
     Tempo_UpDown->setFocus();
 }
 

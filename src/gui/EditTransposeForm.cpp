@@ -57,15 +57,7 @@ TEditTransposeForm::TEditTransposeForm(TMainForm& form, QWidget* parent)
     inner->addWidget(GB_Modes);
     layout->addWidget(Box1);
 
-    auto* buttons = new QHBoxLayout;
-    Btn_OK = new QPushButton(Q(Tr(lang, gui::kButtonOk)), this);
-    Btn_OK->setObjectName("Btn_OK");
-    Btn_OK->setDefault(true);
-    Btn_Cancel = new QPushButton(Q(Tr(lang, gui::kButtonCancel)), this);
-    Btn_Cancel->setObjectName("Btn_Cancel");
-    buttons->addWidget(Btn_OK);
-    buttons->addWidget(Btn_Cancel);
-    layout->addLayout(buttons);
+    layout->addLayout(OkCancelRow(this, lang, Btn_OK, Btn_Cancel));
     layout->setSizeConstraint(QLayout::SetFixedSize); // a fixed border
 
     CB_Intelligent->setChecked(true);
@@ -97,9 +89,7 @@ void TEditTransposeForm::MainMenu_EditTransposeClick() {
         RB_Mode[m]->setChecked(m == 0);
     }
     CenterOn(this, &Form);
-    show();
-    raise();
-    activateWindow();
+    ShowInFront(this);
     Transpose_UpDown->setFocus();
 }
 

@@ -315,9 +315,7 @@ void TMainForm::DropFilesDropFiles(const QStringList& files) {
 
 void TMainForm::SecondStart(const QString& fileName) {
     if (isMinimized()) showNormal();
-    show();
-    raise();
-    activateWindow();
+    ShowInFront(this);
     if (!fileName.isEmpty()) OpenFromOutside(fileName);
 }
 
@@ -747,9 +745,7 @@ void TMainForm::MainMenu_DateiMultiOeffnenClick() {
         MultiForm = new TMultiFileForm(std::move(host), this);
         CenterOn(MultiForm, this);
     }
-    MultiForm->show();
-    MultiForm->raise();
-    MultiForm->activateWindow();
+    ShowInFront(MultiForm);
 }
 
 void TMainForm::MainMenu_OptionsClick() {

@@ -396,9 +396,7 @@ void TOptionsForm::Open(const TConfiguration& config, std::uint8_t prompterContr
     EnableSufflorPage();
     Filling = false;
     PageControl->setCurrentIndex(0);
-    show();
-    raise();
-    activateWindow();
+    ShowInFront(this);
 }
 
 void TOptionsForm::RefreshPorts() {

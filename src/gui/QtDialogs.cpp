@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include "gui/GuiTexts.h"
+
 namespace lv {
 
 QString MessageText(const std::string& text) {
@@ -30,6 +32,25 @@ void CenterOn(QWidget* dialog, QWidget* owner) {
     dialog->adjustSize();
     const QRect o = owner->frameGeometry();
     dialog->move(o.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+}
+
+void ShowInFront(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+QHBoxLayout* OkCancelRow(QWidget* dialog, const std::string& language, QPushButton*& ok,
+                         QPushButton*& cancel) {
+    auto* row = new QHBoxLayout;
+    ok = new QPushButton(Q(Tr(language, gui::kButtonOk)), dialog);
+    ok->setObjectName("Btn_OK");
+    ok->setDefault(true);
+    cancel = new QPushButton(Q(Tr(language, gui::kButtonCancel)), dialog);
+    cancel->setObjectName("Btn_Cancel");
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
 }
 
 } // namespace lv

@@ -1,6 +1,8 @@
 #pragma once
 // Questions and messages of core as message boxes.
+#include <QHBoxLayout>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 #include <string>
 
@@ -22,6 +24,11 @@ class TQtDialogs : public TUserDialogs {
 
 // Sizes a window to its contents and centres it on its owner.
 void CenterOn(QWidget* dialog, QWidget* owner);
+// Shows a window in front of the others, with the keyboard.
+void ShowInFront(QWidget* window);
+// A dialog's OK (the default button) and Cancel buttons, side by side.
+QHBoxLayout* OkCancelRow(QWidget* dialog, const std::string& language, QPushButton*& ok,
+                         QPushButton*& cancel);
 
 // A program text (UTF-8) as Qt's string.
 inline QString Q(const std::string& s) {

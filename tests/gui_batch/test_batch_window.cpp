@@ -13,6 +13,7 @@
 #include <map>
 
 #include "FakeDialogs.h"
+#include "MainFormSetup.h"
 #include "GuiApp.h"
 #include "SmfBuilder.h"
 #include "gui/MainForm.h"
@@ -55,10 +56,7 @@ class BatchWindow : public ::testing::Test {
         Dir = lvtest::MakeTempDir("lv_gui_batch");
         Root = Dir + "/songs";
         fs::create_directories(Root + "/sub/deeper");
-        lv::TMainFormSetup setup;
-        setup.SettingsFile = QString::fromStdString(Dir + "/Lyrivox.ini");
-        setup.ProgramFolder = QString::fromStdString(Dir);
-        setup.SystemLanguage = "English";
+        lv::TMainFormSetup setup = lvtest::MainFormSetupIn(Dir);
         Main = std::make_unique<lv::TMainForm>(setup);
         Main->SetDialogs(&Dialogs);
     }
@@ -282,10 +280,7 @@ TEST(BatchPlayMode, PlaysThroughTheTransport) {
     }
     lv::TCaptureOutput port;
     lvtest::TFakeDialogs dialogs;
-    lv::TMainFormSetup setup;
-    setup.SettingsFile = QString::fromStdString(dir + "/Lyrivox.ini");
-    setup.ProgramFolder = QString::fromStdString(dir);
-    setup.SystemLanguage = "English";
+    lv::TMainFormSetup setup = lvtest::MainFormSetupIn(dir);
     setup.MidiOutput = &port;
     {
         lv::TMainForm main(setup);

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "FakeDialogs.h"
+#include "MainFormSetup.h"
 #include "GuiApp.h"
 #include "SmfBuilder.h"
 #include "gui/MainForm.h"
@@ -56,9 +57,7 @@ class MainForm : public ::testing::Test {
         Settings = QString::fromStdString(Dir + "/Lyrivox.ini");
     }
     std::unique_ptr<lv::TMainForm> Form(const QString& systemLanguage = "English") {
-        lv::TMainFormSetup setup;
-        setup.SettingsFile = Settings;
-        setup.ProgramFolder = QString::fromStdString(Dir);
+        lv::TMainFormSetup setup = lvtest::MainFormSetupIn(Dir);
         setup.SystemLanguage = systemLanguage;
         auto form = std::make_unique<lv::TMainForm>(setup);
         form->SetDialogs(&Dialogs);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "CliRun.h"
+#include "MainFormSetup.h"
 #include "FakeDialogs.h"
 #include "GuiApp.h"
 #include "SmfBuilder.h"
@@ -44,10 +45,7 @@ class ProducerTools : public ::testing::Test {
     void SetUp() override {
         lvtest::GuiApp();
         Dir = lvtest::MakeTempDir("lv_gui_producer");
-        lv::TMainFormSetup setup;
-        setup.SettingsFile = QString::fromStdString(Dir + "/Lyrivox.ini");
-        setup.ProgramFolder = QString::fromStdString(Dir);
-        setup.SystemLanguage = "English";
+        lv::TMainFormSetup setup = lvtest::MainFormSetupIn(Dir);
         Form = std::make_unique<lv::TMainForm>(setup);
         Form->SetDialogs(&Dialogs);
     }

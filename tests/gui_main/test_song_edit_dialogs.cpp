@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "FakeDialogs.h"
+#include "MainFormSetup.h"
 #include "GuiApp.h"
 #include "SmfBuilder.h"
 #include "gui/EditTempoForm.h"
@@ -45,6 +46,18 @@ lv::AByte Song() {
     return smf.Build();
 }
 
+// A player on the capture port, attached to the form's session.
+struct TCapturedPlayer {
+    explicit TCapturedPlayer(lv::TMainForm& form) : Player(form.Session.Song(), Out) {
+        Out.Reserve(8192);
+        Player.SilenceWait = 1ms;
+        Player.SelectDevice();
+        form.Session.AttachPlayer(&Player);
+    }
+    lv::TCaptureOutput Out;
+    lv::TMidiPlayer Player;
+};
+
 class SongEditDialogs : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -52,9 +65,7 @@ class SongEditDialogs : public ::testing::Test {
         Dir = lvtest::MakeTempDir("lv_gui_edits");
     }
     std::unique_ptr<lv::TMainForm> Form(const QString& language = "en") {
-        lv::TMainFormSetup setup;
-        setup.SettingsFile = QString::fromStdString(Dir + "/Lyrivox.ini");
-        setup.ProgramFolder = QString::fromStdString(Dir);
+        lv::TMainFormSetup setup = lvtest::MainFormSetupIn(Dir);
         setup.ForceLanguage = language;
         auto form = std::make_unique<lv::TMainForm>(setup);
         form->SetDialogs(&Dialogs);
@@ -183,12 +194,9 @@ TEST_F(SongEditDialogs, TempoOkShiftsEveryTempoByTheChangeSinceTheLastOk) {
 
 TEST_F(SongEditDialogs, TempoOkWhilePlayingStopsThePlayerFirstAndWaitsAtTheStart) {
     auto form = Form();
-    lv::TCaptureOutput out;
-    out.Reserve(4096);
-    lv::TMidiPlayer player(form->Session.Song(), out);
-    player.SilenceWait = 1ms;
-    player.SelectDevice();
-    form->Session.AttachPlayer(&player);
+    TCapturedPlayer captured(*form);
+    lv::TCaptureOutput& out = captured.Out;
+    lv::TMidiPlayer& player = captured.Player;
 
     // The dialog is open when playback starts from the lyrics view's keys.
     form->Item("MainMenu_EditTempo")->trigger();
@@ -313,12 +321,9 @@ TEST_F(SongEditDialogs, TransposeOkKeepsTheNotesAndCancelGivesThemBackAsRead) {
 
 TEST_F(SongEditDialogs, TransposingWhilePlayingResumesAtThePositionWithTheNewPitch) {
     auto form = Form();
-    lv::TCaptureOutput out;
-    out.Reserve(8192);
-    lv::TMidiPlayer player(form->Session.Song(), out);
-    player.SilenceWait = 1ms;
-    player.SelectDevice();
-    form->Session.AttachPlayer(&player);
+    TCapturedPlayer captured(*form);
+    lv::TCaptureOutput& out = captured.Out;
+    lv::TMidiPlayer& player = captured.Player;
     ASSERT_TRUE(player.Start());
     form->Session.OnStateChanged();    // as the transport does when it starts playing
     while (player.PositionMs() < 1200) // the notes begin at 1 s

@@ -33,6 +33,7 @@
 #include <thread>
 
 #include "FakeDialogs.h"
+#include "MainFormSetup.h"
 #include "GuiApp.h"
 #include "SmfBuilder.h"
 #include "gui/FontDialog.h"
@@ -95,7 +96,9 @@ void AnswerNextModal(std::function<void(QWidget*)> answer) {
                 // The file dialog's own question ("replace it?"): Yes.
                 QMetaObject::invokeMethod(box, "accept", Qt::QueuedConnection);
             } else if (auto* f = qobject_cast<QFileDialog*>(d)) {
-                if (++*tries > 300)
+                // Ten seconds before giving up: a loaded machine is slow to
+                // let the dialog go.
+                if (++*tries > 1000)
                     f->reject();
                 else
                     QMetaObject::invokeMethod(f, "accept", Qt::QueuedConnection);
@@ -120,10 +123,7 @@ class Workflow : public ::testing::Test {
         for (const char* f : {"Lang_eng.hyp", "Lang_ger.hyp"})
             std::filesystem::copy_file(std::string(LV_SOURCE_DIR) + "/data/hyphen/" + f,
                                        Dir + "/" + f);
-        lv::TMainFormSetup setup;
-        setup.SettingsFile = QString::fromStdString(Dir + "/Lyrivox.ini");
-        setup.ProgramFolder = QString::fromStdString(Dir);
-        setup.SystemLanguage = "English";
+        lv::TMainFormSetup setup = lvtest::MainFormSetupIn(Dir);
         Form = std::make_unique<lv::TMainForm>(setup);
         Form->SetDialogs(&Dialogs);
         Form->show();

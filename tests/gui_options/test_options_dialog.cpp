@@ -12,8 +12,10 @@
 #include <QTest>
 
 #include "FakeDialogs.h"
+#include "MainFormSetup.h"
 #include "GuiApp.h"
 #include "SmfBuilder.h"
+#include "SongFixture.h"
 #include "gui/MainForm.h"
 #include "gui/OptionsForm.h"
 #include "platform/MyRegistry.h"
@@ -22,17 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-lv::AByte SongWithLyrics() {
-    lvtest::TSmfBuilder smf(1, 480);
-    smf.AddTrack().Tempo(0, 500000).TimeSig(0, 4, 2).EndOfTrack(3840);
-    auto& t = smf.AddTrack();
-    t.Program(0, 0, 5);
-    t.Lyric(108, "Title").Lyric(4, "\r").Lyric(4, "Singer").Lyric(4, "\r");
-    t.NoteOn(360, 0, 60, 100).Lyric(0, "Hel").NoteOff(400, 0, 60);
-    t.NoteOn(80, 0, 62, 100).Lyric(0, "lo").NoteOff(400, 0, 62).EndOfTrack(480);
-    return smf.Build();
-}
 
 class OptionsDialog : public ::testing::Test {
   protected:
@@ -47,10 +38,7 @@ class OptionsDialog : public ::testing::Test {
         fs::remove_all(Dir);
     }
     std::unique_ptr<lv::TMainForm> Form() {
-        lv::TMainFormSetup setup;
-        setup.SettingsFile = Settings;
-        setup.ProgramFolder = QString::fromStdString(Dir);
-        setup.SystemLanguage = "English";
+        lv::TMainFormSetup setup = lvtest::MainFormSetupIn(Dir);
         auto form = std::make_unique<lv::TMainForm>(setup);
         form->SetDialogs(&Dialogs);
         form->OutputPortNames = [this] { return Ports; };
@@ -70,7 +58,7 @@ class OptionsDialog : public ::testing::Test {
     }
     void OpenSong() {
         const std::string path = Dir + "/song.mid";
-        lvtest::WriteFileBytes(path, SongWithLyrics());
+        lvtest::WriteFileBytes(path, lvtest::TwoSyllableSongFile());
         ASSERT_TRUE(Main->OpenSong(QString::fromStdString(path)));
     }
     static void Choose(QComboBox* box, int index) {

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "FakeDialogs.h"
+#include "MainFormSetup.h"
 #include "SmfBuilder.h"
 #include "gui/MainForm.h"
 #include "gui/TransportForm.h"
@@ -64,9 +65,7 @@ class Transport : public ::testing::Test {
     void SetUp() override {
         App();
         Dir = lvtest::MakeTempDir("lv_gui_transport");
-        lv::TMainFormSetup setup;
-        setup.SettingsFile = QString::fromStdString(Dir + "/Lyrivox.ini");
-        setup.ProgramFolder = QString::fromStdString(Dir);
+        lv::TMainFormSetup setup = lvtest::MainFormSetupIn(Dir);
         setup.ForceLanguage = "en";
         setup.MidiOutput = &Port;
         Form = std::make_unique<lv::TMainForm>(setup);

@@ -11,18 +11,6 @@
 
 namespace {
 
-lv::AByte SongWithLyrics() {
-    lvtest::TSmfBuilder smf(1, 480);
-    auto& conductor = smf.AddTrack();
-    conductor.Tempo(0, 500000).TimeSig(0, 4, 2).EndOfTrack(3840);
-    auto& t = smf.AddTrack();
-    t.Program(0, 0, 5);
-    t.Lyric(108, "Title").Lyric(4, "\r").Lyric(4, "Singer").Lyric(4, "\r");
-    t.NoteOn(360, 0, 60, 100).Lyric(0, "Hel").NoteOff(400, 0, 60);
-    t.NoteOn(80, 0, 62, 100).Lyric(0, "lo").NoteOff(400, 0, 62).EndOfTrack(480);
-    return smf.Build();
-}
-
 int FineBankSelects(const lv::TSong& song) {
     int n = 0;
     for (const lv::TTrack& track : song.Tracks)
@@ -37,7 +25,7 @@ struct OptionsTest : ::testing::Test {
     void SetUp() override {
         session.Config() = lv::DefaultConfiguration("");
         session.SetLanguage("Englisch");
-        session.OpenImage(SongWithLyrics(), "song.mid");
+        session.OpenImage(lvtest::TwoSyllableSongFile(), "song.mid");
     }
     lv::TOptionsChange Pending() const {
         lv::TOptionsChange c;

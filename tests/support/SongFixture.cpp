@@ -5,6 +5,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "SmfBuilder.h"
 #include "model/TimeMap.h"
 
 namespace lvtest {
@@ -172,6 +173,17 @@ std::vector<std::pair<std::int32_t, std::string>> MetaRows(const TSong& song, st
 
 std::string CheckTrackInvariants(TSong& song) {
     return lv::CheckInvariants(song);
+}
+
+lv::AByte TwoSyllableSongFile() {
+    TSmfBuilder smf(1, 480);
+    smf.AddTrack().Tempo(0, 500000).TimeSig(0, 4, 2).EndOfTrack(3840);
+    auto& t = smf.AddTrack();
+    t.Program(0, 0, 5);
+    t.Lyric(108, "Title").Lyric(4, "\r").Lyric(4, "Singer").Lyric(4, "\r");
+    t.NoteOn(360, 0, 60, 100).Lyric(0, "Hel").NoteOff(400, 0, 60);
+    t.NoteOn(80, 0, 62, 100).Lyric(0, "lo").NoteOff(400, 0, 62).EndOfTrack(480);
+    return smf.Build();
 }
 
 } // namespace lvtest

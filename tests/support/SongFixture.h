@@ -40,6 +40,10 @@ struct TSongSetup {
 
 lv::TSong MakeSong(const TSongSetup& setup = {});
 
+// A small file: a conductor track (120 BPM, 4/4) and one track on program 5
+// with a title, a performer and two syllables on two notes.
+lv::AByte TwoSyllableSongFile();
+
 // Inserts an event into a track in tick order (after events of equal tick,
 // before the end-of-track) and counts it as the reader does. Returns it.
 lv::TMidiEvent& AddEvent(lv::TSong& song, std::size_t track, lv::TMidiEvent event);

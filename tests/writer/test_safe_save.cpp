@@ -258,7 +258,9 @@ TEST(SafeSave, APreparedSaveReplacesOnlyWhenCommitted) {
             EXPECT_EQ(ReadFileBytes(target), old);
             EXPECT_EQ(FolderEntries(dir).size(), 2u); // the target and the flushed temporary file
             lv::TPreparedSave moved = std::move(save);
-            if (commit) EXPECT_EQ(moved.Commit().Result, lv::TSaveResult::Stored);
+            if (commit) {
+                EXPECT_EQ(moved.Commit().Result, lv::TSaveResult::Stored);
+            }
         }
         EXPECT_EQ(ReadFileBytes(target), commit ? image : old) << commit;
         struct stat st {};

@@ -37,22 +37,18 @@ template <class F, class... A> void Call(const F& f, A&&... a) {
     if (f) f(std::forward<A>(a)...);
 }
 
-// Keeps the playback speed at 100 % while files are written, so no file gets
-// a changed tempo, and puts the user's setting back however the run ends.
-struct TSpeedHold {
-    explicit TSpeedHold(TSong& s) : Song(s), Saved(s.Config.PlaybackSpeed) {
-        Song.Config.PlaybackSpeed = 0;
-    }
-    ~TSpeedHold() { Song.Config.PlaybackSpeed = Saved; }
-    TSong& Song;
-    std::uint8_t Saved;
-};
+// Sets a value for as long as it lives and puts the old one back however the
+// run ends.
+template <typename T> class THold {
+  public:
+    THold(T& place, T value) : Place(place), Saved(place) { Place = value; }
+    ~THold() { Place = Saved; }
+    THold(const THold&) = delete;
+    THold& operator=(const THold&) = delete;
 
-struct TFlagHold {
-    TFlagHold(bool& f, bool value) : Flag(f), Saved(f) { Flag = value; }
-    ~TFlagHold() { Flag = Saved; }
-    bool& Flag;
-    bool Saved;
+  private:
+    T& Place;
+    T Saved;
 };
 
 // What became of a song handed to the writing threads.
@@ -172,14 +168,6 @@ class TSettleFirst : public TUserDialogs {
     std::function<bool()> Settle;
 };
 
-struct TDialogsHold {
-    TDialogsHold(TSongContext& ctx, TUserDialogs* dialogs) : Ctx(ctx), Saved(ctx.Dialogs) {
-        Ctx.Dialogs = dialogs;
-    }
-    ~TDialogsHold() { Ctx.Dialogs = Saved; }
-    TSongContext& Ctx;
-    TUserDialogs* Saved;
-};
 
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ec;
@@ -306,7 +294,7 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
     }
     result.Ran = true;
 
-    TFlagHold batchMode(Context.BatchMode, true);
+    THold<bool> batchMode(Context.BatchMode, true);
     Call(cb.CancelEnabled, false);
     const std::vector<std::string> files = CollectFiles(mainFolder, cb, Song.Language);
     result.Found = static_cast<int>(files.size());
@@ -320,7 +308,9 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
     Call(cb.Caption, Tr(Song.Language, caption));
     Call(cb.Range, result.Found);
     {
-        TSpeedHold speed(Song);
+        // The playback speed stays at 100 % while files are written, so no
+        // file gets a changed tempo.
+        THold<std::uint8_t> speed(Song.Config.PlaybackSpeed, 0);
         // Writing modes hand each opened song to other threads, which build
         // its image and flush it into its temporary file, a few songs at a
         // time, while the next songs are opened; the targets are replaced in
@@ -397,7 +387,7 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
                 return;
             }
             const TSaveOutcome outcome = written.Save.Commit();
-            TDialogsHold hold(Context, &userDialogs);
+            THold<TUserDialogs*> hold(Context.Dialogs, &userDialogs);
             const bool ok = ReportSaveOutcome(Song, Context, w.Path, outcome, written.Size, w.Kind);
             fileDone(w.Index, w.Path, ok, ok ? "" : "not stored");
         };
@@ -426,7 +416,7 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
             bool handedOn = false;
             try {
                 TSettleFirst settleFirst(userDialogs, speakInOrder);
-                TDialogsHold hold(Context, &settleFirst);
+                THold<TUserDialogs*> hold(Context.Dialogs, &settleFirst);
                 OpenSong(Song, Context, path);
                 Call(cb.ProcessMessages);
                 if (mode == TBatchMode::Search) {

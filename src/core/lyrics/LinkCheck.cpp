@@ -61,10 +61,7 @@ std::vector<TLine> SungLines(const TSong& song) {
 
 // The line's text as the view shows it, for the report.
 std::string LineText(const TSong& song, const TLine& line) {
-    std::string out;
-    for (std::int32_t i = line.First; i < line.End; ++i)
-        out += song.Syllables[static_cast<std::size_t>(i)].Text;
-    std::replace(out.begin(), out.end(), '_', ' ');
+    std::string out = ShownText(song.Syllables, line.First, line.End);
     while (!out.empty() && out.back() == ' ')
         out.pop_back();
     return out;

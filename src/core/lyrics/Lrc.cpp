@@ -26,13 +26,6 @@ bool IsSung(const std::string& text) {
     return text.find_first_not_of(' ') != std::string::npos;
 }
 
-// A syllable as shown: "_" is a blank inside it.
-std::string Shown(const std::string& text) {
-    std::string out = text;
-    std::replace(out.begin(), out.end(), '_', ' ');
-    return out;
-}
-
 std::string TrimEnd(std::string s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
         s.pop_back();
@@ -47,12 +40,7 @@ std::string Trim(std::string s) {
 
 // The text of the entries from..to-1 that are no line breaks.
 std::string LineText(const AHyphens& table, std::int32_t from, std::int32_t to) {
-    std::string out;
-    for (std::int32_t i = from; i < to; ++i) {
-        const std::string& t = table[static_cast<std::size_t>(i)].Text;
-        if (t != "\r") out += Shown(t);
-    }
-    return Trim(out);
+    return Trim(ShownText(table, from, to));
 }
 
 std::int32_t MsOf(const TSong& song, std::int32_t tick) {
@@ -196,7 +184,7 @@ std::string BuildLrc(const TSong& song, bool enhanced) {
         std::string text;
         for (std::size_t k = 0; k < line.size(); ++k) {
             const THyphens& h = table[static_cast<std::size_t>(line[k])];
-            std::string shown = Shown(h.Text);
+            std::string shown = ShownSyllable(h.Text);
             if (k + 1 == line.size()) shown = TrimEnd(std::move(shown));
             if (enhanced) text += "<" + LrcTime(MsOf(song, h.Tick)) + ">";
             text += shown;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "model/Song.h"
 
@@ -31,6 +32,22 @@ inline std::int32_t TitleEntryCount(const AHyphens& table, std::int32_t count) {
 // line break (count when there are fewer).
 inline std::int32_t HeaderEntryCount(const AHyphens& table, std::int32_t count) {
     return EntriesThroughLines(table, count, 2);
+}
+
+// A syllable as shown: "_" stands for a blank inside it.
+inline std::string ShownSyllable(std::string text) {
+    std::replace(text.begin(), text.end(), '_', ' ');
+    return text;
+}
+
+// The shown text of the entries from..to-1, line breaks left out.
+inline std::string ShownText(const AHyphens& table, std::int32_t from, std::int32_t to) {
+    std::string out;
+    for (std::int32_t i = from; i < to; ++i) {
+        const std::string& t = table[static_cast<std::size_t>(i)].Text;
+        if (t != "\r") out += ShownSyllable(t);
+    }
+    return out;
 }
 
 // Neither title nor performer: the table starts with two line breaks.

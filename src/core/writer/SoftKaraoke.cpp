@@ -14,17 +14,8 @@ bool IsHeaderLine(const std::string& text) {
     return text[1] == 'K' || text[1] == 'V' || text[1] == 'I' || text[1] == 'L' || text[1] == 'W';
 }
 
-std::string Shown(std::string text) {
-    std::replace(text.begin(), text.end(), '_', ' ');
-    return text;
-}
-
 std::string LineText(const AHyphens& table, std::int32_t from, std::int32_t to) {
-    std::string out;
-    for (std::int32_t i = from; i < to; ++i) {
-        const std::string& t = table[static_cast<std::size_t>(i)].Text;
-        if (t != "\r") out += Shown(t);
-    }
+    std::string out = ShownText(table, from, to);
     while (!out.empty() && out.back() == ' ')
         out.pop_back();
     return out;
@@ -100,7 +91,7 @@ TEventList BuildSoftKaraokeTrack(const TSong& song) {
                 continue;
             }
             const char* mark = pending >= 2 ? "\\" : pending == 1 ? "/" : "";
-            text(mark + Shown(e.Data), e.Tick);
+            text(mark + ShownSyllable(e.Data), e.Tick);
             pending = 0;
         }
     }
