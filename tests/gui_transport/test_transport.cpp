@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "FakeDialogs.h"
+#include "GuiApp.h"
 #include "MainFormSetup.h"
 #include "SmfBuilder.h"
 #include "gui/MainForm.h"
@@ -30,15 +31,6 @@
 namespace {
 
 using namespace std::chrono;
-
-QApplication& App() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-    static int argc = 1;
-    static char name[] = "test_gui_transport";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return *new QApplication(argc, argv);
-}
 
 // 120 beats per minute in 4/4 at 480 ticks per quarter: a beat is 500 ms and
 // 480 ticks. Six seconds long; program 5 on channel 1 from 2 s on; syllables
@@ -63,7 +55,7 @@ lv::AByte TransportSong() {
 class Transport : public ::testing::Test {
   protected:
     void SetUp() override {
-        App();
+        lvtest::GuiApp();
         Dir = lvtest::MakeTempDir("lv_gui_transport");
         lv::TMainFormSetup setup = lvtest::MainFormSetupIn(Dir);
         setup.ForceLanguage = "en";
