@@ -105,11 +105,13 @@ TEST(BuiltInSynth, EveryNoteSoundsWhenSentAndAllIsSilentAfterTheStop) {
     auto ports = SynthOnly(setup);
 
     // Piano, three short notes far apart, then a long chord that the stop cuts.
+    // Only keys whose recordings start at once: TimGM6mb's G4 (67) opens with
+    // 7 ms of silence, which would read as a late note.
     const std::vector<int> noteOnMs{100, 700, 1300, 1900};
     const std::vector<TTimedEvent> events{
         Short(0, 0xC0, 0),          Short(0, 0xB0, 7, 110),    Short(100, 0x90, 60, 110),
         Short(300, 0x80, 60, 0),    Short(700, 0x90, 64, 110), Short(900, 0x90, 64, 0),
-        Short(1300, 0x91, 67, 110), Short(1500, 0x81, 67, 0),  Short(1900, 0x90, 72, 120),
+        Short(1300, 0x91, 60, 110), Short(1500, 0x81, 60, 0),  Short(1900, 0x90, 72, 120),
         Short(1900, 0x90, 76, 120), Short(6000, 0x80, 72, 0),  Short(6000, 0x80, 76, 0),
     };
     TSong song;
