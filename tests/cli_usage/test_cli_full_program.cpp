@@ -89,7 +89,7 @@ TEST(CliFullProgram, WithoutTheFullProgramSongCommandsStillWork) {
     EXPECT_EQ(info.Exit, 0) << info.Err;
     EXPECT_TRUE(Has(info.Out, "note.mid")) << info.Out;
 
-    for (const std::string args : {std::string("ports"), "play " + song}) {
+    for (const std::string& args : {std::string("ports"), "play " + song}) {
         const TRun r = RunCliBoth(alone, args);
         EXPECT_EQ(r.Exit, 1) << args;
         EXPECT_TRUE(Has(r.Err, "lyrivox-cli: this command needs lyrivox-cli-full beside "

@@ -49,7 +49,9 @@ TEST(HyphenFiles, TranslationTablesFitTheEngine) {
         for (int c = 0xE0; c <= 0xFE; ++c) {
             if (c == 0xF7) continue;
             EXPECT_EQ(lv::IsHyphenVowel(t[c]), IsVowelLetter(static_cast<unsigned char>(c))) << c;
-            if (c != 0xDF + 32) EXPECT_EQ(t[c], t[c - 32]) << c;
+            if (c != 0xDF + 32) {
+                EXPECT_EQ(t[c], t[c - 32]) << c;
+            }
         }
         EXPECT_EQ(t['-'], lv::kBoundaryCode);
         EXPECT_EQ(t[' '], lv::kBoundaryCode);
