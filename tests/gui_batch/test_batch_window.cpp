@@ -37,6 +37,19 @@ lv::AByte LyricSong(int format) {
     return b.Build();
 }
 
+// A song of many lyric notes: a batch over a few hundred of them takes long
+// enough that the window is seen working however the machine is loaded.
+lv::AByte LongLyricSong() {
+    lvtest::TSmfBuilder b(0, 96);
+    auto& t = b.AddTrack();
+    t.Tempo(0, 500000);
+    t.Lyric(0, "Title").Lyric(0, "\r").Lyric(0, "Singer").Lyric(0, "\r");
+    for (int i = 0; i < 2000; ++i)
+        t.NoteOn(i == 0 ? 96 : 0, 0, 60 + i % 12, 100).Lyric(0, "la ").NoteOff(48, 0, 60 + i % 12);
+    t.EndOfTrack();
+    return b.Build();
+}
+
 lv::AByte PlainSong(int format) {
     lvtest::TSmfBuilder b(format, 96);
     auto& t = b.AddTrack();
@@ -126,8 +139,9 @@ TEST_F(BatchWindow, CancelInTheMiddleLeavesEveryFileWholeAndAnswersAtOnce) {
     // Each file is either untouched or completely rewritten: compare with what
     // a full run writes into a second tree.
     const int count = 200;
+    const lv::AByte songBytes = LongLyricSong();
     for (int i = 0; i < count; ++i)
-        lvtest::WriteFileBytes(Root + "/song" + std::to_string(1000 + i) + ".mid", LyricSong(0));
+        lvtest::WriteFileBytes(Root + "/song" + std::to_string(1000 + i) + ".mid", songBytes);
     std::map<std::string, lv::AByte> before;
     for (const auto& e : fs::directory_iterator(Root))
         if (e.is_regular_file())
