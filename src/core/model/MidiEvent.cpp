@@ -1,6 +1,11 @@
 #include "model/MidiEvent.h"
 
 #include <algorithm>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace lv {
 
@@ -52,6 +57,33 @@ namespace {
 constexpr std::size_t kFirstBlock = 32;
 constexpr std::size_t kLargestBlock = 2048;
 constexpr std::size_t kBlockHeader = 16; // keeps the nodes 16-byte aligned
+
+// A large block (a whole long track, reserved by the reader) is mapped with its
+// pages in place: one call instead of a page fault for every 4 KiB, which is
+// most of what opening a big song costs on a virtual machine.
+constexpr std::size_t kMappedBlock = 256 * 1024;
+
+void* NewBlock(std::size_t size) {
+#if defined(__linux__)
+    if (size >= kMappedBlock) {
+        void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (p != MAP_FAILED) return p;
+        throw std::bad_alloc();
+    }
+#endif
+    return ::operator new(size);
+}
+
+void DeleteBlock(void* p, std::size_t size) noexcept {
+#if defined(__linux__)
+    if (size >= kMappedBlock) {
+        ::munmap(p, size);
+        return;
+    }
+#endif
+    ::operator delete(p, size);
+}
 } // namespace
 
 void* TNodePool::Allocate(std::size_t bytes) {
@@ -66,9 +98,10 @@ void* TNodePool::Allocate(std::size_t bytes) {
         const std::size_t count = NextCount_;
         NextCount_ = std::min(std::max(NextCount_ * 2, kFirstBlock), kLargestBlock);
         const std::size_t size = kBlockHeader + count * NodeSize_;
-        char* raw = static_cast<char*>(::operator new(size));
+        char* raw = static_cast<char*>(NewBlock(size));
         auto* block = reinterpret_cast<TBlock*>(raw);
         block->Next = Blocks_;
+        block->Size = size;
         Blocks_ = block;
         Held_ += size;
         Cur_ = raw + kBlockHeader;
@@ -97,7 +130,7 @@ void TNodePool::Reserve(std::size_t nodes) {
 void TNodePool::Release() noexcept {
     while (Blocks_) {
         TBlock* next = Blocks_->Next;
-        ::operator delete(Blocks_);
+        DeleteBlock(Blocks_, Blocks_->Size);
         Blocks_ = next;
     }
     Free_ = nullptr;

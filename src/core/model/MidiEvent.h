@@ -83,6 +83,7 @@ class TNodePool {
     };
     struct TBlock {
         TBlock* Next;
+        std::size_t Size;
     };
     std::size_t NodeSize_ = 0;
     TFree* Free_ = nullptr;
