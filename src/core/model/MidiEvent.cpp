@@ -1,6 +1,7 @@
 #include "model/MidiEvent.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #if defined(__linux__)
@@ -51,6 +52,22 @@ TMidiEvent MakeEndOfTrack(std::int32_t tick) {
     return MakeMetaEvent(midi::kMetaEndOfTrack, std::string_view(), tick);
 }
 
+// One call instead of a page fault for every 4 KiB, which is most of what
+// opening a big song costs on a virtual machine. Memory the heap hands out
+// again (the next song of a batch) is in place already and costs little.
+void PrefaultPages(void* p, std::size_t size) noexcept {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    const std::uintptr_t page = 4096;
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(p) + page - 1) & ~(page - 1);
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(p) + size) & ~(page - 1);
+    // Where the kernel cannot (before Linux 5.14) the pages come one fault at a time.
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)p;
+    (void)size;
+#endif
+}
+
 namespace {
 // Nodes per block: the first blocks are small for the many short lists, later
 // ones larger, up to a size that wastes little at the end of a long list.
@@ -58,32 +75,16 @@ constexpr std::size_t kFirstBlock = 32;
 constexpr std::size_t kLargestBlock = 2048;
 constexpr std::size_t kBlockHeader = 16; // keeps the nodes 16-byte aligned
 
-// A large block (a whole long track, reserved by the reader) is mapped with its
-// pages in place: one call instead of a page fault for every 4 KiB, which is
-// most of what opening a big song costs on a virtual machine.
-constexpr std::size_t kMappedBlock = 256 * 1024;
+// The pages of a large block (a whole long track, reserved by the reader) are
+// put in place at once.
+constexpr std::size_t kPrefaultedBlock = 256 * 1024;
 
 void* NewBlock(std::size_t size) {
-#if defined(__linux__)
-    if (size >= kMappedBlock) {
-        void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        if (p != MAP_FAILED) return p;
-        throw std::bad_alloc();
-    }
-#endif
-    return ::operator new(size);
+    void* p = ::operator new(size);
+    if (size >= kPrefaultedBlock) PrefaultPages(p, size);
+    return p;
 }
 
-void DeleteBlock(void* p, std::size_t size) noexcept {
-#if defined(__linux__)
-    if (size >= kMappedBlock) {
-        ::munmap(p, size);
-        return;
-    }
-#endif
-    ::operator delete(p, size);
-}
 } // namespace
 
 void* TNodePool::Allocate(std::size_t bytes) {
@@ -101,7 +102,6 @@ void* TNodePool::Allocate(std::size_t bytes) {
         char* raw = static_cast<char*>(NewBlock(size));
         auto* block = reinterpret_cast<TBlock*>(raw);
         block->Next = Blocks_;
-        block->Size = size;
         Blocks_ = block;
         Held_ += size;
         Cur_ = raw + kBlockHeader;
@@ -130,7 +130,7 @@ void TNodePool::Reserve(std::size_t nodes) {
 void TNodePool::Release() noexcept {
     while (Blocks_) {
         TBlock* next = Blocks_->Next;
-        DeleteBlock(Blocks_, Blocks_->Size);
+        ::operator delete(Blocks_);
         Blocks_ = next;
     }
     Free_ = nullptr;

@@ -61,6 +61,10 @@ static_assert(sizeof(void*) != 8 || sizeof(TMidiEvent) == 24);
 // Node storage of one track's list: nodes come from blocks of many nodes, and
 // an unlinked node is reused by the next insert. The blocks go when the track
 // is reset or destroyed.
+// Puts the memory pages of [p, p + size) in place for writing in one go, where
+// the system can; a hint only.
+void PrefaultPages(void* p, std::size_t size) noexcept;
+
 class TNodePool {
   public:
     TNodePool() = default;
@@ -83,7 +87,6 @@ class TNodePool {
     };
     struct TBlock {
         TBlock* Next;
-        std::size_t Size;
     };
     std::size_t NodeSize_ = 0;
     TFree* Free_ = nullptr;

@@ -29,7 +29,10 @@ AByte ReadWholeFile(const std::string& fileName, const std::string& language) {
     if (size > std::numeric_limits<std::int32_t>::max())
         throw ERangeError(Tr(language, msg::kFileTooLarge));
     in.seekg(0, std::ios::beg);
-    AByte bytes(static_cast<std::size_t>(size));
+    AByte bytes;
+    bytes.reserve(static_cast<std::size_t>(size));
+    PrefaultPages(bytes.data(), bytes.capacity());
+    bytes.resize(static_cast<std::size_t>(size));
     if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size))
         throw EMidiError(Tr(language, msg::kCannotRead) + fileName);
     return bytes;
