@@ -48,7 +48,7 @@ bool ReadWithoutConverter(const std::string& path) {
 int FilterIndexFor(const std::string& path, const TOfficeConverter* converter) {
     const std::string ext = LowerExtension(path);
     if (ext == ".rtf") return int(TTextFileKind::Rtf);
-    if (ext.empty() || ext == ".txt" || !converter) return int(TTextFileKind::Plain);
+    if (ReadWithoutConverter(path) || !converter) return int(TTextFileKind::Plain);
     const auto filters = converter->ImportFilters();
     for (std::size_t i = 0; i < filters.size(); ++i) {
         std::string patterns = filters[i].Patterns + ";";

@@ -26,26 +26,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-lv::AByte LyricSong(int format) {
+// A title, a performer and "la" on each note. Many notes make a song that a
+// batch over a few hundred of them is seen working on, however loaded the
+// machine is.
+lv::AByte LyricSong(int format, int notes = 2) {
     lvtest::TSmfBuilder b(format, 96);
     if (format == 1) b.AddTrack().Tempo(0, 500000).EndOfTrack();
     auto& t = b.AddTrack();
     if (format == 0) t.Tempo(0, 500000);
     t.Lyric(0, "Title").Lyric(0, "\r").Lyric(0, "Singer").Lyric(0, "\r");
-    t.NoteOn(96, 0, 60, 100).Lyric(0, "la ").NoteOff(48, 0, 60);
-    t.NoteOn(0, 0, 62, 100).Lyric(0, "la").NoteOff(48, 0, 62).EndOfTrack();
-    return b.Build();
-}
-
-// A song of many lyric notes: a batch over a few hundred of them takes long
-// enough that the window is seen working however the machine is loaded.
-lv::AByte LongLyricSong() {
-    lvtest::TSmfBuilder b(0, 96);
-    auto& t = b.AddTrack();
-    t.Tempo(0, 500000);
-    t.Lyric(0, "Title").Lyric(0, "\r").Lyric(0, "Singer").Lyric(0, "\r");
-    for (int i = 0; i < 2000; ++i)
-        t.NoteOn(i == 0 ? 96 : 0, 0, 60 + i % 12, 100).Lyric(0, "la ").NoteOff(48, 0, 60 + i % 12);
+    for (int i = 0; i < notes; ++i) {
+        const int key = 60 + 2 * (i % 6);
+        t.NoteOn(i == 0 ? 96 : 0, 0, key, 100).Lyric(0, i + 1 < notes ? "la " : "la");
+        t.NoteOff(48, 0, key);
+    }
     t.EndOfTrack();
     return b.Build();
 }
@@ -139,7 +133,7 @@ TEST_F(BatchWindow, CancelInTheMiddleLeavesEveryFileWholeAndAnswersAtOnce) {
     // Each file is either untouched or completely rewritten: compare with what
     // a full run writes into a second tree.
     const int count = 200;
-    const lv::AByte songBytes = LongLyricSong();
+    const lv::AByte songBytes = LyricSong(0, 2000);
     for (int i = 0; i < count; ++i)
         lvtest::WriteFileBytes(Root + "/song" + std::to_string(1000 + i) + ".mid", songBytes);
     std::map<std::string, lv::AByte> before;

@@ -82,6 +82,15 @@ run() {
 
 passed=0
 failed=0
+# Counts one comparison: $1 lists what differs (empty: nothing), $2 names it.
+tally() {
+    if [ -z "$1" ]; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "DIFFERS ($1 ): $2"
+    fi
+}
 for song in "${songs[@]}"; do
     for words in "${commands[@]}"; do
         a="$work/a"
@@ -95,12 +104,7 @@ for song in "${songs[@]}"; do
                 if ! cmp -s "$a/$f" "$b/$f"; then differs="$differs $f"; fi
             fi
         done
-        if [ -z "$differs" ]; then
-            passed=$((passed + 1))
-        else
-            failed=$((failed + 1))
-            echo "DIFFERS ($differs ): $song: $words"
-        fi
+        tally "$differs" "$song: $words"
     done
 done
 # The batch modes over one folder of all the songs: each build gets its own
@@ -137,12 +141,7 @@ for words in "${batches[@]}"; do
     for f in status stdout stderr; do
         cmp -s "$work/a.$f" "$work/b.$f" || differs="$differs $f"
     done
-    if [ -z "$differs" ]; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        echo "DIFFERS ($differs ): batch $words"
-    fi
+    tally "$differs" "batch $words"
 done
 
 echo "${#songs[@]} songs, ${#commands[@]} commands each, ${#batches[@]} batch modes"

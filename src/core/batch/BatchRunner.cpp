@@ -168,7 +168,6 @@ class TSettleFirst : public TUserDialogs {
     std::function<bool()> Settle;
 };
 
-
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ec;
     return a == b || (std::filesystem::equivalent(a, b, ec) && !ec);

@@ -209,7 +209,7 @@ class TExtractor {
             }
             eventFromTitleText_ = false;
             if (type_ == midi::kMetaText) Headers(e);
-            if (e.Length() == 0 || e.Data.empty() || IsChordHelper(e.Data)) {
+            if (e.Data.empty() || IsChordHelper(e.Data)) {
                 it = Drop(track, it);
                 continue;
             }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -53,10 +52,13 @@ TMidiEvent MakeEndOfTrack(std::int32_t tick) {
 }
 
 // One call instead of a page fault for every 4 KiB, which is most of what
-// opening a big song costs on a virtual machine. Memory the heap hands out
-// again (the next song of a batch) is in place already and costs little.
+// opening a big song costs on a virtual machine: for a long track's block and
+// a big file's bytes. Memory the heap hands out again (the next song of a
+// batch) is in place already and costs little.
 void PrefaultPages(void* p, std::size_t size) noexcept {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    constexpr std::size_t kWorthACall = 256 * 1024;
+    if (size < kWorthACall) return;
     const std::uintptr_t page = 4096;
     const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(p) + page - 1) & ~(page - 1);
     const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(p) + size) & ~(page - 1);
@@ -75,16 +77,6 @@ constexpr std::size_t kFirstBlock = 32;
 constexpr std::size_t kLargestBlock = 2048;
 constexpr std::size_t kBlockHeader = 16; // keeps the nodes 16-byte aligned
 
-// The pages of a large block (a whole long track, reserved by the reader) are
-// put in place at once.
-constexpr std::size_t kPrefaultedBlock = 256 * 1024;
-
-void* NewBlock(std::size_t size) {
-    void* p = ::operator new(size);
-    if (size >= kPrefaultedBlock) PrefaultPages(p, size);
-    return p;
-}
-
 } // namespace
 
 void* TNodePool::Allocate(std::size_t bytes) {
@@ -99,7 +91,8 @@ void* TNodePool::Allocate(std::size_t bytes) {
         const std::size_t count = NextCount_;
         NextCount_ = std::min(std::max(NextCount_ * 2, kFirstBlock), kLargestBlock);
         const std::size_t size = kBlockHeader + count * NodeSize_;
-        char* raw = static_cast<char*>(NewBlock(size));
+        char* raw = static_cast<char*>(::operator new(size));
+        PrefaultPages(raw, size); // a whole long track, reserved by the reader
         auto* block = reinterpret_cast<TBlock*>(raw);
         block->Next = Blocks_;
         Blocks_ = block;

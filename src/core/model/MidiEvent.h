@@ -58,13 +58,13 @@ struct TMidiEvent {
 // Half a million of them make a large song: every byte counts.
 static_assert(sizeof(void*) != 8 || sizeof(TMidiEvent) == 24);
 
+// Puts the memory pages of [p, p + size) in place for writing in one go, where
+// the system can and the range is large enough to be worth a call; a hint only.
+void PrefaultPages(void* p, std::size_t size) noexcept;
+
 // Node storage of one track's list: nodes come from blocks of many nodes, and
 // an unlinked node is reused by the next insert. The blocks go when the track
 // is reset or destroyed.
-// Puts the memory pages of [p, p + size) in place for writing in one go, where
-// the system can; a hint only.
-void PrefaultPages(void* p, std::size_t size) noexcept;
-
 class TNodePool {
   public:
     TNodePool() = default;

@@ -300,11 +300,9 @@ void TMidiPlayer::SendEvent(const TMidiEvent& e) {
         Output.ShortMessage(e.Status, e.Data1 & 0x7F, e.Data2 & 0x7F);
         ApplyToChannelState(e);
     } else if ((e.Status == midi::kSysEx || e.Status == midi::kSysExEscape) && e.Length() > 0) {
-        const std::size_t n = std::min(static_cast<std::size_t>(e.Length()), e.Data.size());
         LongBuffer.clear();
         LongBuffer.push_back(e.Status);
-        LongBuffer.insert(LongBuffer.end(), e.Data.begin(),
-                          e.Data.begin() + static_cast<std::ptrdiff_t>(n));
+        LongBuffer.insert(LongBuffer.end(), e.Data.begin(), e.Data.end());
         Output.LongMessage(LongBuffer.data(), LongBuffer.size());
     }
     // Meta events stay in the file; they are never sent.

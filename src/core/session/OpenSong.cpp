@@ -64,9 +64,9 @@ void CollectXFChords(TSong& song) {
     if (!track.HasHead()) return;
     for (auto it = track.Events.begin(); it != track.Last(); ++it) {
         const TMidiEvent& e = *it;
-        if (e.Length() == 7 && e.Kind == TEventKind::Long &&
-            e.MetaType == midi::kMetaSequencerSpecific && e.Data.size() >= 7 &&
-            e.Data[0] == '\x43' && e.Data[1] == '\x7B' && e.Data[2] == '\x01') {
+        if (e.Kind == TEventKind::Long && e.MetaType == midi::kMetaSequencerSpecific &&
+            e.Data.size() == 7 && e.Data[0] == '\x43' && e.Data[1] == '\x7B' &&
+            e.Data[2] == '\x01') {
             song.XFChords.emplace_back(static_cast<std::uint8_t>(e.Data[5]),
                                        static_cast<std::uint8_t>(e.Data[3]));
             ++song.XFChordCount;

@@ -119,7 +119,7 @@ void WriteChunk(const TSong& song, TSink& s, const TChunk& chunk) {
             prevTick = e.Tick;
             s.Byte(e.Status);
             running = 0;
-            const std::size_t n = e.Length() > 0 ? e.Data.size() : 0;
+            const std::size_t n = e.Data.size();
             if (e.Status == midi::kSysEx || e.Status == midi::kSysExEscape) {
                 s.Vlq(static_cast<std::int64_t>(n));
                 s.Bytes(e.Data.data(), n);
