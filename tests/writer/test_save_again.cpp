@@ -300,3 +300,68 @@ TEST(SaveAgain, DamagedTailIsSavedWithTheNotesBeforeIt) {
         EXPECT_NE(dump.find("C 96 903e64"), std::string::npos) << dump;
     }
 }
+
+namespace {
+
+// Songs of every shape above, and the corpus when it is there.
+std::vector<std::pair<std::string, AByte>> ShapedSongs() {
+    std::vector<std::pair<std::string, AByte>> songs{
+        {"soft karaoke", KarWithLineSysex()},
+        {"syllables, format 0", SyllablesWithLineSysex(0)},
+        {"syllables, format 1", SyllablesWithLineSysex(1)},
+        {"a line per event", LinesWithLineSysex()},
+        {"two syllables", TwoSyllableSongFile()},
+    };
+    for (const std::string& path : CorpusFiles({".mid", ".kar"}))
+        songs.emplace_back(path, ReadFileBytes(path));
+    return songs;
+}
+
+} // namespace
+
+// Whatever the settings a song is opened and saved with (prompter stream,
+// controller 32 inserted or removed, copyright line, soft karaoke), the second
+// save writes the bytes of the first, in each format and after a conversion.
+TEST(SaveAgain, EverySettingSavesTheSameBytesTwice) {
+    struct TSetting {
+        const char* Name;
+        void (*Apply)(lv::TConfiguration&);
+    };
+    const TSetting settings[] = {
+        {"defaults", [](lv::TConfiguration&) {}},
+        {"prompter", [](lv::TConfiguration& c) { c.SufflorEnabled = true; }},
+        {"insert controller 32",
+         [](lv::TConfiguration& c) {
+             c.InsertController32 = true;
+             c.Controller32Value = 3;
+         }},
+        {"delete controller 32", [](lv::TConfiguration& c) { c.DeleteController32 = true; }},
+        {"copyright line", [](lv::TConfiguration& c) { c.CopyrightString = "(c) Us"; }},
+        {"soft karaoke", [](lv::TConfiguration& c) { c.SoftKaraoke = true; }},
+    };
+    for (const auto& [name, image] : ShapedSongs()) {
+        for (const TSetting& setting : settings) {
+            auto open = [&](const AByte& bytes) {
+                lv::TSong song;
+                setting.Apply(song.Config);
+                lv::TSongContext ctx;
+                ctx.BatchMode = true; // the prompter question is not asked
+                lv::OpenSongFromImage(song, ctx, bytes, "song.kar");
+                return song;
+            };
+            lv::TSong first;
+            try {
+                first = open(image);
+            } catch (const std::exception&) {
+                continue; // files the reader refuses
+            }
+            for (const int format : {0, 1}) {
+                SCOPED_TRACE(name + ", " + setting.Name + ", format " + std::to_string(format));
+                const AByte once = Save(first, format);
+                const lv::TSong again = open(once);
+                EXPECT_EQ(SyllableRows(again), SyllableRows(first));
+                EXPECT_EQ(Hex(Save(again, format)), Hex(once));
+            }
+        }
+    }
+}
