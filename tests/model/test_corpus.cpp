@@ -177,8 +177,10 @@ TEST(Corpus, EveryFileReadsLikeAnIndependentReaderOrFailsClearly) {
             std::vector<TShort> shorts;
             std::vector<std::string> metas, sysex;
             for (const auto& e : r.Events[static_cast<std::size_t>(t)]) {
-                if (e.Kind == 'M' && e.Type == 0x2F) break; // the rest of the chunk is skipped
-                if (e.Kind != 'M' || e.Type < 0x2F) songEnd = std::max(songEnd, e.Tick);
+                // The end of track counts towards the song's end; the rest of
+                // the chunk is skipped.
+                if (e.Kind != 'M' || e.Type <= 0x2F) songEnd = std::max(songEnd, e.Tick);
+                if (e.Kind == 'M' && e.Type == 0x2F) break;
                 if (e.Kind == 'C') {
                     TShort s{e.Tick, HexByte(e.Hex, 0), HexByte(e.Hex, 1),
                              e.Hex.size() > 4 ? HexByte(e.Hex, 2) : 0};

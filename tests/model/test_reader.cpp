@@ -420,18 +420,38 @@ TEST(Reader, TrackOfOnlyANameHasHeadNameAndEnd) {
     EXPECT_EQ(song.Tracks[0].EventCount, 2);
 }
 
-TEST(Reader, SongEndsAtTheLastEventNotAtTheEndOfTrack) {
-    // A tempo event after the last note keeps its tick; every list ends at the note-off.
+// The song ends at the latest end of track: silence after the last note is
+// part of it. A tempo event after the end of track keeps its tick.
+TEST(Reader, SongEndsAtTheLatestEndOfTrack) {
     TSong song;
-    TSmfBuilder smf(0, 480);
+    TSmfBuilder smf(1, 480);
     smf.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(480, 0, 60).Tempo(480, 400000).EndOfTrack(480);
+    smf.AddTrack()
+        .NoteOn(0, 1, 60, 100)
+        .NoteOff(100, 1, 60)
+        .EndOfTrack(0)
+        .Bytes({0, 0xFF, 0x51, 3, 1, 2, 3});
     ReadImage(song, smf.Build());
-    EXPECT_EQ(song.SongEndTick, 480);
+    EXPECT_EQ(song.SongEndTick, 1440);
     auto t = EventsOf(song.Tracks[0]);
     ASSERT_EQ(t.size(), 5u);
     EXPECT_TRUE(t[3].IsMeta(0x51));
     EXPECT_EQ(t[3].Tick, 960);
-    EXPECT_EQ(t[4].Tick, 480);
+    EXPECT_EQ(t[4].Tick, 1440);
+    EXPECT_EQ(song.Tracks[1].Events.back().Tick, 1440);
+
+    // Events that count but are not kept (an empty lyric, a port) set the end
+    // only as far as the end of track does.
+    TSong dropped;
+    TSmfBuilder two(0, 96);
+    two.AddTrack()
+        .NoteOn(0, 0, 60, 100)
+        .NoteOff(20, 0, 60)
+        .Lyric(5, "")
+        .Meta(3, 0x21, "\x01")
+        .EndOfTrack(0);
+    ReadImage(dropped, two.Build());
+    EXPECT_EQ(dropped.SongEndTick, 28);
 }
 
 TEST(Reader, BytesAfterEndOfTrackInsideTheChunkAreSkipped) {

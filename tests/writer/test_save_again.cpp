@@ -127,6 +127,62 @@ AByte LinesWithLineSysex() {
     return smf.Build();
 }
 
+// A format-0 song as many karaoke files come: names, copyright, instrument
+// names, programs and notes on several channels, drum bank selects, chord
+// events, syllables.
+AByte ManyChannelsFormat0() {
+    TSmfBuilder smf(0, 480);
+    auto& t = smf.AddTrack();
+    t.Name(0, "Karaoke").Meta(0, 2, "(c) Owner").Tempo(0, 500000).TimeSig(0, 3, 2);
+    t.Meta(0, 4, "MO5P_ch.1 Piano").Meta(0, 4, "MO5P_ch.10 Drums").Meta(0, 0x21, "\x01");
+    t.Program(0, 0, 5).Program(0, 1, 33).Program(0, 9, 0).Control(0, 9, 0, 0).Control(0, 9, 32, 0);
+    t.Meta(0, 0x7F, std::string("\x43\x7B\x01\x31\x00\x31\x00", 7));
+    t.Lyric(0, "Song").Lyric(4, "\r").Lyric(4, "Band").Lyric(4, "\r");
+    const char* sung[] = {"Hel", "lo ", "there ", "my ", "friend", "\r", "see ", "you"};
+    for (const char* s : sung) {
+        t.Lyric(std::string(s) == "\r" ? 4 : 240, s).NoteOn(0, 0, 60, 100).NoteOn(0, 1, 40, 90);
+        t.NoteOn(0, 9, 36, 100).NoteOff(200, 0, 60).NoteOff(0, 1, 40).NoteOff(0, 9, 36);
+    }
+    t.Text(10, "the end").EndOfTrack(100);
+    return smf.Build();
+}
+
+// Format 1 (or 2) with two tracks on channel 1, a text-only track and lyrics
+// in the second track.
+AByte SharedChannelFormat1(int format = 1) {
+    TSmfBuilder smf(format, 96);
+    smf.AddTrack().Name(0, "Tempo").Tempo(0, 400000).Tempo(960, 450000).EndOfTrack();
+    auto& a = smf.AddTrack();
+    a.Name(0, "Voice").Lyric(0, "T").Lyric(4, "\r").Lyric(4, "P").Lyric(4, "\r");
+    for (int i = 0; i < 8; ++i)
+        a.Lyric(i == 0 ? 100 : 50, i % 2 ? "la " : "li")
+            .NoteOn(0, 0, 60 + i, 90)
+            .NoteOff(40, 0, 60 + i);
+    a.EndOfTrack();
+    auto& b = smf.AddTrack();
+    b.Name(0, "Second").Program(0, 0, 20);
+    for (int i = 0; i < 6; ++i)
+        b.NoteOn(i == 0 ? 30 : 60, 0, 70 + i, 80).NoteOff(30, 0, 70 + i);
+    b.EndOfTrack(200);
+    smf.AddTrack()
+        .Name(0, "Notes")
+        .Text(0, "arranged by someone")
+        .Meta(100, 6, "Verse")
+        .EndOfTrack();
+    return smf.Build();
+}
+
+// A song saved with the prompter stream and inserted controller-32 events.
+AByte PrompterSong() {
+    lv::TSong song;
+    song.Config.SufflorEnabled = true;
+    song.Config.InsertController32 = true;
+    lv::TSongContext ctx;
+    ctx.BatchMode = true;
+    lv::OpenSongFromImage(song, ctx, SharedChannelFormat1(), "p.mid");
+    return lv::BuildFormat1Image(song);
+}
+
 } // namespace
 
 TEST(SaveAgain, LineModeSystemExclusiveSongsOpenAsTheyWereSaved) {
@@ -311,6 +367,10 @@ std::vector<std::pair<std::string, AByte>> ShapedSongs() {
         {"syllables, format 1", SyllablesWithLineSysex(1)},
         {"a line per event", LinesWithLineSysex()},
         {"two syllables", TwoSyllableSongFile()},
+        {"format 0, many channels", ManyChannelsFormat0()},
+        {"format 1, two tracks on one channel", SharedChannelFormat1()},
+        {"format 2", SharedChannelFormat1(2)},
+        {"controller 32 and a prompter stream", PrompterSong()},
     };
     for (const std::string& path : CorpusFiles({".mid", ".kar"}))
         songs.emplace_back(path, ReadFileBytes(path));

@@ -397,7 +397,11 @@ bool TMidiReader::ReadTrack(std::int32_t track, bool build) {
                 } else {
                     StoreMeta(track, type, start, n, tick32);
                 }
-                countsTowardsEnd = type < midi::kMetaEndOfTrack;
+                // The end of track counts: silence after the last note is part
+                // of the song, and a file written here ends where the song did,
+                // also when the events that set that end were not kept.
+                // Tempo, signatures and the like after it do not.
+                countsTowardsEnd = type <= midi::kMetaEndOfTrack;
                 if (type == midi::kMetaEndOfTrack) {
                     // Bytes after the end of the track inside the chunk are skipped.
                     Pos = chunkEnd;
