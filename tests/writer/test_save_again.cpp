@@ -330,6 +330,16 @@ TEST(SaveAgain, ConversionToFormat1KeepsEveryCopyrightNotice) {
         EXPECT_EQ(MidoMeta(out, 2), notices) << format;
         EXPECT_EQ(Hex(Save(Open(out), format)), Hex(out)) << format;
     }
+
+    // Format 1 to 0: each track's notice once; one that repeats the notice of
+    // an earlier track is written once.
+    TSmfBuilder tracks(1, 96);
+    tracks.AddTrack().Meta(0, 2, "(c) Owner").Tempo(0, 500000).EndOfTrack();
+    tracks.AddTrack().Meta(0, 2, "(c) Owner").NoteOn(0, 0, 60, 100).NoteOff(96, 0, 60).EndOfTrack();
+    tracks.AddTrack().Meta(0, 2, "(p) Label").NoteOn(0, 1, 60, 100).NoteOff(96, 1, 60).EndOfTrack();
+    const AByte merged = Save(Open(tracks.Build()), 0);
+    EXPECT_EQ(MidoMeta(merged, 2), (std::vector<std::string>{"0 (c) Owner", "0 (p) Label"}));
+    EXPECT_EQ(Hex(Save(Open(merged), 0)), Hex(merged));
 }
 
 // The notes before a damaged track tail are opened and written.

@@ -56,6 +56,7 @@ TEST(WriterFormat0, MergesTracksInTickOrderWithLowerTracksFirst) {
         .Name(0, "Song")
         .Meta(0, 2, "(c) A")
         .Tempo(0, 500000)
+        .Meta(0, 2, "(c) B") // a second, different notice is kept too
         .NoteOn(480, 0, 60, 100)
         .NoteOn(0, 1, 62, 90)
         .NoteOn(0, 0, 64, 80)

@@ -224,7 +224,9 @@ void TMidiReader::StoreMeta(std::int32_t track, std::uint8_t type, std::int64_t 
         if (n > 0) {
             TMidiEvent& e = append(lyrics, true);
             ++S.SyllableCount;
-            if (LineMode) {
+            // A line that ends in a line end of its own gets no second one.
+            if (LineMode && e.Data.data()[e.Data.size() - 1] != '\r' &&
+                e.Data.data()[e.Data.size() - 1] != '\n') {
                 e.Data += '\r';
             }
         } else if (LineMode) {
@@ -282,14 +284,14 @@ void TMidiReader::CountLyric(std::int64_t start, std::int32_t n) {
     if (from == to) return;
     ++LyricEvents;
     const std::uint8_t first = Img[static_cast<std::size_t>(from)];
-    bool breaks = first == '/' || first == '\\';
+    bool onlyLineEnds = true;
     bool wordSpace = false;
     for (std::int64_t k = from; k < to; ++k) {
         const std::uint8_t c = Img[static_cast<std::size_t>(k)];
-        breaks = breaks || c == '\r' || c == '\n';
+        onlyLineEnds = onlyLineEnds && (c == '\r' || c == '\n');
         wordSpace = wordSpace || c == ' ';
     }
-    if (breaks) ++LyricsWithBreaks;
+    if (onlyLineEnds || first == '/' || first == '\\') ++LyricsWithBreaks;
     if (wordSpace) ++LyricsWithWordSpace;
 }
 
@@ -299,9 +301,9 @@ void TMidiReader::CountLyric(std::int64_t start, std::int32_t n) {
 // lyric events with line-break events of their own; read in line mode, both
 // would get a line break after every syllable (and a written file would gain
 // one more on every save). So the lyric events count as whole lines only when
-// none of them carries a line end or a line mark ("/", "\\") and at least half
-// of them hold a word space between two words, as lines do and syllables
-// hardly ever do.
+// none of them is a bare line break or starts with a line mark ("/", "\\") and
+// at least half of them hold a word space between two words, as lines do and
+// syllables hardly ever do.
 bool TMidiReader::LyricsAreWholeLines() const {
     return LyricEvents > 0 && LyricsWithBreaks == 0 && 2 * LyricsWithWordSpace >= LyricEvents;
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "model/Errors.h"
 #include "text/MessagesWriter.h"
@@ -242,7 +244,14 @@ AByte BuildFormat0Image(const TSong& song, const std::string& targetPath) {
     out.push_back(MakeEndOfTrack(song.SongEndTick));
     const auto outEnd = std::prev(out.end());
 
-    bool copyrightKept = false;
+    // A copyright notice at the head of a later track that repeats one already
+    // written is left out; a different notice is kept.
+    std::vector<std::string> copyrightsKept;
+    auto copyrightKept = [&](const TMidiEvent& e) {
+        const std::string text(e.Data.data(), e.Data.size());
+        return std::find(copyrightsKept.begin(), copyrightsKept.end(), text) !=
+               copyrightsKept.end();
+    };
     // With soft-karaoke saving the text form is made anew and merged last.
     const bool softKaraoke = WritesSoftKaraoke(song);
     TTrack words;
@@ -260,7 +269,7 @@ AByte BuildFormat0Image(const TSong& song, const std::string& targetPath) {
         while (src != track.Events.end()) {
             const TMidiEvent& e = *src;
             if (IsMeta(e, 3) || IsMeta(e, 4) || IsMeta(e, 32) || IsMeta(e, 33) ||
-                (IsMeta(e, 2) && copyrightKept)) {
+                (IsMeta(e, 2) && copyrightKept(e))) {
                 ++src;
                 continue;
             }
@@ -284,7 +293,8 @@ AByte BuildFormat0Image(const TSong& song, const std::string& targetPath) {
                 e.MetaType <= midi::kMetaDeviceName)
                 continue;
             out.insert(ins, CopyEvent(e));
-            if (IsMeta(e, 2)) copyrightKept = true;
+            if (IsMeta(e, 2) && !copyrightKept(e))
+                copyrightsKept.emplace_back(e.Data.data(), e.Data.size());
         }
     }
     return BuildImage(song, 0, {TChunk{&out, TLongRule::NonEmpty}});
