@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -42,6 +43,7 @@ std::vector<std::string> MidoMeta(const AByte& image, int type) {
     const std::string dir = MakeTempDir("lv-save-again");
     WriteFileBytes(dir + "/song.mid", image);
     const std::string out = RunMidoScript("tests/model/mido_dump.py", {dir + "/song.mid"});
+    std::filesystem::remove_all(dir);
     std::vector<std::string> rows;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);) {
@@ -360,6 +362,7 @@ TEST(SaveAgain, DamagedTailIsSavedWithTheNotesBeforeIt) {
         const std::string dir = MakeTempDir("lv-damaged");
         WriteFileBytes(dir + "/song.mid", out);
         const std::string dump = RunMidoScript("tests/model/mido_dump.py", {dir + "/song.mid"});
+        std::filesystem::remove_all(dir);
         EXPECT_EQ(dump.find("ERROR"), std::string::npos) << dump;
         EXPECT_NE(dump.find("C 0 903c64"), std::string::npos) << dump;
         EXPECT_NE(dump.find("C 96 803c40"), std::string::npos) << dump;

@@ -269,8 +269,8 @@ void TMidiReader::StoreMeta(std::int32_t track, std::uint8_t type, std::int64_t 
     // not kept; the lists get their own heads and ends.
 }
 
-// A lyric event of the checking pass: whether it carries its own line end or
-// line mark, and whether it holds a word space between two words.
+// A lyric event of the checking pass: whether it is a bare line break or
+// starts with a line mark, and whether it holds a word space between two words.
 void TMidiReader::CountLyric(std::int64_t start, std::int32_t n) {
     std::int64_t from = start;
     std::int64_t to = start + n;
