@@ -101,6 +101,30 @@ TEST(ExtractKaraoke, HeaderLinesAndLinePrefixes) {
     EXPECT_EQ(left[1].second, "@TPerformer");
 }
 
+// No entry holds a line end: one after an "@T" header line says nothing, one
+// inside or after a marked text ends its line there.
+TEST(ExtractKaraoke, LineEndsOfMarkedTextsBecomeLineBreaks) {
+    auto song = TextSong({{0, "@TSong Title\r\n"},
+                          {0, "@TBand\n"},
+                          {480, "\\Hel"},
+                          {600, "lo\r"},
+                          {720, "/one\rtwo"},
+                          {840, "three"}});
+    const Rows rows = Extracted(song);
+    EXPECT_EQ(rows, (Rows{{108, "Song Title"},
+                          {112, "\r"},
+                          {116, "Band"},
+                          {476, "\r"},
+                          {480, "Hel"},
+                          {600, "lo"},
+                          {604, "\r"},
+                          {716, "\r"},
+                          {720, "one"},
+                          {724, "\r"},
+                          {728, "two"},
+                          {840, "three"}}));
+}
+
 // Text events that give too few entries for lyrics are no lyrics: the song
 // keeps every one of them as it was, header lines and line ends included.
 TEST(ExtractKaraoke, TooFewEntriesLeaveTheTextEventsAlone) {

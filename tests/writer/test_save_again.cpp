@@ -174,6 +174,64 @@ AByte SharedChannelFormat1(int format = 1) {
     return smf.Build();
 }
 
+// Two voices with lyric events in tracks of their own, their syllables
+// interleaved in time.
+AByte Duet() {
+    TSmfBuilder smf(1, 96);
+    smf.AddTrack().Tempo(0, 500000).EndOfTrack();
+    auto& a = smf.AddTrack();
+    a.Lyric(0, "Duet").Lyric(4, "\r").Lyric(4, "Two").Lyric(4, "\r");
+    for (int i = 0; i < 6; ++i)
+        a.Lyric(i == 0 ? 188 : 92, i == 5 ? "you\r" : "me ").NoteOn(0, 0, 60, 90).NoteOff(4, 0, 60);
+    a.EndOfTrack();
+    auto& b = smf.AddTrack();
+    for (int i = 0; i < 6; ++i)
+        b.Lyric(i == 0 ? 248 : 90, i == 5 ? "too\r" : "and ")
+            .NoteOn(0, 1, 64, 90)
+            .NoteOff(6, 1, 64);
+    b.EndOfTrack(30);
+    return smf.Build();
+}
+
+// Japanese lyrics in Shift-JIS, one character per lyric event and a blank
+// event between words.
+AByte CharacterPerEvent() {
+    TSmfBuilder smf(0, 96);
+    auto& t = smf.AddTrack();
+    t.Lyric(0, "\x89\xCC").Lyric(4, "\r").Lyric(4, "\x89\xCC\x8E\xE8").Lyric(4, "\r");
+    const char* chars[] = {"\x82\xA0", "\x82\xA2", " ",        "\x82\xA4", "\x82\xA6", "\x82\xA8",
+                           "\r",       "\x82\xA9", "\x82\xAB", " ",        "\x82\xAD"};
+    for (const char* c : chars)
+        t.Lyric(48, c).NoteOn(0, 0, 62, 80).NoteOff(40, 0, 62);
+    t.EndOfTrack();
+    return smf.Build();
+}
+
+// A soft-karaoke file with Latin-1 texts and CR LF line ends in its header.
+AByte Latin1Kar() {
+    TSmfBuilder smf(1, 120);
+    smf.AddTrack().Tempo(0, 500000).Text(0, "@KMIDI KARAOKE FILE").EndOfTrack();
+    auto& w = smf.AddTrack();
+    w.Name(0, "Words").Text(0, "@LDEUT").Text(0, "@TF\xFCr Elise\r\n").Text(0, "@TB\xE4nd");
+    w.Text(0, "@IInfo \xA9 1999");
+    const char* sung[] = {"\\Gr\xFC",
+                          "\xDF ",
+                          "Gott ",
+                          "/Sch\xF6",
+                          "ne ",
+                          "Gr\xFC",
+                          "\xDF"
+                          "e"};
+    for (const char* s : sung)
+        w.Text(120, s);
+    w.EndOfTrack();
+    auto& m = smf.AddTrack();
+    for (int i = 0; i < 7; ++i)
+        m.NoteOn(i == 0 ? 120 : 20, 0, 60 + i, 100).NoteOff(100, 0, 60 + i);
+    m.EndOfTrack();
+    return smf.Build();
+}
+
 // A song saved with the prompter stream and inserted controller-32 events.
 AByte PrompterSong() {
     lv::TSong song;
@@ -384,6 +442,9 @@ std::vector<std::pair<std::string, AByte>> ShapedSongs() {
         {"format 1, two tracks on one channel", SharedChannelFormat1()},
         {"format 2", SharedChannelFormat1(2)},
         {"controller 32 and a prompter stream", PrompterSong()},
+        {"duet", Duet()},
+        {"one character per event", CharacterPerEvent()},
+        {"Latin-1 text events", Latin1Kar()},
     };
     for (const std::string& path : CorpusFiles({".mid", ".kar"}))
         songs.emplace_back(path, ReadFileBytes(path));
@@ -425,8 +486,10 @@ TEST(SaveAgain, EverySettingSavesTheSameBytesTwice) {
             lv::TSong first;
             try {
                 first = open(image);
-            } catch (const std::exception&) {
-                continue; // files the reader refuses
+            } catch (const std::exception& e) {
+                // Corpus files the reader refuses; every crafted song opens.
+                EXPECT_NE(name.find('/'), std::string::npos) << name << ": " << e.what();
+                continue;
             }
             for (const int format : {0, 1}) {
                 SCOPED_TRACE(name + ", " + setting.Name + ", format " + std::to_string(format));

@@ -142,6 +142,9 @@ class TExtractor {
             eventFromTitleText_ = true;
             std::string text = data.substr(2);
             text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+            // Each "@T" text is one header line; a line end after it says nothing more.
+            while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
+                text.pop_back();
             text.insert(0, 1, '/');
             if (text.size() > 1) {
                 data = std::move(text);
@@ -254,7 +257,9 @@ class TExtractor {
                     Store(tick, "\r");
                 } else {
                     if (!table_.empty()) StoreExtra(tick - 4, "\r");
-                    Store(tick, t);
+                    // A line end inside or after the text ends its line there,
+                    // as in unmarked texts: no entry holds a line end.
+                    StoreLines(tick, std::move(t));
                 }
             } else {
                 lineEndDrop_ = false;

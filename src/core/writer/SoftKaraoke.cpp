@@ -105,13 +105,20 @@ std::string Unmarked(const std::string& data) {
     if (!text.empty() && (text[0] == '/' || text[0] == '\\')) text.erase(0, 1);
     return text;
 }
+// A header line as it compares: without the line end some files put after it.
+std::string HeaderText(const std::string& data) {
+    std::string text = data.substr(0, data.find('\0'));
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
+        text.pop_back();
+    return text;
+}
 } // namespace
 
 TSoftKaraokeFilter::TSoftKaraokeFilter(const TEventList& words) {
     for (const TMidiEvent& e : words) {
         if (!e.IsMeta(midi::kMetaText)) continue;
         if (!e.Data.empty() && e.Data[0] == '@')
-            Headers.insert(e.Data);
+            Headers.insert(HeaderText(e.Data));
         else
             Syllables.insert({e.Tick, Unmarked(e.Data)});
     }
@@ -119,8 +126,7 @@ TSoftKaraokeFilter::TSoftKaraokeFilter(const TEventList& words) {
 
 bool TSoftKaraokeFilter::Replaced(const TMidiEvent& e) const {
     if (!e.IsMeta(midi::kMetaText)) return false;
-    return Headers.count(e.Data.substr(0, e.Data.find('\0'))) > 0 ||
-           Syllables.count({e.Tick, Unmarked(e.Data)}) > 0;
+    return Headers.count(HeaderText(e.Data)) > 0 || Syllables.count({e.Tick, Unmarked(e.Data)}) > 0;
 }
 
 bool IsSoftKaraokeWordsTrack(const TTrack& track) {
