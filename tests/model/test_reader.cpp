@@ -510,6 +510,14 @@ TEST(Reader, LineModeOnlyForLyricEventsThatAreWholeLines) {
         {"mostly single words",
          {"Oh", "yeah", "baby", "come on", "now"},
          {"Oh", "yeah", "baby", "come on", "now"}},
+        {"lines without blanks (Shift-JIS)",
+         {"\x82\xA0\x82\xA2\x82\xA4\x82\xA6\x82\xA8\x82\xA9",
+          "\x82\xAB\x82\xAD\x82\xAF\x82\xB1\x82\xB3\x82\xB5"},
+         {"\x82\xA0\x82\xA2\x82\xA4\x82\xA6\x82\xA8\x82\xA9\r",
+          "\x82\xAB\x82\xAD\x82\xAF\x82\xB1\x82\xB3\x82\xB5\r"}},
+        {"characters without blanks (Shift-JIS)",
+         {"\x82\xA0", "\x82\xA2", "\x82\xA4\x82\xA6"},
+         {"\x82\xA0", "\x82\xA2", "\x82\xA4\x82\xA6"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -56,6 +56,7 @@ class TMidiReader {
     std::int64_t LyricEvents = 0;
     std::int64_t LyricsWithBreaks = 0;
     std::int64_t LyricsWithWordSpace = 0;
+    std::int64_t LyricBytes = 0; // without blanks at either end
     std::int32_t TempoFill = 0;
     std::int32_t TimeSignFill = 0;
     std::vector<std::size_t> EventsInTrack; // counted while checking, to size the lists
@@ -293,6 +294,7 @@ void TMidiReader::CountLyric(std::int64_t start, std::int32_t n) {
     }
     if (onlyLineEnds || first == '/' || first == '\\') ++LyricsWithBreaks;
     if (wordSpace) ++LyricsWithWordSpace;
+    LyricBytes += to - from;
 }
 
 // The line-mode system exclusive says that each lyric event is one line, and
@@ -302,10 +304,12 @@ void TMidiReader::CountLyric(std::int64_t start, std::int32_t n) {
 // would get a line break after every syllable (and a written file would gain
 // one more on every save). So the lyric events count as whole lines only when
 // none of them is a bare line break or starts with a line mark ("/", "\\") and
-// at least half of them hold a word space between two words, as lines do and
-// syllables hardly ever do.
+// they look like lines: at least half of them hold a word space between two
+// words, or (lines of scripts written without blanks) they are 12 bytes long
+// on average, which syllables and single words hardly ever are.
 bool TMidiReader::LyricsAreWholeLines() const {
-    return LyricEvents > 0 && LyricsWithBreaks == 0 && 2 * LyricsWithWordSpace >= LyricEvents;
+    if (LyricEvents == 0 || LyricsWithBreaks > 0) return false;
+    return 2 * LyricsWithWordSpace >= LyricEvents || LyricBytes >= 12 * LyricEvents;
 }
 
 bool TMidiReader::ReadTrack(std::int32_t track, bool build) {
@@ -534,7 +538,7 @@ void TMidiReader::Run(AByte* image) {
     EventsInTrack.assign(S.TrackCount, 0);
     TrackStop.assign(S.TrackCount, 0);
     LineSysex = false;
-    LyricEvents = LyricsWithBreaks = LyricsWithWordSpace = 0;
+    LyricEvents = LyricsWithBreaks = LyricsWithWordSpace = LyricBytes = 0;
     for (std::int32_t i = 0; i < S.TrackCount; ++i) {
         if (ReadTrack(i, false)) continue;
         // The file ends before this track's chunk: a damaged tail. The song
