@@ -3,10 +3,7 @@
 // itself in its own format, or to -o OUT.
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <iostream>
-#include <iterator>
 
 #include "CliCommand.h"
 #include "CliMessages.h"
@@ -35,17 +32,6 @@ int RunOnLyrics(const TArgs& args, const TSongOptions& options,
     return WriteInSourceFormat(opened, Target(args));
 }
 
-// A text file, or standard input for "-".
-std::string ReadTextFile(const std::string& path, const std::string& language) {
-    if (path == "-")
-        return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-    CheckInputFile(path, language);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw EFileError(path, Tr(language, msg::CannotRead));
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw EFileError(path, Tr(language, msg::CannotRead));
-    return text;
-}
 
 int RunLink(const TArgs& args, const TSongOptions& options) {
     return RunOnLyrics(args, options, [](TSession& s) {
@@ -106,7 +92,7 @@ int RunMtcExport(const TArgs& args, const TSongOptions& options) {
 
 int RunMtcImport(const TArgs& args, const TSongOptions& options) {
     const std::string& textFile = args.Words[1];
-    const std::string text = ReadTextFile(textFile, options.Language);
+    const std::string text = ReadInputText(textFile, options.Language);
     TCliSong opened(options, args.Words[0]);
     // The text takes the place of what MTC editing would show.
     opened.Session.StartMtcEditing();

@@ -470,7 +470,8 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
         const TSaveOutcome o = StoreFileImage(target, AByte(text.begin(), text.end()));
         if (o.Result != TSaveResult::Stored)
             dialogs.Message(
-                msg::Fill(Tr(Song.Language, msg::BatchCensusWriteError), "name", target),
+                msg::Fill(Tr(Song.Language, msg::BatchCensusWriteError), "name", target) +
+                    (o.Error != 0 ? "\r" + SystemReason(o.Error, Song.Language) : ""),
                 kAppTitle);
     }
     BusyFlag = false;
