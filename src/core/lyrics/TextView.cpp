@@ -174,6 +174,13 @@ void RebuildLyricEvents(TSong& song, TSongContext& ctx) {
     };
     skipEmpty();
 
+    // An entry after the end of the song moves the end, so that no entry is
+    // left out of the file; entries at the end go before the end-of-track.
+    std::int32_t latest = song.SongEndTick;
+    for (std::int32_t i = cursor; i < count; ++i)
+        latest = std::max(latest, table[static_cast<std::size_t>(i)].Tick);
+    ExtendSongEnd(song, latest);
+
     std::int32_t written = 0;
     const auto last = std::prev(lyrics.Events.end());
     if (last->Tick < song.SongEndTick) last->Tick = song.SongEndTick;
@@ -187,8 +194,10 @@ void RebuildLyricEvents(TSong& song, TSongContext& ctx) {
         // An entry earlier than the one written before it (not yet timed, or
         // out of order) is written at that one's tick, so the list stays in tick
         // order; the table keeps its ticks.
+        const std::int32_t next =
+            cursor < count ? std::max(table[static_cast<std::size_t>(cursor)].Tick, written) : 0;
         if (!copyrightPending && cursor < count &&
-            std::max(table[static_cast<std::size_t>(cursor)].Tick, written) < it->Tick) {
+            (next < it->Tick || (it == last && next == it->Tick))) {
             const THyphens& h = table[static_cast<std::size_t>(cursor)];
             written = std::max(h.Tick, written);
             lyrics.Insert(it, MakeLyric(song, h.Text, written, 0), true);
@@ -196,7 +205,6 @@ void RebuildLyricEvents(TSong& song, TSongContext& ctx) {
             skipEmpty();
             continue;
         }
-        // Entries at or after the end-of-track are not written.
         if (it == last || cursor >= count) break;
         ++it;
     }

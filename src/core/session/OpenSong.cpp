@@ -137,6 +137,7 @@ TOpenResult OpenLoaded(TSong& song, TSongContext& ctx, AByte image) {
     CollectXFChords(song);
     song.KaraokeHeaders = CollectKaraokeHeaders(song);
     CompleteHeader(song, ExtractLyrics(song));
+    song.SoftKaraokeSource = IsSoftKaraokeSource(song);
     PlaceTitleAndPerformer(song.Syllables, song.SyllableCount);
     // The positions as the window shows them; a batch shows none.
     if (!ctx.BatchMode) {
@@ -204,6 +205,7 @@ void FreeSong(TSong& song) {
     song.Syllables.clear();
     song.SyllableCount = 0;
     song.KaraokeHeaders.clear();
+    song.SoftKaraokeSource = false;
     song.SongLoaded = false;
 }
 
