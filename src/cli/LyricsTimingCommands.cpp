@@ -14,6 +14,8 @@
 #include "lyrics/TextImport.h"
 #include "lyrics/Timing.h"
 #include "session/OpenSong.h"
+#include "text/MessagesTiming.h"
+#include "text/MessagesWriter.h"
 
 namespace lv::cli {
 
@@ -34,10 +36,17 @@ int RunOnLyrics(const TArgs& args, const TSongOptions& options,
 
 
 int RunLink(const TArgs& args, const TSongOptions& options) {
-    return RunOnLyrics(args, options, [](TSession& s) {
-        s.Link();
+    std::int32_t withoutNote = 0;
+    const int status = RunOnLyrics(args, options, [&withoutNote](TSession& s) {
+        withoutNote = s.Link();
         return true;
     });
+    // Syllables the melody had no note for stand at the song's end: say how many.
+    if (status != 0 || withoutNote == 0) return status;
+    return WriteText(TerminalLines(lv::msg::Fill(Tr(options.Language, lv::msg::LinkWithoutNote), "n",
+                                             std::to_string(withoutNote))) +
+                         "\n",
+                     "-", options.Language);
 }
 
 int RunQuantize(const TArgs& args, const TSongOptions& options) {
@@ -114,7 +123,9 @@ const TCliRegistration regLink{{"lyrics link",
                                 "time the syllables from the melody notes",
                                 {OutOption()},
                                 TShared::Song,
-                                "",
+                                "The n-th sung syllable takes the n-th melody note. When the melody runs\n"
+                                "out, the other syllables stand 4 ticks apart before the song's end, and\n"
+                                "the command says how many syllables had no note of their own.",
                                 RunLink}};
 const TCliRegistration regQuantize{
     {"lyrics quantize",
