@@ -98,7 +98,7 @@ std::string ReadInputText(const std::string& path, const std::string& language) 
         if (n < 0) {
             const int error = errno;
             if (fd != STDIN_FILENO) ::close(fd);
-            throw EFileError(path == "-" ? "standard input" : path,
+            throw EFileError(path == "-" ? Tr(language, msg::StandardInput) : path,
                              Tr(language, msg::CannotRead) + ": " +
                                  SystemReason(error, language));
         }

@@ -269,12 +269,14 @@ TEST_F(CliUsage, FileErrorsNameTheProgramAndTheFile) {
          "korigieren...\n"},
         {"hyphenate --lang de {dir}/none.txt",
          "lyrivox-cli: {dir}/none.txt: Datei nicht gefunden\n"},
-        // The writer's message box: its caption, then its text.
-        {"save {dir}/song.mid -o {dir}/none/x.mid", "lyrivox-cli: {dir}/none/x.mid: Warning: Error "
-                                                    "saving the midifile \"{dir}/none/x.mid\"!\n"},
+        // The writer's message box: its caption, then its text and the system's reason.
+        {"save {dir}/song.mid -o {dir}/none/x.mid",
+         "lyrivox-cli: {dir}/none/x.mid: Warning: Error saving the midifile \"{dir}/none/x.mid\"!\n"
+         "No such file or directory\n"},
         {"save {dir}/song.mid --out={dir}/none/x.mid --lang de",
          "lyrivox-cli: {dir}/none/x.mid: Achtung: Fehler: Schreibvorgang der Datei "
-         "\"{dir}/none/x.mid\" konnnte nicht eingeleitet werden!\n"},
+         "\"{dir}/none/x.mid\" konnnte nicht eingeleitet werden!\n"
+         "Datei oder Verzeichnis nicht gefunden\n"},
     };
     for (const auto& c : cases) {
         const TRun r = Cli(Expand(c.Args));

@@ -157,6 +157,11 @@ void RemoveStaleTemps(const std::string& folder) {
     const int dirFd = ::dirfd(dir);
     while (const dirent* e = ::readdir(dir)) {
         if (!IsTempName(e->d_name)) continue;
+        // Only regular files are opened: opening a device or a pipe may do
+        // something by itself.
+        struct stat seen {};
+        if (::fstatat(dirFd, e->d_name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode))
+            continue;
         const int flags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
         int fd = ::openat(dirFd, e->d_name, O_RDONLY | flags);
         if (fd < 0) fd = ::openat(dirFd, e->d_name, O_WRONLY | flags);
@@ -228,9 +233,13 @@ std::string SystemReason(int error, const std::string& language) {
         for (const auto& g : german)
             if (g.Error == error) return g.Text;
     }
+#if defined(__GLIBC__)
     // The English text whatever the locale says.
     if (const char* text = ::strerrordesc_np(error)) return text;
     return "error " + std::to_string(error);
+#else
+    return std::strerror(error);
+#endif
 }
 
 TSaveHooks SetSaveHooks(TSaveHooks hooks) {
