@@ -388,6 +388,8 @@ TEST(BatchOddEntries, AFolderThatCannotBeReadFailsTheRun) {
                        dir + "/locked|the folder cannot be read: Permission denied|"
                              "No midi files found!\r\n1 folders could NOT be read!\n"
                              "Vorgang abgeschloßen!\r\n2 Dateien wurden bearbeitet!\r\n"
+                             // the second run: the songs are as the first one left them
+                             "2 Dateien waren unverändert und wurden nicht geschrieben.\r\n"
                              "1 Ordner konnten NICHT gelesen werden!|1|" +
                        dir +
                        "/locked|Ordner kann nicht gelesen werden: Permission denied|"
