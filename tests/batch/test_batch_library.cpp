@@ -172,8 +172,9 @@ TEST(BatchUnchanged, ASecondRunOfAnUnchangedFolderWritesNoFile) {
     }
 }
 
-// Real songs: whatever the second run reports unchanged is untouched on disk,
-// and whatever it reports written really had other bytes.
+// Real songs: a second update writes none of them; whatever it reports
+// unchanged is untouched on disk, and whatever it reports written really had
+// other bytes.
 TEST(BatchUnchanged, RealSongsAreTouchedOnlyWhenTheirBytesChange) {
     LV_NEED_CORPUS();
     const std::string dir = MakeTempDir("lv-batch-unchanged-corpus");
@@ -196,7 +197,8 @@ TEST(BatchUnchanged, RealSongsAreTouchedOnlyWhenTheirBytesChange) {
         }
     }
     EXPECT_EQ(second.Unchanged + rewritten + second.Errors, second.Found);
-    RecordProperty("songs rewritten by the second run", rewritten);
+    // What this program wrote it reads and writes again to the same bytes.
+    EXPECT_EQ(rewritten, 0);
     fs::remove_all(dir);
 }
 
