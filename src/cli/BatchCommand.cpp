@@ -5,12 +5,14 @@
 // --json writes one record per file instead of the report.
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -201,9 +203,13 @@ int RunBatch(const TArgs& args, const TSongOptions& options) {
                                 .c_str());
     else
         std::printf("%s\n", TerminalLines(r.Report).c_str());
+    // The report or the records lost on a full disk or a closed pipe: a failure.
+    errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "%s: standard output: %s\n", kProgram,
-                     Tr(options.Language, msg::CannotWrite).c_str());
+        const int error = errno;
+        std::fprintf(stderr, "%s: standard output: %s%s%s\n", kProgram,
+                     Tr(options.Language, msg::CannotWrite).c_str(), error ? ": " : "",
+                     error ? std::strerror(error) : "");
         return 1;
     }
     // Nothing found is nothing done: a script should not take it for success.

@@ -83,6 +83,14 @@ TEST(CliBatchLibrary, ASecondUpdateWritesNothingAndSaysSo) {
                      "2 Dateien waren unverändert und wurden nicht geschrieben.\n");
     for (const auto& s : songs)
         EXPECT_EQ(StampOf(s), before[s]) << s;
+    // A report that cannot reach standard output is a failure, and says why.
+    for (const char* args : {"batch update ", "batch census --json "}) {
+        r = Cli(args + dir + " >/dev/full");
+        EXPECT_EQ(r.Exit, 1) << args;
+        EXPECT_EQ(r.Err, "lyrivox-cli: standard output: cannot be written: No space left on "
+                         "device\n")
+            << args;
+    }
     fs::remove_all(dir);
 }
 
