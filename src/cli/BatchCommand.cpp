@@ -102,20 +102,20 @@ class TProgress {
     std::thread Ticker;
 };
 
-// One line of JSON. A path that is no UTF-8 (a Latin-1 name) is shown with
+// One line of JSON, its members in the order given. A path that is no UTF-8 (a Latin-1 name) is shown with
 // replacement characters and given exactly as its bytes in "path_bytes".
-std::string JsonLine(nlohmann::json record) {
+std::string JsonLine(nlohmann::ordered_json record) {
     try {
         return record.dump();
-    } catch (const nlohmann::json::type_error&) {
+    } catch (const nlohmann::ordered_json::type_error&) {
         if (record.contains("path")) {
             const std::string path = record["path"];
-            nlohmann::json bytes = nlohmann::json::array();
+            nlohmann::ordered_json bytes = nlohmann::ordered_json::array();
             for (const unsigned char c : path)
                 bytes.push_back(c);
             record["path_bytes"] = bytes;
         }
-        return record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     }
 }
 
