@@ -447,3 +447,33 @@ TEST(BatchCensus, ASecondCensusTakesItsOwnListWithOddNamesForItsOwn) {
     EXPECT_EQ(again.Results().at(dir + "/Lyrics.txt"), lv::TBatchFileResult::Unchanged);
     fs::remove_all(dir);
 }
+
+// A song that becomes a FIFO after the folder was read is skipped when its
+// turn comes, not opened.
+TEST(BatchOddEntries, ASongReplacedByAFifoDuringTheRunIsSkipped) {
+    const std::string dir = MakeTempDir("lv-batch-late-fifo");
+    for (const char* name : {"/a.mid", "/b.mid", "/c.mid"})
+        WriteFileBytes(dir + name, PlainSong(0));
+    TBatch batch;
+    batch.Callbacks.FileStarted = [&](int i, const std::string&) {
+        if (i != 0) return;
+        fs::remove(dir + "/b.mid");
+        ASSERT_EQ(::mkfifo((dir + "/b.mid").c_str(), 0644), 0);
+    };
+    auto run =
+        std::async(std::launch::async, [&] { return batch.Run(lv::TBatchMode::Update, dir); });
+    if (run.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        const int fd = ::open((dir + "/b.mid").c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+        ADD_FAILURE() << "the run waited on the FIFO";
+    }
+    const lv::TBatchResult r = run.get();
+    EXPECT_EQ(r.Errors, 0);
+    EXPECT_EQ(r.Skipped, 1);
+    const auto results = batch.Results();
+    EXPECT_EQ(results.at(dir + "/a.mid"), lv::TBatchFileResult::Written);
+    EXPECT_EQ(results.at(dir + "/b.mid"), lv::TBatchFileResult::Skipped);
+    EXPECT_EQ(results.at(dir + "/c.mid"), lv::TBatchFileResult::Written);
+    EXPECT_TRUE(fs::is_fifo(dir + "/b.mid"));
+    fs::remove_all(dir);
+}
