@@ -261,7 +261,8 @@ int main(int argc, char** argv) {
     std::printf("batch update, nothing to write:        median %8.3f s  (%.2f ms per song)\n", u,
                 u * 1000 / files);
     if (unchanged >= 0) std::printf("songs found unchanged: %d of %d\n", unchanged, files);
-    std::printf("ratio unchanged batch / read: %.2f (%d rounds)\n", u / rd, kRounds);
+    std::printf("ratio unchanged batch / read: %.2f, unchanged batch / batch update: %.2f\n",
+                u / rd, u / b);
     fs::remove_all(root);
     return 0;
 }

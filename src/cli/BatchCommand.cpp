@@ -5,12 +5,14 @@
 // --json writes one record per file instead of the report.
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -100,20 +102,20 @@ class TProgress {
     std::thread Ticker;
 };
 
-// One line of JSON. A path that is no UTF-8 (a Latin-1 name) is shown with
+// One line of JSON, its members in the order given. A path that is no UTF-8 (a Latin-1 name) is shown with
 // replacement characters and given exactly as its bytes in "path_bytes".
-std::string JsonLine(nlohmann::json record) {
+std::string JsonLine(nlohmann::ordered_json record) {
     try {
         return record.dump();
-    } catch (const nlohmann::json::type_error&) {
+    } catch (const nlohmann::ordered_json::type_error&) {
         if (record.contains("path")) {
             const std::string path = record["path"];
-            nlohmann::json bytes = nlohmann::json::array();
+            nlohmann::ordered_json bytes = nlohmann::ordered_json::array();
             for (const unsigned char c : path)
                 bytes.push_back(c);
             record["path_bytes"] = bytes;
         }
-        return record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     }
 }
 
@@ -201,9 +203,13 @@ int RunBatch(const TArgs& args, const TSongOptions& options) {
                                 .c_str());
     else
         std::printf("%s\n", TerminalLines(r.Report).c_str());
+    // The report or the records lost on a full disk or a closed pipe: a failure.
+    errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "%s: standard output: %s\n", kProgram,
-                     Tr(options.Language, msg::CannotWrite).c_str());
+        const int error = errno;
+        std::fprintf(stderr, "%s: standard output: %s%s%s\n", kProgram,
+                     Tr(options.Language, msg::CannotWrite).c_str(), error ? ": " : "",
+                     error ? std::strerror(error) : "");
         return 1;
     }
     // Nothing found is nothing done: a script should not take it for success.

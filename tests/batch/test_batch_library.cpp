@@ -172,8 +172,9 @@ TEST(BatchUnchanged, ASecondRunOfAnUnchangedFolderWritesNoFile) {
     }
 }
 
-// Real songs: whatever the second run reports unchanged is untouched on disk,
-// and whatever it reports written really had other bytes.
+// Real songs: a second update writes none of them; whatever it reports
+// unchanged is untouched on disk, and whatever it reports written really had
+// other bytes.
 TEST(BatchUnchanged, RealSongsAreTouchedOnlyWhenTheirBytesChange) {
     LV_NEED_CORPUS();
     const std::string dir = MakeTempDir("lv-batch-unchanged-corpus");
@@ -196,7 +197,8 @@ TEST(BatchUnchanged, RealSongsAreTouchedOnlyWhenTheirBytesChange) {
         }
     }
     EXPECT_EQ(second.Unchanged + rewritten + second.Errors, second.Found);
-    RecordProperty("songs rewritten by the second run", rewritten);
+    // What this program wrote it reads and writes again to the same bytes.
+    EXPECT_EQ(rewritten, 0);
     fs::remove_all(dir);
 }
 
@@ -388,6 +390,8 @@ TEST(BatchOddEntries, AFolderThatCannotBeReadFailsTheRun) {
                        dir + "/locked|the folder cannot be read: Permission denied|"
                              "No midi files found!\r\n1 folders could NOT be read!\n"
                              "Vorgang abgeschloßen!\r\n2 Dateien wurden bearbeitet!\r\n"
+                             // the second run: the songs are as the first one left them
+                             "2 Dateien waren unverändert und wurden nicht geschrieben.\r\n"
                              "1 Ordner konnten NICHT gelesen werden!|1|" +
                        dir +
                        "/locked|Ordner kann nicht gelesen werden: Permission denied|"
@@ -441,5 +445,35 @@ TEST(BatchCensus, ASecondCensusTakesItsOwnListWithOddNamesForItsOwn) {
     for (const auto& e : again.Dialogs.Log)
         EXPECT_EQ(e.Text.find("was not written by the lyrics census"), std::string::npos);
     EXPECT_EQ(again.Results().at(dir + "/Lyrics.txt"), lv::TBatchFileResult::Unchanged);
+    fs::remove_all(dir);
+}
+
+// A song that becomes a FIFO after the folder was read is skipped when its
+// turn comes, not opened.
+TEST(BatchOddEntries, ASongReplacedByAFifoDuringTheRunIsSkipped) {
+    const std::string dir = MakeTempDir("lv-batch-late-fifo");
+    for (const char* name : {"/a.mid", "/b.mid", "/c.mid"})
+        WriteFileBytes(dir + name, PlainSong(0));
+    TBatch batch;
+    batch.Callbacks.FileStarted = [&](int i, const std::string&) {
+        if (i != 0) return;
+        fs::remove(dir + "/b.mid");
+        ASSERT_EQ(::mkfifo((dir + "/b.mid").c_str(), 0644), 0);
+    };
+    auto run =
+        std::async(std::launch::async, [&] { return batch.Run(lv::TBatchMode::Update, dir); });
+    if (run.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        const int fd = ::open((dir + "/b.mid").c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+        ADD_FAILURE() << "the run waited on the FIFO";
+    }
+    const lv::TBatchResult r = run.get();
+    EXPECT_EQ(r.Errors, 0);
+    EXPECT_EQ(r.Skipped, 1);
+    const auto results = batch.Results();
+    EXPECT_EQ(results.at(dir + "/a.mid"), lv::TBatchFileResult::Written);
+    EXPECT_EQ(results.at(dir + "/b.mid"), lv::TBatchFileResult::Skipped);
+    EXPECT_EQ(results.at(dir + "/c.mid"), lv::TBatchFileResult::Written);
+    EXPECT_TRUE(fs::is_fifo(dir + "/b.mid"));
     fs::remove_all(dir);
 }

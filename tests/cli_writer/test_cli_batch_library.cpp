@@ -25,12 +25,14 @@ TRun Cli(const std::string& args) {
     return RunCliBoth("timeout 60 " + ShellQuote(LV_CLI_PATH), args);
 }
 
-lv::AByte Song(int format, int note = 60) {
+lv::AByte Song(int format, int note = 60, int notes = 6) {
     TSmfBuilder b(format, 480);
     auto& t = b.AddTrack();
     t.Tempo(0, 500000).Lyric(0, "Title").Lyric(0, "\r").Lyric(0, "Singer").Lyric(0, "\r");
-    for (int i = 0; i < 6; ++i)
-        t.NoteOn(i == 0 ? 480 : 0, 0, note + i, 100).Lyric(0, "la ").NoteOff(240, 0, note + i);
+    for (int i = 0; i < notes; ++i)
+        t.NoteOn(i == 0 ? 480 : 0, 0, note + i % 12, 100)
+            .Lyric(0, "la ")
+            .NoteOff(240, 0, note + i % 12);
     t.EndOfTrack();
     if (format == 1) b.AddTrack().NoteOn(0, 1, 50, 100).NoteOff(240, 1, 50).EndOfTrack();
     return b.Build();
@@ -83,6 +85,14 @@ TEST(CliBatchLibrary, ASecondUpdateWritesNothingAndSaysSo) {
                      "2 Dateien waren unverändert und wurden nicht geschrieben.\n");
     for (const auto& s : songs)
         EXPECT_EQ(StampOf(s), before[s]) << s;
+    // A report that cannot reach standard output is a failure, and says why.
+    for (const char* args : {"batch update ", "batch census --json "}) {
+        r = Cli(args + dir + " >/dev/full");
+        EXPECT_EQ(r.Exit, 1) << args;
+        EXPECT_EQ(r.Err, "lyrivox-cli: standard output: cannot be written: No space left on "
+                         "device\n")
+            << args;
+    }
     fs::remove_all(dir);
 }
 
@@ -182,16 +192,18 @@ TEST(CliBatchLibrary, JsonGivesOneRecordPerFileAndASummary) {
 // line of its own at each interval, without terminal control characters.
 TEST(CliBatchLibrary, TheProgressLineReachesALog) {
     const std::string dir = MakeTempDir("lv-cli-batch-progress");
-    const int count = 60; // each one flushed to disk: far longer than the interval
+    // Long songs, each one read, built and flushed to disk: the run lasts many intervals.
+    const int count = 200;
+    const lv::AByte song = Song(0, 40, 1500);
     for (int k = 0; k < count; ++k)
-        WriteFileBytes(dir + "/" + std::to_string(100 + k) + ".kar", Song(0, 40 + k % 40));
+        WriteFileBytes(dir + "/" + std::to_string(100 + k) + ".kar", song);
     TRun r = Cli("batch f1 --progress 0.01 " + dir);
     EXPECT_FALSE(Has(r.Err, "\033")) << r.Err;
     int progressLines = 0;
     for (const auto& line : Lines(r.Err))
         if (line.rfind("[", 0) == 0 && Has(line, "/" + std::to_string(count) + "] " + dir + "/"))
             ++progressLines;
-    EXPECT_GE(progressLines, 1) << r.Err;
+    EXPECT_GE(progressLines, 2) << r.Err;
     // --quiet: none.
     r = Cli("batch f0 --quiet --progress 0.01 " + dir);
     for (const auto& line : Lines(r.Err))

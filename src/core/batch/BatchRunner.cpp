@@ -113,8 +113,7 @@ class TWritingPool {
     TWritingPool& operator=(const TWritingPool&) = delete;
 
     // The song is the pool's until the result has been waited for; it comes
-    // back freed.
-    // A dry run builds and compares the image but stores nothing.
+    // back freed. A dry run builds and compares the image but stores nothing.
     std::future<TWritten> Write(TSong& song, std::string target, bool format1, bool dryRun) {
         TJob job{&song, std::move(target), format1, dryRun, {}};
         auto done = job.Done.get_future();
