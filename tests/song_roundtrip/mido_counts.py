@@ -5,6 +5,7 @@
     NOTES <count>              note-ons with a velocity
     LYRICS <count>             lyric events with text
     COPYRIGHT <hex text>       one line per copyright notice
+    TEXT <hex text>            one line per text event, track after track
 """
 import sys
 
@@ -27,6 +28,8 @@ def counts(path):
                 lyrics += 1
             elif msg.type == "copyright":
                 print("COPYRIGHT", msg.text.encode("latin-1", "replace").hex())
+            elif msg.type == "text":
+                print("TEXT", msg.text.encode("latin-1", "replace").hex())
     print("NOTES", notes)
     print("LYRICS", lyrics)
 

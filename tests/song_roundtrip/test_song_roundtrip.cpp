@@ -306,6 +306,64 @@ std::vector<std::string> SungTexts(const lv::TSong& song) {
     return out;
 }
 
+// What mido reads from a file.
+struct TMidoFile {
+    std::string Error;
+    int NoteOns = 0;
+    std::vector<std::string> Copyrights;
+    std::vector<std::string> Texts; // text events, track after track
+};
+
+std::map<std::string, TMidoFile> MidoRead(const std::vector<std::string>& files) {
+    std::map<std::string, TMidoFile> out;
+    if (files.empty()) return out;
+    std::istringstream lines(RunMidoScript("tests/song_roundtrip/mido_counts.py", files));
+    std::string line;
+    TMidoFile* file = nullptr;
+    auto bytes = [](const std::string& hex) {
+        std::string b;
+        for (std::size_t k = 0; k + 1 < hex.size(); k += 2)
+            b += static_cast<char>(std::stoi(hex.substr(k, 2), nullptr, 16));
+        return b;
+    };
+    while (std::getline(lines, line)) {
+        std::istringstream in(line);
+        std::string tag, hex;
+        in >> tag;
+        if (tag == "FILE") {
+            file = &out[line.substr(5)];
+        } else if (!file) {
+            continue;
+        } else if (tag == "ERROR") {
+            file->Error = line.substr(6);
+        } else if (tag == "NOTES") {
+            in >> file->NoteOns;
+        } else if (tag == "COPYRIGHT") {
+            in >> hex;
+            file->Copyrights.push_back(bytes(hex));
+        } else if (tag == "TEXT") {
+            in >> hex;
+            file->Texts.push_back(bytes(hex));
+        }
+    }
+    return out;
+}
+
+// The lines of the table as shown, blanks at either end left out, empty
+// lines left out; from the entry `from` on.
+std::vector<std::string> ShownLines(const lv::TSong& song, std::int32_t from) {
+    std::vector<std::string> lines;
+    std::int32_t start = from;
+    for (std::int32_t i = from; i <= song.SyllableCount; ++i) {
+        if (i < song.SyllableCount && song.Syllables[static_cast<std::size_t>(i)].Text != "\r")
+            continue;
+        const std::string line = Trim(lv::ShownText(song.Syllables, start, i));
+        if (!line.empty()) lines.push_back(line);
+        start = i + 1;
+    }
+    return lines;
+}
+
 } // namespace
 
 // The first open finds what the generated file holds: the title and
@@ -351,7 +409,7 @@ TEST_P(SongRoundTrip, OpenFindsWhatTheFileHolds) {
 // saved files too, and finds the notes and notices of the song.
 TEST_P(SongRoundTrip, OpenSaveOpenKeepsEntriesNotesAndNotices) {
     std::vector<std::string> saved;
-    std::map<std::string, TSnapshot> expected;
+    std::map<std::string, std::pair<std::string, TSnapshot>> expected; // song name, what it holds
     ForEverySong([&](const TLibrarySong& song, const std::string& work) -> std::string {
         TOpened first;
         if (std::string e = OpenImage(first, song.Image, song.Name + ".mid"); !e.empty()) return e;
@@ -364,48 +422,94 @@ TEST_P(SongRoundTrip, OpenSaveOpenKeepsEntriesNotesAndNotices) {
         const std::string copy = Dir + "/" + std::to_string(saved.size()) + ".mid";
         fs::copy_file(path, copy);
         saved.push_back(copy);
-        expected[copy] = before;
+        expected[copy] = {song.Name, before};
         return Compare(before, Snapshot(again.Song()));
     });
 
     // mido reads every saved file and finds the notes and notices.
-    const std::string text = RunMidoScript("tests/song_roundtrip/mido_counts.py", saved);
-    std::istringstream lines(text);
-    std::string line, file;
-    std::map<std::string, int> notes;
-    std::map<std::string, std::vector<std::string>> notices;
-    std::map<std::string, std::string> errors;
-    while (std::getline(lines, line)) {
-        std::istringstream in(line);
-        std::string tag;
-        in >> tag;
-        if (tag == "FILE") {
-            file = line.substr(5);
-            notices[file];
-        } else if (tag == "ERROR") {
-            errors[file] = line.substr(6);
-        } else if (tag == "NOTES") {
-            in >> notes[file];
-        } else if (tag == "COPYRIGHT") {
-            std::string hex, bytes;
-            in >> hex;
-            for (std::size_t k = 0; k + 1 < hex.size(); k += 2)
-                bytes += static_cast<char>(std::stoi(hex.substr(k, 2), nullptr, 16));
-            notices[file].push_back(bytes);
-        }
-    }
+    std::map<std::string, TMidoFile> mido = MidoRead(saved);
     for (const std::string& f : saved) {
-        SCOPED_TRACE(f);
-        ASSERT_TRUE(notices.count(f)) << "mido did not run";
-        EXPECT_EQ(errors[f], "") << "mido refuses the saved file";
-        const TSnapshot& before = expected[f];
+        const auto& [name, before] = expected[f];
+        SCOPED_TRACE(name + " saved as " + f);
+        ASSERT_TRUE(mido.count(f)) << "mido did not run";
+        EXPECT_EQ(mido[f].Error, "") << "mido refuses the saved file";
         const int noteOns = static_cast<int>(std::count_if(
             before.Notes.begin(), before.Notes.end(),
             [](const TNote& n) { return (std::get<1>(n) & 0xF0) == 0x90 && std::get<3>(n) > 0; }));
-        EXPECT_EQ(notes[f], noteOns);
-        std::sort(notices[f].begin(), notices[f].end());
-        EXPECT_EQ(notices[f], before.Copyrights);
+        EXPECT_EQ(mido[f].NoteOns, noteOns) << "note-ons mido reads";
+        std::vector<std::string> notices = mido[f].Copyrights;
+        std::sort(notices.begin(), notices.end());
+        EXPECT_EQ(notices, before.Copyrights) << "copyright notices mido reads";
     }
+}
+
+// A song read from soft-karaoke text events keeps its text form when it is
+// saved, for players that read nothing else: mido finds the "@K" header, the
+// title and performer as "@T" lines, and the sung lines after the "\" and
+// "/" marks, each once.
+TEST_P(SongRoundTrip, SoftKaraokeSongKeepsItsTextForm) {
+    std::vector<std::string> saved;
+    std::map<std::string, std::tuple<std::string, std::vector<std::string>,
+                                     std::vector<std::string>>> expected; // song, @T lines, lines
+    ForEverySong([&](const TLibrarySong& song, const std::string& work) -> std::string {
+        TOpened o;
+        if (std::string e = OpenImage(o, song.Image, song.Name + ".mid"); !e.empty()) return e;
+        const lv::TSong& s = o.Song();
+        if (s.LyricSourceType != 1 || s.SyllableCount == 0) return "";
+        const std::int32_t titleEnd = lv::TitleEntryCount(s.Syllables, s.SyllableCount);
+        const std::int32_t headerEnd = lv::HeaderEntryCount(s.Syllables, s.SyllableCount);
+        std::vector<std::string> titles;
+        for (const std::string& t : {Trim(lv::ShownText(s.Syllables, 0, titleEnd)),
+                                     Trim(lv::ShownText(s.Syllables, titleEnd, headerEnd))})
+            if (!t.empty()) titles.push_back("@T" + t);
+        const std::vector<std::string> lines = ShownLines(s, headerEnd);
+        if (std::string e = SaveAs(o, work + "/song.mid"); !e.empty()) return e;
+        const std::string copy = Dir + "/" + std::to_string(saved.size()) + ".mid";
+        fs::copy_file(work + "/song.mid", copy);
+        saved.push_back(copy);
+        expected[copy] = {song.Name, titles, lines};
+        return "";
+    });
+
+    std::map<std::string, TMidoFile> mido = MidoRead(saved);
+    int failing = 0;
+    for (const std::string& f : saved) {
+        const auto& [name, titles, lines] = expected[f];
+        ASSERT_TRUE(mido.count(f)) << "mido did not run";
+        const std::vector<std::string>& texts = mido[f].Texts;
+        std::vector<std::string> foundTitles;
+        std::string sung;
+        for (const std::string& t : texts) {
+            if (t.rfind("@T", 0) == 0) foundTitles.push_back(Trim(t));
+            if (t.empty() || t[0] == '@' || t[0] == '%') continue;
+            sung += t;
+        }
+
+        // The sung lines start at the "\" and "/" marks.
+        std::vector<std::string> foundLines;
+        std::string current;
+        for (char c : sung + "/") {
+            if (c != '\\' && c != '/') {
+                current += c;
+                continue;
+            }
+            if (!Trim(current).empty()) foundLines.push_back(Trim(current));
+            current.clear();
+        }
+        std::string difference;
+        if (!std::any_of(texts.begin(), texts.end(),
+                         [](const std::string& t) { return t.rfind("@K", 0) == 0; }))
+            difference = "no @K header line";
+        else
+            difference = FirstDifference("@T lines", titles, foundTitles);
+        if (difference.empty()) difference = FirstDifference("sung lines", lines, foundLines);
+        if (!difference.empty()) {
+            ++failing;
+            ADD_FAILURE() << name << " saved: " << difference;
+        }
+    }
+    std::printf("[ summary  ] %d of %zu songs read from text events lose their text form\n",
+                failing, saved.size());
 }
 
 // A song this program saved gives the same bytes when it is opened and saved
