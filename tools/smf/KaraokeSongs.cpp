@@ -440,12 +440,12 @@ TKaraokeSong MakeKaraokeSong(std::uint32_t number) {
 
     const int metaType = kar ? 1 : 5;
     // Lyric events end their lines in one of the ways real files do.
-    enum TLineEnd { Appended, SeparateEvent, AppendedLineFeed, SlashBefore };
-    const TLineEnd lineEnd = kar ? SlashBefore : static_cast<TLineEnd>(r.Below(4));
+    enum TLineEnd { Appended, SeparateEvent, AppendedLineFeed, SlashBefore, AppendedCrLf };
+    const TLineEnd lineEnd = kar ? SlashBefore : static_cast<TLineEnd>(r.Below(5));
     const bool leadingBlanks = kar && r.OneIn(2); // " word" instead of "word "
     if (!kar && titleLines) {
-        const char* end = lineEnd == AppendedLineFeed ? "\n" : "\r";
-        if (lineEnd == Appended || lineEnd == AppendedLineFeed) {
+        const char* end = lineEnd == AppendedLineFeed ? "\n" : lineEnd == AppendedCrLf ? "\r\n" : "\r";
+        if (lineEnd == Appended || lineEnd == AppendedLineFeed || lineEnd == AppendedCrLf) {
             lyricTrack->push_back(Meta(0, 5, title + end));
             lyricTrack->push_back(Meta(0, 5, performer + end));
         } else if (lineEnd == SeparateEvent) {
@@ -473,16 +473,18 @@ TKaraokeSong MakeKaraokeSong(std::uint32_t number) {
             if (leadingBlanks && s.WordStart && k > 0) text.insert(0, " ");
             if (!leadingBlanks && s.WordEnd && k + 1 < line.size()) text += ' ';
             if (k == 0 && lineEnd == SlashBefore) {
+                // A paragraph ("\") every four lines.
                 if (kar)
                     text.insert(0, l == 0 || l % 4 == 0 ? "\\" : "/");
                 else if (!firstLine)
-                    text.insert(0, "/");
+                    text.insert(0, l % 4 == 0 ? "\\" : "/");
             }
             const bool lineLast = k + 1 == line.size();
             if (lineLast && blanks && !japanese) text += "  ";
             if (lineLast && (!lastLine || (!kar && r.OneIn(2)))) {
                 if (lineEnd == Appended) text += '\r';
                 if (lineEnd == AppendedLineFeed) text += '\n';
+                if (lineEnd == AppendedCrLf) text += "\r\n";
             }
             track.push_back(Meta(s.Tick, metaType, text));
             if (lineLast && lineEnd == SeparateEvent && !lastLine)
