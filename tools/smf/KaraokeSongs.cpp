@@ -207,7 +207,7 @@ const std::vector<std::string>& KaraokeShapeNames() {
     static const std::vector<std::string> names = {
         "kar", "lyric", "format0", "format1", "duet", "ascii", "latin1", "sjis", "utf8",
         "sjis-5c5f", "line-sysex", "whole-lines", "sung-second-line", "few-notes",
-        "end-syllable", "copyright", "no-end-of-track", "cut-file", "blanks"};
+        "end-syllable", "copyright", "no-end-of-track", "cut-file", "blanks", "sparse-melody"};
     return names;
 }
 
@@ -247,11 +247,15 @@ TKaraokeSong MakeKaraokeSong(std::uint32_t number) {
     if (sungSecondLine) shape("sung-second-line");
     const bool fewNotes = r.OneIn(6);
     if (fewNotes) shape("few-notes");
+    // A melody part that plays a note for every third syllable only and goes
+    // on to the song's end.
+    const bool sparseMelody = !fewNotes && r.OneIn(10);
+    if (sparseMelody) shape("sparse-melody");
     const bool endSyllable = r.OneIn(7);
     if (endSyllable) shape("end-syllable");
     const bool copyright = r.OneIn(2);
     if (copyright) shape("copyright");
-    const int damage = endSyllable ? 0 : (r.OneIn(10) ? 1 + r.Below(2) : 0);
+    const int damage = endSyllable || sparseMelody ? 0 : (r.OneIn(10) ? 1 + r.Below(2) : 0);
     if (damage == 1) shape("no-end-of-track");
     if (damage == 2) shape("cut-file");
     const bool blanks = r.OneIn(5);
@@ -320,6 +324,12 @@ TKaraokeSong MakeKaraokeSong(std::uint32_t number) {
         for (std::size_t k = last.size() > 2 ? last.size() - 2 : 0; k < last.size(); ++k)
             last[k].HasNote = false;
     }
+    if (sparseMelody) {
+        int k = 0;
+        for (ALine& line : lines)
+            for (TSyllable& s : line)
+                s.HasNote = k++ % 3 == 0;
+    }
     TSyllable& finalSyllable = lines.back().back();
     std::uint32_t endTick;
     if (endSyllable) {
@@ -328,13 +338,16 @@ TKaraokeSong MakeKaraokeSong(std::uint32_t number) {
         endTick = finalSyllable.Tick;
     } else {
         endTick = finalSyllable.Tick + finalSyllable.Length +
-                  division * (damage ? 8u : static_cast<std::uint32_t>(r.Between(1, 3)));
+                  division * (damage ? 8u
+                              : sparseMelody ? 4u
+                                             : static_cast<std::uint32_t>(r.Between(1, 3)));
     }
     const std::uint32_t lyricEnd = finalSyllable.Tick + finalSyllable.Length;
     // Empty lines after some lines (and at the end) in songs with blanks.
     std::vector<bool> emptyAfter(lines.size(), false);
+    // (A sung second line stays the second line.)
     if (blanks)
-        for (std::size_t l = 0; l + 1 < lines.size(); ++l)
+        for (std::size_t l = sungSecondLine ? 1 : 0; l + 1 < lines.size(); ++l)
             emptyAfter[l] = r.OneIn(4);
 
     // --- what a careful reader finds ----------------------------------------
@@ -387,6 +400,11 @@ TKaraokeSong MakeKaraokeSong(std::uint32_t number) {
             melody.push_back(noteOffAsNoteOn ? Channel(off, {0x90, s.Key, 0})
                                              : Channel(off, {0x80, s.Key, 64}));
         }
+    if (sparseMelody)
+        for (std::uint32_t t = lyricEnd + division; t + division <= endTick; t += division) {
+            melody.push_back(Channel(t, {0x90, 67, 90}));
+            melody.push_back(Channel(t + eighth, {0x80, 67, 64}));
+        }
 
     bass.push_back(Meta(0, 3, "Bass"));
     bass.push_back(Channel(0, {0xC1, 33}));
@@ -422,12 +440,12 @@ TKaraokeSong MakeKaraokeSong(std::uint32_t number) {
 
     const int metaType = kar ? 1 : 5;
     // Lyric events end their lines in one of the ways real files do.
-    enum TLineEnd { Appended, SeparateEvent, AppendedLineFeed, SlashBefore };
-    const TLineEnd lineEnd = kar ? SlashBefore : static_cast<TLineEnd>(r.Below(4));
+    enum TLineEnd { Appended, SeparateEvent, AppendedLineFeed, SlashBefore, AppendedCrLf };
+    const TLineEnd lineEnd = kar ? SlashBefore : static_cast<TLineEnd>(r.Below(5));
     const bool leadingBlanks = kar && r.OneIn(2); // " word" instead of "word "
     if (!kar && titleLines) {
-        const char* end = lineEnd == AppendedLineFeed ? "\n" : "\r";
-        if (lineEnd == Appended || lineEnd == AppendedLineFeed) {
+        const char* end = lineEnd == AppendedLineFeed ? "\n" : lineEnd == AppendedCrLf ? "\r\n" : "\r";
+        if (lineEnd == Appended || lineEnd == AppendedLineFeed || lineEnd == AppendedCrLf) {
             lyricTrack->push_back(Meta(0, 5, title + end));
             lyricTrack->push_back(Meta(0, 5, performer + end));
         } else if (lineEnd == SeparateEvent) {
@@ -455,16 +473,18 @@ TKaraokeSong MakeKaraokeSong(std::uint32_t number) {
             if (leadingBlanks && s.WordStart && k > 0) text.insert(0, " ");
             if (!leadingBlanks && s.WordEnd && k + 1 < line.size()) text += ' ';
             if (k == 0 && lineEnd == SlashBefore) {
+                // A paragraph ("\") every four lines.
                 if (kar)
                     text.insert(0, l == 0 || l % 4 == 0 ? "\\" : "/");
                 else if (!firstLine)
-                    text.insert(0, "/");
+                    text.insert(0, l % 4 == 0 ? "\\" : "/");
             }
             const bool lineLast = k + 1 == line.size();
             if (lineLast && blanks && !japanese) text += "  ";
             if (lineLast && (!lastLine || (!kar && r.OneIn(2)))) {
                 if (lineEnd == Appended) text += '\r';
                 if (lineEnd == AppendedLineFeed) text += '\n';
+                if (lineEnd == AppendedCrLf) text += "\r\n";
             }
             track.push_back(Meta(s.Tick, metaType, text));
             if (lineLast && lineEnd == SeparateEvent && !lastLine)

@@ -49,6 +49,7 @@ struct TKaraokeSong {
 //   whole-lines    lyric events that are whole lines, with that system exclusive
 //   sung-second-line  no title lines, the first words at tick 108
 //   few-notes      fewer melody notes than sung syllables
+//   sparse-melody  a melody note for every third syllable only, playing on to the end
 //   end-syllable   a syllable at the song's last tick
 //   copyright      a copyright notice (format0 + copyright: the format-0 shape)
 //   no-end-of-track   the last track stops without its end-of-track
