@@ -166,10 +166,13 @@ void RebuildLyricEvents(TSong& song, TSongContext& ctx) {
     }
 
     bool copyrightPending = !song.Config.CopyrightString.empty();
-    // An empty title and performer line leave nothing in the file.
+    // An empty title and performer line leave nothing in the file, nor does
+    // an empty performer line that opening the file puts back by itself.
     std::int32_t cursor = emptyHeader ? 2 : 0;
+    const std::int32_t implied = EmptyPerformerLineImplied(table, count) ? 2 : -1;
     auto skipEmpty = [&] {
-        while (cursor < count && table[static_cast<std::size_t>(cursor)].Text.empty())
+        while (cursor < count &&
+               (table[static_cast<std::size_t>(cursor)].Text.empty() || cursor == implied))
             ++cursor;
     };
     skipEmpty();

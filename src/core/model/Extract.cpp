@@ -421,19 +421,34 @@ void CompleteHeader(TSong& song, const TExtractedHeader& header) {
             s[i].Tick = s[i - 1].Tick + 4;
     };
 
-    // Files written here put the title at kTitleTick; a karaoke text names it
-    // with "@T". A first entry later than the title's line break is sung.
-    if (!header.FirstFromTitleText && header.FirstTick > kTitleBreakTick) {
+    // Entries of the line that starts at `from`, its line break left out.
+    auto lineLength = [&s](std::size_t from) {
+        std::size_t i = from;
+        while (i < s.size() && s[i].Text != "\r")
+            ++i;
+        return i - from;
+    };
+    // Where the second line starts (n when there is none).
+    std::size_t second = 1;
+    while (second < n && s[second - 1].Text != "\r")
+        ++second;
+    const bool secondLineSung = second < n && s[second].Text != "\r" &&
+                                (header.FirstFromTitleText ? !header.SecondLineFromTitleText
+                                                           : lineLength(second) > 1);
+
+    // Files written here put the title at kTitleTick, one entry on its line; a
+    // karaoke text names it with "@T". A first entry later than the title's
+    // line break is sung, and so is a first line of several entries: syllables
+    // at their own times are no title.
+    if (!header.FirstFromTitleText &&
+        (header.FirstTick > kTitleBreakTick || lineLength(0) > 1)) {
         s[0].Tick = header.FirstTick;
         space(1);
         s.insert(s.begin(), {lineBreak(kTitleTick), lineBreak(kTitleBreakTick)});
-        space(2);
-    } else if (header.FirstFromTitleText && !header.SecondLineFromTitleText) {
-        // An "@T" title without an "@T" performer: the second line is sung.
-        std::size_t second = 1;
-        while (second < n && s[second - 1].Text != "\r")
-            ++second;
-        if (second >= n || s[second].Text == "\r") return;
+        PlaceEmptyHeader(s, static_cast<std::int32_t>(s.size()));
+    } else if (secondLineSung) {
+        // The second line is sung: an "@T" title without an "@T" performer, or
+        // a title followed by a line of several syllables.
         // It goes just before the first sung syllable, behind the title's line
         // break, which sits at tick 112 when the title is one entry.
         if (second == 2) s[1].Tick = kTitleBreakTick;
