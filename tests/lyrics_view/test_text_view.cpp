@@ -54,6 +54,23 @@ TEST(TextView, TypographicApostrophesBecomePlainOnes) {
     EXPECT_EQ(song.Syllables[2].Text, "\xE9");
 }
 
+// In UTF-8 and Shift-JIS lyrics those byte values are parts of characters:
+// the table keeps every byte.
+TEST(TextView, MultiByteLyricsKeepTheirBytes) {
+    const std::vector<std::pair<std::int32_t, std::string>> cases[] = {
+        // Shift-JIS: hiragana and full-width letters (0x82 leads, 0x60 trails)
+        {{108, "\x89\xCC"}, {112, "\r"}, {116, "\x82\xA0\x82\xA2"}, {120, "\x82\x60\x82\x91"}},
+        // UTF-8: "ろ" and "ゆ" hold 0x82, "ア" 0x82 and 0xA2
+        {{108, "\xE3\x82\x8D"}, {112, "\xE3\x82\x86 "}, {116, "\xE3\x82\xA2"}},
+    };
+    for (const auto& rows : cases) {
+        auto song = SongWith(rows);
+        lv::FillTextView(song);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(song.Syllables[i].Text, rows[i].second) << i;
+    }
+}
+
 TEST(TextViewHighlight, SelectsTheSungPartOfTheLine) {
     lv::TSongContext ctx;
     auto song = SongWith(kTwoLines);

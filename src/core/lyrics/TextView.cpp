@@ -9,6 +9,7 @@
 #include "model/LyricHeader.h"
 #include "model/TimeMap.h"
 #include "playback/EditPause.h"
+#include "text/CodePage.h"
 #include "writer/Prompter.h"
 
 namespace lv {
@@ -72,6 +73,11 @@ std::string BuildViewText(const TSong& song) {
 
 std::string FillTextView(TSong& song) {
     const std::int32_t n = EntriesInUse(song);
+    // The bytes of a multi-byte script stay as they are.
+    TScriptSniffer script;
+    for (std::int32_t i = 0; i < n; ++i)
+        script.Add(song.Syllables[static_cast<std::size_t>(i)].Text);
+    if (script.MultiByte()) return BuildViewText(song);
     for (std::int32_t i = 0; i < n; ++i)
         for (char& c : song.Syllables[static_cast<std::size_t>(i)].Text)
             if (IsTypographicApostrophe(static_cast<unsigned char>(c))) c = '\'';

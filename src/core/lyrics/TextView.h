@@ -8,7 +8,8 @@
 namespace lv {
 
 // Replaces typographic apostrophes in the table and returns the view text:
-// the entries' texts in order, "\r\n" for every line break.
+// the entries' texts in order, "\r\n" for every line break. Lyrics in UTF-8
+// or Shift-JIS keep their bytes (those values are parts of characters there).
 std::string FillTextView(TSong& song);
 // The view text of the table as it stands (no changes).
 std::string BuildViewText(const TSong& song);

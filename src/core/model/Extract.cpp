@@ -323,10 +323,11 @@ class TExtractor {
             }
         }
 
-        // No word space before a line break.
+        // No word space before a line break (however many blanks the file had
+        // there; one left over would go on the next open).
         for (std::size_t i = 1; i < n; ++i) {
             std::string& before = table_[i - 1].Text;
-            if (table_[i].Text == "\r" && !before.empty() && before.back() == ' ')
+            while (table_[i].Text == "\r" && before.size() > 1 && before.back() == ' ')
                 before.pop_back();
         }
 

@@ -57,6 +57,7 @@ class TMidiReader {
     std::int64_t LyricsWithBreaks = 0;
     std::int64_t LyricsWithWordSpace = 0;
     std::int64_t LyricBytes = 0; // without blanks at either end
+    std::int64_t TrailingBreaks = 0; // bare line breaks since the last text
     std::int32_t TempoFill = 0;
     std::int32_t TimeSignFill = 0;
     std::vector<std::size_t> EventsInTrack; // counted while checking, to size the lists
@@ -283,7 +284,6 @@ void TMidiReader::CountLyric(std::int64_t start, std::int32_t n) {
     while (to > from && Img[static_cast<std::size_t>(to - 1)] == ' ')
         --to;
     if (from == to) return;
-    ++LyricEvents;
     const std::uint8_t first = Img[static_cast<std::size_t>(from)];
     bool onlyLineEnds = true;
     bool wordSpace = false;
@@ -292,7 +292,15 @@ void TMidiReader::CountLyric(std::int64_t start, std::int32_t n) {
         onlyLineEnds = onlyLineEnds && (c == '\r' || c == '\n');
         wordSpace = wordSpace || c == ' ';
     }
-    if (onlyLineEnds || first == '/' || first == '\\') ++LyricsWithBreaks;
+    // Line breaks after the last text (empty lines at the end) say nothing.
+    if (onlyLineEnds) {
+        ++TrailingBreaks;
+        return;
+    }
+    LyricsWithBreaks += TrailingBreaks;
+    TrailingBreaks = 0;
+    ++LyricEvents;
+    if (first == '/' || first == '\\') ++LyricsWithBreaks;
     if (wordSpace) ++LyricsWithWordSpace;
     LyricBytes += to - from;
 }
@@ -303,13 +311,14 @@ void TMidiReader::CountLyric(std::int64_t start, std::int32_t n) {
 // lyric events with line-break events of their own; read in line mode, both
 // would get a line break after every syllable (and a written file would gain
 // one more on every save). So the lyric events count as whole lines only when
-// none of them is a bare line break or starts with a line mark ("/", "\\") and
+// none of them is a bare line break between texts (empty lines after the last
+// text aside) or starts with a line mark ("/", "\\") and
 // they look like lines: at least half of them hold a word space between two
-// words, or (lines of scripts written without blanks) they are 12 bytes long
+// words, or (lines of scripts written without blanks) they are 8 bytes long
 // on average, which syllables and single words hardly ever are.
 bool TMidiReader::LyricsAreWholeLines() const {
     if (LyricEvents == 0 || LyricsWithBreaks > 0) return false;
-    return 2 * LyricsWithWordSpace >= LyricEvents || LyricBytes >= 12 * LyricEvents;
+    return 2 * LyricsWithWordSpace >= LyricEvents || LyricBytes >= 8 * LyricEvents;
 }
 
 bool TMidiReader::ReadTrack(std::int32_t track, bool build) {
@@ -538,7 +547,7 @@ void TMidiReader::Run(AByte* image) {
     EventsInTrack.assign(S.TrackCount, 0);
     TrackStop.assign(S.TrackCount, 0);
     LineSysex = false;
-    LyricEvents = LyricsWithBreaks = LyricsWithWordSpace = LyricBytes = 0;
+    LyricEvents = LyricsWithBreaks = LyricsWithWordSpace = LyricBytes = TrailingBreaks = 0;
     for (std::int32_t i = 0; i < S.TrackCount; ++i) {
         if (ReadTrack(i, false)) continue;
         // The file ends before this track's chunk: a damaged tail. The song

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/Errors.h"
+#include "text/CodePage.h"
 #include "text/MessagesWriter.h"
 #include "writer/SafeSave.h"
 #include "writer/SoftKaraoke.h"
@@ -78,7 +79,9 @@ bool LetThrough(const TMidiEvent& e, TLongRule rule) {
     return e.Status != midi::kMeta || e.Length() != 0;
 }
 
-void WriteChunk(const TSong& song, TSink& s, const TChunk& chunk) {
+// multiByte: the lyrics are in a multi-byte encoding, where a "_" byte is part
+// of a character and stays as it is.
+void WriteChunk(const TSong& song, TSink& s, const TChunk& chunk, bool multiByte) {
     s.Text("MTrk");
     const std::size_t lengthAt = s.Pos;
     s.Be32(0); // patched below
@@ -131,7 +134,7 @@ void WriteChunk(const TSong& song, TSink& s, const TChunk& chunk) {
                     s.Byte(0);
                 } else {
                     s.Vlq(static_cast<std::int64_t>(n));
-                    if (e.MetaType == midi::kMetaLyric) {
+                    if (e.MetaType == midi::kMetaLyric && !multiByte) {
                         // "_" stands for a blank inside a syllable.
                         for (std::size_t i = 0; i < n; ++i)
                             s.Byte(e.Data[i] == '_' ? ' ' : static_cast<std::uint8_t>(e.Data[i]));
@@ -157,7 +160,8 @@ void WriteChunk(const TSong& song, TSink& s, const TChunk& chunk) {
     s.Patch32(lengthAt, static_cast<std::uint32_t>(s.Pos - start));
 }
 
-void WriteImage(const TSong& song, TSink& s, int format, const std::vector<TChunk>& chunks) {
+void WriteImage(const TSong& song, TSink& s, int format, const std::vector<TChunk>& chunks,
+                bool multiByte) {
     s.Text("MThd");
     s.Be32(6);
     s.Be16(static_cast<std::uint16_t>(format));
@@ -165,17 +169,23 @@ void WriteImage(const TSong& song, TSink& s, int format, const std::vector<TChun
     s.Byte(static_cast<std::uint8_t>(chunks.size()));
     s.Be16(song.Division);
     for (const TChunk& c : chunks)
-        WriteChunk(song, s, c);
+        WriteChunk(song, s, c, multiByte);
 }
 
 // Counting pass, one allocation of exactly that size, writing pass.
 AByte BuildImage(const TSong& song, int format, const std::vector<TChunk>& chunks) {
     if (chunks.size() > 255) throw EMidiError(Tr(song.Language, msg::TooManyTracks));
+    TScriptSniffer script;
+    if (song.Tracks.size() > song.LyricsTrackIndex())
+        for (const TMidiEvent& e : song.Tracks[song.LyricsTrackIndex()].Events.List())
+            if (e.IsMeta(midi::kMetaLyric))
+                script.Add(std::string_view(e.Data.data(), e.Data.size()));
+    const bool multiByte = script.MultiByte();
     TSink counter(nullptr);
-    WriteImage(song, counter, format, chunks);
+    WriteImage(song, counter, format, chunks, multiByte);
     AByte image(counter.Pos);
     TSink writer(image.data());
-    WriteImage(song, writer, format, chunks);
+    WriteImage(song, writer, format, chunks, multiByte);
     if (writer.Pos != image.size()) CodingError(song);
     return image;
 }
