@@ -74,6 +74,14 @@ std::vector<TShape> Shapes() {
         shapes.push_back({"sung lines at the title's tick", LyricSong(e)});
     }
     {
+        // No title lines, the first syllable at the song's very start.
+        std::vector<TEvent> e;
+        std::uint32_t tick = 0;
+        AddLine(e, tick, {"He", "llo"}, 320);
+        AddLine(e, tick, {"Ka", "ra", "o", "ke"}, 160);
+        shapes.push_back({"sung from tick 0", LyricSong(e)});
+    }
+    {
         // A one-entry title at 108, then a second line of several syllables.
         std::vector<TEvent> e = {{108, "Evermore"}, {112, "\r"}};
         std::uint32_t tick = 960;
@@ -154,7 +162,7 @@ TEST(ExportImport, SungFirstLinesStaySyllables) {
     // The lyric events written from the table are the file's.
     EXPECT_EQ(lvtest::MetaRows(sung.Song, sung.Song.LyricsTrackIndex(), 5).size(), 21u);
 
-    TOpened titled(Shapes()[1].Image);
+    TOpened titled(Shapes()[2].Image);
     EXPECT_EQ(titled.Song.Syllables[0].Text, "Evermore");
     const Rows second = Sung(titled.Song);
     ASSERT_GE(second.size(), 10u);
@@ -190,7 +198,7 @@ TEST(ExportImport, UnchangedLyricTextIsTheIdentity) {
 // What the text format cannot hold in a typed text stays as the song had it,
 // while the user's own changes still count.
 TEST(ExportImport, EditedTextKeepsTheSongsEmptyLines) {
-    TOpened opened(Shapes()[2].Image);
+    TOpened opened(Shapes()[3].Image);
     lv::TSong& song = opened.Song;
     lv::TEditorText editor;
     lv::StartEditing(song, opened.Context, editor);
