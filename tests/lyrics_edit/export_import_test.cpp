@@ -6,6 +6,7 @@
 // trailing blanks, runs of empty lines and line breaks after the last word.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,15 @@ std::vector<TShape> Shapes() {
         shapes.push_back({"empty lines inside and at the end", LyricSong(e)});
     }
     {
+        // Title and artist each written as two events at one tick.
+        std::vector<TEvent> e = {{0, "My "}, {0, "Song"}, {0, "\r"},
+                                 {0, "The "}, {0, "Band"}, {0, "\r"}};
+        std::uint32_t tick = 1920;
+        AddLine(e, tick, {"one ", "two"});
+        AddLine(e, tick, {"three ", "four"});
+        shapes.push_back({"header lines of two events at one tick", LyricSong(e)});
+    }
+    {
         // The last word keeps the blank after it; no line break follows.
         std::vector<TEvent> e = {{108, "Song"}, {112, "\r"}, {1912, "Band"}, {1916, "\r"}};
         std::uint32_t tick = 1920;
@@ -141,17 +151,19 @@ Rows Sung(const lv::TSong& song) {
 } // namespace
 
 // Every syllable of the file is an entry of its own at the file's tick: a
-// line of several syllables is never taken for the title or the artist.
+// line of several syllables at times of their own is never taken for the
+// title or the artist; several events at one tick still are.
 TEST(ExportImport, SungFirstLinesStaySyllables) {
     for (const auto& shape : Shapes()) {
         SCOPED_TRACE(shape.Name);
         TOpened opened(shape.Image);
         const lv::TSong& song = opened.Song;
-        // The title line and the artist line hold one entry each at most.
         const std::int32_t title = lv::TitleEntryCount(song.Syllables, song.SyllableCount);
         const std::int32_t header = lv::HeaderEntryCount(song.Syllables, song.SyllableCount);
-        EXPECT_LE(title, 2);
-        EXPECT_LE(header - title, 2);
+        const bool oneTick = std::string(shape.Name).find("one tick") != std::string::npos;
+        // The title line and the artist line hold one entry each at most.
+        EXPECT_EQ(title, oneTick ? 3 : std::min(title, 2));
+        EXPECT_EQ(header - title, oneTick ? 3 : std::min(header - title, 2));
     }
     TOpened sung(Shapes()[0].Image);
     const Rows rows = Sung(sung.Song);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 
@@ -242,6 +243,47 @@ AHyphens TokeniseLyricText(const std::vector<std::string>& lines) {
     return out;
 }
 
+void KeepHeaderLines(const TSong& song, AHyphens& fresh) {
+    const AHyphens& old = song.Syllables;
+    const std::int32_t count =
+        std::clamp<std::int32_t>(song.SyllableCount, 0, std::int32_t(old.size()));
+    const std::int32_t oldTitle = TitleEntryCount(old, count);
+    const std::int32_t oldHeader = HeaderEntryCount(old, count);
+    if (oldTitle <= 2 && oldHeader - oldTitle <= 2) return; // one entry a line already
+    // The header entries the song's own text gives when it is read back.
+    std::vector<std::string> lines = LyricTextLines(song);
+    if (lines.size() > 2) lines.resize(2);
+    const AHyphens asRead = TokeniseLyricText(lines);
+    const std::int32_t readCount = std::int32_t(asRead.size());
+    const std::int32_t k = std::int32_t(fresh.size());
+    auto same = [&](std::int32_t from, std::int32_t to, std::int32_t readFrom,
+                    std::int32_t readTo) {
+        if (to - from != readTo - readFrom) return false;
+        for (std::int32_t i = 0; i < to - from; ++i)
+            if (fresh[std::size_t(from + i)].Text != asRead[std::size_t(readFrom + i)].Text)
+                return false;
+        return true;
+    };
+    const std::int32_t title = TitleEntryCount(fresh, k);
+    const std::int32_t header = HeaderEntryCount(fresh, k);
+    const std::int32_t readTitle = TitleEntryCount(asRead, readCount);
+    const std::int32_t readHeader = HeaderEntryCount(asRead, readCount);
+    AHyphens out;
+    out.reserve(fresh.size() + std::size_t(oldHeader));
+    auto keep = [&](std::int32_t from, std::int32_t to, std::int32_t readFrom,
+                    std::int32_t readTo, std::int32_t oldFrom, std::int32_t oldTo) {
+        if (same(from, to, readFrom, readTo))
+            out.insert(out.end(), old.begin() + oldFrom, old.begin() + oldTo);
+        else
+            out.insert(out.end(), fresh.begin() + from, fresh.begin() + to);
+    };
+    keep(0, title, 0, readTitle, 0, oldTitle);
+    keep(title, header, readTitle, readHeader, oldTitle, oldHeader);
+    out.insert(out.end(), std::make_move_iterator(fresh.begin() + header),
+               std::make_move_iterator(fresh.end()));
+    fresh = std::move(out);
+}
+
 void KeepEmptyLineRuns(const AHyphens& oldEntries, std::int32_t oldCount, AHyphens& fresh) {
     const std::int32_t count =
         std::clamp<std::int32_t>(oldCount, 0, std::int32_t(oldEntries.size()));
@@ -450,6 +492,7 @@ bool FinishEditing(TSong& song, TSongContext& ctx, TEditorText& editor) {
         NormaliseLine(line, 5);
 
     AHyphens fresh = TokeniseLyricText(editor.Lines);
+    KeepHeaderLines(song, fresh);
     KeepEmptyLineRuns(song.Syllables, song.SyllableCount, fresh);
     CarryOverTicks(song.Syllables, song.SyllableCount, fresh, song.SongEndTick);
     if (song.TimeZoneCount() > 0)

@@ -59,6 +59,11 @@ std::size_t LeadingBlankLinesToKeep(const TSong& song);
 bool NormaliseLine(std::string& line, int tabColumns);
 // Lines in the lyric text format -> new table entries (Text only).
 AHyphens TokeniseLyricText(const std::vector<std::string>& lines);
+// A title or artist line of several entries (a file may carry one as several
+// events) comes back from the text as one entry. A header line of the new
+// entries that reads exactly as the song's own text of that line keeps the
+// song's entries.
+void KeepHeaderLines(const TSong& song, AHyphens& fresh);
 // The text holds at most one blank line in a row and none at the end, so a
 // longer run of empty lines and the line breaks after the last syllable
 // cannot come back from it. Where the new entries have a line end and one
