@@ -289,62 +289,72 @@ void KeepEmptyLineRuns(const AHyphens& oldEntries, std::int32_t oldCount, AHyphe
         std::clamp<std::int32_t>(oldCount, 0, std::int32_t(oldEntries.size()));
     const std::int32_t k = std::int32_t(fresh.size());
     if (count == 0 || k == 0) return;
-    std::vector<std::int32_t> match;
-    {
-        std::unordered_map<std::string_view, std::int32_t> ids;
-        auto id = [&ids](const std::string& text) {
-            return ids.emplace(text, std::int32_t(ids.size())).first->second;
-        };
-        std::vector<std::int32_t> a, b;
-        a.reserve(std::size_t(count));
-        b.reserve(std::size_t(k));
-        for (std::int32_t i = 0; i < count; ++i)
-            a.push_back(id(oldEntries[std::size_t(i)].Text));
-        for (const THyphens& h : fresh)
-            b.push_back(id(h.Text));
-        match = MatchCommonSubsequence(a, b);
-    }
-    // The old entries between two paired ones are line breaks only: how many.
-    auto breaksBetween = [&](std::int32_t from, std::int32_t to) {
-        for (std::int32_t o = from; o < to; ++o)
-            if (!IsLineBreak(oldEntries[std::size_t(o)])) return std::int32_t(-1);
-        return to - from;
-    };
+    auto oldBreak = [&](std::int32_t o) { return IsLineBreak(oldEntries[std::size_t(o)]); };
 
-    AHyphens out;
-    out.reserve(fresh.size());
-    for (std::int32_t i = 0; i < k;) {
-        if (!IsLineBreak(fresh[std::size_t(i)])) {
-            out.push_back(std::move(fresh[std::size_t(i)]));
-            ++i;
-            continue;
+    // Runs of three line breaks or more: only they can have been shortened.
+    bool longRun = false;
+    for (std::int32_t o = 2, run = 0; o < count && !longRun; ++o) {
+        run = oldBreak(o) ? run + 1 : 0;
+        longRun = run >= 3;
+    }
+    if (longRun) {
+        std::vector<std::int32_t> match;
+        {
+            std::unordered_map<std::string_view, std::int32_t> ids;
+            auto id = [&ids](const std::string& text) {
+                return ids.emplace(text, std::int32_t(ids.size())).first->second;
+            };
+            std::vector<std::int32_t> a, b;
+            a.reserve(std::size_t(count));
+            b.reserve(std::size_t(k));
+            for (std::int32_t i = 0; i < count; ++i)
+                a.push_back(id(oldEntries[std::size_t(i)].Text));
+            for (const THyphens& h : fresh)
+                b.push_back(id(h.Text));
+            match = MatchCommonSubsequence(a, b);
         }
-        std::int32_t j = i;
-        while (j < k && IsLineBreak(fresh[std::size_t(j)]))
-            ++j;
-        // A line end and one blank line: the most the text holds in a row.
-        // A longer run of the old table comes back with its ticks.
-        const bool pairedAround =
-            i > 0 && j < k && match[std::size_t(i - 1)] >= 0 && match[std::size_t(j)] >= 0;
-        const std::int32_t from = pairedAround ? match[std::size_t(i - 1)] + 1 : 0;
-        const std::int32_t to = pairedAround ? match[std::size_t(j)] : 0;
-        if (j - i == 2 && pairedAround && breaksBetween(from, to) > 2) {
-            out.insert(out.end(), oldEntries.begin() + from, oldEntries.begin() + to);
-        } else {
-            for (std::int32_t r = i; r < j; ++r)
-                out.push_back(std::move(fresh[std::size_t(r)]));
+        // The old entries between two paired ones are line breaks only: how many.
+        auto breaksBetween = [&](std::int32_t from, std::int32_t to) {
+            for (std::int32_t o = from; o < to; ++o)
+                if (!oldBreak(o)) return std::int32_t(-1);
+            return to - from;
+        };
+        AHyphens out;
+        out.reserve(fresh.size());
+        for (std::int32_t i = 0; i < k;) {
+            if (!IsLineBreak(fresh[std::size_t(i)])) {
+                out.push_back(std::move(fresh[std::size_t(i)]));
+                ++i;
+                continue;
+            }
+            std::int32_t j = i;
+            while (j < k && IsLineBreak(fresh[std::size_t(j)]))
+                ++j;
+            // A line end and one blank line: the most the text holds in a
+            // row. A longer run of the old table comes back with its ticks.
+            const bool pairedAround =
+                i > 0 && j < k && match[std::size_t(i - 1)] >= 0 && match[std::size_t(j)] >= 0;
+            const std::int32_t from = pairedAround ? match[std::size_t(i - 1)] + 1 : 0;
+            const std::int32_t to = pairedAround ? match[std::size_t(j)] : 0;
+            if (j - i == 2 && pairedAround && breaksBetween(from, to) > 2) {
+                out.insert(out.end(), oldEntries.begin() + from, oldEntries.begin() + to);
+            } else {
+                for (std::int32_t r = i; r < j; ++r)
+                    out.push_back(std::move(fresh[std::size_t(r)]));
+            }
+            i = j;
         }
-        i = j;
+        fresh = std::move(out);
     }
     // The line breaks after the old table's last syllable: the text cannot
     // end in one.
-    if (!IsLineBreak(out.back())) {
+    if (!IsLineBreak(fresh.back())) {
         std::int32_t last = count;
-        while (last > 0 && IsLineBreak(oldEntries[std::size_t(last - 1)]))
+        while (last > 0 && oldBreak(last - 1))
             --last;
-        if (last > 0) out.insert(out.end(), oldEntries.begin() + last, oldEntries.begin() + count);
+        if (last > 0)
+            fresh.insert(fresh.end(), oldEntries.begin() + last, oldEntries.begin() + count);
     }
-    fresh = std::move(out);
 }
 
 void CarryOverTicks(const AHyphens& oldEntries, std::int32_t oldCount, AHyphens& fresh,
