@@ -324,10 +324,10 @@ class TExtractor {
             }
         }
 
-        // A sung first line keeps its own ticks: those that spacing the
-        // entries from the first entry's tick gives where it differs from
-        // spacing them from the title's tick.
-        if (FirstLineIsSung(table_, header_)) {
+        // A sung first line that starts at the title's place keeps its own
+        // ticks: those that spacing the entries from the first entry's tick
+        // gives where it differs from spacing them from the title's tick.
+        if (header_.FirstTick <= kTitleBreakTick && FirstLineIsSung(table_, header_)) {
             std::int64_t own = table_[0].Tick, fromTitle = kTitleTick;
             for (std::size_t i = 0; i < n && (i == 0 || own != fromTitle); ++i) {
                 if (i > 0) {
@@ -456,9 +456,13 @@ void CompleteHeader(TSong& song, const TExtractedHeader& header) {
                                      : LineLength(s, second) > 1 && header.SecondLineTimed);
 
     // Files written here put the title at kTitleTick, one entry on its line; a
-    // karaoke text names it with "@T". A sung first line has its own ticks
-    // already.
+    // karaoke text names it with "@T". A sung first line gets its own ticks
+    // back.
     if (FirstLineIsSung(s, header)) {
+        if (header.FirstTick > kTitleBreakTick) {
+            s[0].Tick = header.FirstTick;
+            space(1);
+        }
         for (std::size_t i = 0; i < header.SungLineTicks.size() && i < n; ++i)
             s[i].Tick = header.SungLineTicks[i];
         s.insert(s.begin(), {lineBreak(kTitleTick), lineBreak(kTitleBreakTick)});

@@ -16,8 +16,9 @@ struct TExtractedHeader {
     bool SecondLineFromTitleText = false; // so did the first entry after the first line break
     bool FirstLineTimed = false;  // the entries of the first line are not all at one tick
     bool SecondLineTimed = false; // nor are those of the second line
-    // A sung first line: the ticks of its first entries, spaced 4 apart from
-    // the first one's own tick, as far as they differ from the table's.
+    // A sung first line from tick 112 or earlier: the ticks of its first
+    // entries, spaced 4 apart from the first one's own tick, as far as they
+    // differ from the table's.
     std::vector<std::int32_t> SungLineTicks;
 };
 
