@@ -234,6 +234,26 @@ TEST(ExportImport, EditedTextKeepsTheSongsEmptyLines) {
         texts.push_back(text);
     EXPECT_EQ(texts, (std::vector<std::string>{"Song", "\r", "Band", "\r", "one ", "two", "\r",
                                                "three ", "five", "\r", "\r", "\r"}));
+
+    // A line added after the last one goes near the song's end, as new
+    // syllables at the end do; the line breaks after the last word follow it.
+    lv::StartEditing(song, opened.Context, editor);
+    ASSERT_EQ(editor.Lines[3], "three five");
+    editor.Lines.insert(editor.Lines.begin() + 4, "seven eight");
+    ASSERT_TRUE(lv::FinishEditing(song, opened.Context, editor));
+    const Rows rows = lvtest::SyllableRows(song);
+    texts.clear();
+    for (const auto& [tick, text] : rows)
+        texts.push_back(text);
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"Song", "\r", "Band", "\r", "one ", "two", "\r", "three ",
+                                        "five", "\r", "seven ", "eight", "\r", "\r", "\r"}));
+    ASSERT_EQ(rows.size(), 15u);
+    EXPECT_GE(rows[10].first, song.SongEndTick - 100);
+    for (std::size_t i = 11; i < rows.size(); ++i) {
+        EXPECT_GT(rows[i].first, rows[i - 1].first) << i;
+        EXPECT_LT(rows[i].first, song.SongEndTick) << i << " " << rows[i - 1].first;
+    }
 }
 
 // Blanks that end a line or stand alone are written as "_" so that reading

@@ -346,14 +346,23 @@ void KeepEmptyLineRuns(const AHyphens& oldEntries, std::int32_t oldCount, AHyphe
         }
         fresh = std::move(out);
     }
-    // The line breaks after the old table's last syllable: the text cannot
-    // end in one.
-    if (!IsLineBreak(fresh.back())) {
-        std::int32_t last = count;
-        while (last > 0 && oldBreak(last - 1))
-            --last;
-        if (last > 0)
-            fresh.insert(fresh.end(), oldEntries.begin() + last, oldEntries.begin() + count);
+}
+
+void KeepTrailingLineBreaks(const AHyphens& oldEntries, std::int32_t oldCount, AHyphens& fresh) {
+    const std::int32_t count =
+        std::clamp<std::int32_t>(oldCount, 0, std::int32_t(oldEntries.size()));
+    if (fresh.empty() || IsLineBreak(fresh.back())) return;
+    std::int32_t last = count;
+    while (last > 0 && IsLineBreak(oldEntries[std::size_t(last - 1)]))
+        --last;
+    if (last == 0) return;
+    for (std::int32_t o = last; o < count; ++o) {
+        THyphens h = oldEntries[std::size_t(o)];
+        if (h.Tick < fresh.back().Tick) {
+            h.Tick = ClampTick(std::int64_t(fresh.back().Tick) + 4);
+            h.SavedTick = h.Tick;
+        }
+        fresh.push_back(std::move(h));
     }
 }
 
@@ -504,7 +513,14 @@ bool FinishEditing(TSong& song, TSongContext& ctx, TEditorText& editor) {
     AHyphens fresh = TokeniseLyricText(editor.Lines);
     KeepHeaderLines(song, fresh);
     KeepEmptyLineRuns(song.Syllables, song.SyllableCount, fresh);
-    CarryOverTicks(song.Syllables, song.SyllableCount, fresh, song.SongEndTick);
+    // The line breaks after the last syllable are not in the text: new
+    // syllables at the end are not taken for them.
+    std::int32_t oldLyric =
+        std::clamp<std::int32_t>(song.SyllableCount, 0, std::int32_t(song.Syllables.size()));
+    while (oldLyric > 0 && IsLineBreak(song.Syllables[std::size_t(oldLyric - 1)]))
+        --oldLyric;
+    CarryOverTicks(song.Syllables, oldLyric, fresh, song.SongEndTick);
+    KeepTrailingLineBreaks(song.Syllables, song.SyllableCount, fresh);
     if (song.TimeZoneCount() > 0)
         for (THyphens& h : fresh)
             h.PosText = TickToPosText(song, h.Tick);

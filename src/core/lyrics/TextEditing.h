@@ -68,9 +68,12 @@ void KeepHeaderLines(const TSong& song, AHyphens& fresh);
 // longer run of empty lines and the line breaks after the last syllable
 // cannot come back from it. Where the new entries have a line end and one
 // blank line in the place of a longer run of line breaks of the old table,
-// between entries that stayed as they were, the old run stays; the line
-// breaks after the old table's last syllable follow the new one's.
+// between entries that stayed as they were, the old run stays, with its ticks.
 void KeepEmptyLineRuns(const AHyphens& oldEntries, std::int32_t oldCount, AHyphens& fresh);
+// The line breaks after the old table's last syllable follow the new entries'
+// last syllable (once they are timed): at their own ticks, or 4 ticks after
+// it when the lyric now ends later.
+void KeepTrailingLineBreaks(const AHyphens& oldEntries, std::int32_t oldCount, AHyphens& fresh);
 // Gives the new entries the ticks of the old table. The entries of a longest
 // common subsequence of old and new texts (line breaks included) keep their
 // ticks; every run of other entries is timed on its own: as many as it
