@@ -311,7 +311,7 @@ struct TMidoFile {
     std::string Error;
     int NoteOns = 0;
     std::vector<std::string> Copyrights;
-    std::vector<std::string> Texts; // text events, track after track
+    std::vector<std::pair<int, std::string>> Texts; // text events with their track
 };
 
 std::map<std::string, TMidoFile> MidoRead(const std::vector<std::string>& files) {
@@ -342,8 +342,9 @@ std::map<std::string, TMidoFile> MidoRead(const std::vector<std::string>& files)
             in >> hex;
             file->Copyrights.push_back(bytes(hex));
         } else if (tag == "TEXT") {
-            in >> hex;
-            file->Texts.push_back(bytes(hex));
+            int track = 0;
+            in >> track >> hex;
+            file->Texts.emplace_back(track, bytes(hex));
         }
     }
     return out;
@@ -445,8 +446,9 @@ TEST_P(SongRoundTrip, OpenSaveOpenKeepsEntriesNotesAndNotices) {
 
 // A song read from soft-karaoke text events keeps its text form when it is
 // saved, for players that read nothing else: mido finds the "@K" header, the
-// title and performer as "@T" lines, and the sung lines after the "\" and
-// "/" marks, each once.
+// title and performer as "@T" lines, and in the track with the most text
+// events the sung lines, each once, a "\" or "/" at the start of an event
+// starting a line.
 TEST_P(SongRoundTrip, SoftKaraokeSongKeepsItsTextForm) {
     std::vector<std::string> saved;
     std::map<std::string, std::tuple<std::string, std::vector<std::string>,
@@ -476,29 +478,32 @@ TEST_P(SongRoundTrip, SoftKaraokeSongKeepsItsTextForm) {
     for (const std::string& f : saved) {
         const auto& [name, titles, lines] = expected[f];
         ASSERT_TRUE(mido.count(f)) << "mido did not run";
-        const std::vector<std::string>& texts = mido[f].Texts;
-        std::vector<std::string> foundTitles;
-        std::string sung;
-        for (const std::string& t : texts) {
-            if (t.rfind("@T", 0) == 0) foundTitles.push_back(Trim(t));
-            if (t.empty() || t[0] == '@' || t[0] == '%') continue;
-            sung += t;
-        }
-
-        // The sung lines start at the "\" and "/" marks.
-        std::vector<std::string> foundLines;
+        const auto& texts = mido[f].Texts;
+        std::map<int, int> perTrack;
+        for (const auto& [track, t] : texts)
+            ++perTrack[track];
+        int wordsTrack = -1;
+        for (const auto& [track, n] : perTrack)
+            if (wordsTrack < 0 || n > perTrack[wordsTrack]) wordsTrack = track;
+        std::vector<std::string> foundTitles, foundLines;
         std::string current;
-        for (char c : sung + "/") {
-            if (c != '\\' && c != '/') {
-                current += c;
-                continue;
-            }
+        auto endLine = [&] {
             if (!Trim(current).empty()) foundLines.push_back(Trim(current));
             current.clear();
+        };
+        for (const auto& [track, t] : texts) {
+            if (t.rfind("@T", 0) == 0) foundTitles.push_back(Trim(t));
+            if (track != wordsTrack || t.empty() || t[0] == '@' || t[0] == '%') continue;
+            if (t[0] == '\\' || t[0] == '/') {
+                endLine();
+                current += t.substr(1);
+            } else {
+                current += t;
+            }
         }
-        std::string difference;
+        endLine();        std::string difference;
         if (!std::any_of(texts.begin(), texts.end(),
-                         [](const std::string& t) { return t.rfind("@K", 0) == 0; }))
+                         [](const auto& t) { return t.second.rfind("@K", 0) == 0; }))
             difference = "no @K header line";
         else
             difference = FirstDifference("@T lines", titles, foundTitles);
