@@ -10,6 +10,9 @@
 // ../shared/corpus) copied that many times (default 10). Rounds alternate
 // (5 by default); the medians and their ratio are printed. With WRITE_ONLY=FOLDER
 // in the environment it only fills FOLDER with those songs (for a profiler).
+// Each round starts from the songs as they were made, so the batch writes every
+// one of them. A second figure: the batch over the folder it has just updated
+// (nothing changes, nothing is written) against reading every file once.
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -180,6 +183,14 @@ int main(int argc, char** argv) {
         fs::create_directories(to.parent_path());
         pairs.emplace_back(e.path(), to);
     }
+    // The songs as they were made, put back before each batch round (not timed).
+    const fs::path pristine = root / "pristine";
+    fs::copy(folder, pristine, fs::copy_options::recursive);
+    const auto restore = [&] {
+        for (const auto& [song, copy] : pairs)
+            fs::copy_file(pristine / fs::relative(song, folder), song,
+                          fs::copy_options::overwrite_existing);
+    };
 
     std::vector<double> copyTimes, batchTimes;
     int errors = 0;
@@ -195,6 +206,7 @@ int main(int argc, char** argv) {
             }
         copyTimes.push_back(Seconds(t));
 
+        restore();
         t = std::chrono::steady_clock::now();
         if (!cli.empty()) {
             const std::string cmd =
@@ -211,6 +223,30 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // The folder as the last round left it: an update finds nothing to write.
+    std::vector<double> readTimes, unchangedTimes;
+    int unchanged = -1;
+    for (int round = 0; round < kRounds; ++round) {
+        auto t = std::chrono::steady_clock::now();
+        std::uintmax_t bytes = 0;
+        static char buffer[1 << 16];
+        for (const auto& pair : pairs) {
+            std::ifstream in(pair.first, std::ios::binary);
+            while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+                bytes += static_cast<std::uintmax_t>(in.gcount());
+        }
+        readTimes.push_back(Seconds(t));
+        if (bytes == 0) return 1;
+        t = std::chrono::steady_clock::now();
+        if (!cli.empty()) {
+            const std::string cmd =
+                "'" + cli + "' batch update '" + folder.string() + "' >/dev/null 2>&1";
+            if (std::system(cmd.c_str()) != 0) errors = -1;
+        } else {
+            unchanged = runner.Run(lv::TBatchMode::Update, folder.string(), {}, false).Unchanged;
+        }
+        unchangedTimes.push_back(Seconds(t));
+    }
     const double c = Median(copyTimes), b = Median(batchTimes);
     std::printf("safe copy (read, write, fsync, rename): median %8.3f s  (%.2f ms per song)\n", c,
                 c * 1000 / files);
@@ -219,6 +255,14 @@ int main(int argc, char** argv) {
     if (errors > 0) std::printf("songs not written: %d (the batch's own errors)\n", errors);
     if (errors < 0) std::printf("the batch program reported errors (songs it could not write)\n");
     std::printf("ratio batch / safe copy: %.2f (%d rounds)\n", b / c, kRounds);
+    const double rd = Median(readTimes), u = Median(unchangedTimes);
+    std::printf("read every file:                       median %8.3f s  (%.2f ms per song)\n", rd,
+                rd * 1000 / files);
+    std::printf("batch update, nothing to write:        median %8.3f s  (%.2f ms per song)\n", u,
+                u * 1000 / files);
+    if (unchanged >= 0) std::printf("songs found unchanged: %d of %d\n", unchanged, files);
+    std::printf("ratio unchanged batch / read: %.2f, unchanged batch / batch update: %.2f\n",
+                u / rd, u / b);
     fs::remove_all(root);
     return 0;
 }

@@ -1,8 +1,13 @@
 #include "CliCommand.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <new>
+
+#include "CliMessages.h"
+#include "writer/SafeSave.h"
 
 namespace lv::cli {
 
@@ -121,9 +126,8 @@ void PrintGroupHelp(std::FILE* out, const std::string& group) {
                  kProgram, group.c_str());
 }
 
-} // namespace
-
-int RunCommandLine(const std::vector<std::string>& all) {
+// Runs the command; language becomes the one its messages take.
+int Dispatch(const std::vector<std::string>& all, std::string& language) {
     std::string where; // the command, for the usage messages
     try {
         std::vector<std::string> leading; // options before the command, handed to it
@@ -202,6 +206,7 @@ int RunCommandLine(const std::vector<std::string>& all) {
         CheckWords(*command, args.Words);
         const TSongOptions options =
             command->Shared == TShared::None ? TSongOptions{} : SongOptionsFrom(args);
+        language = options.Language;
         return command->Run(args, options);
     } catch (const EUsage& e) {
         const std::string scope = where.empty() ? "" : where + ": ";
@@ -213,12 +218,33 @@ int RunCommandLine(const std::vector<std::string>& all) {
         std::fprintf(stderr, "%s: %s: %s\n", kProgram, e.Path.c_str(),
                      TerminalLines(e.what()).c_str());
         return 1;
+    } catch (const std::bad_alloc&) {
+        const std::string scope = where.empty() ? "" : where + ": ";
+        std::fprintf(stderr, "%s: %s%s\n", kProgram, scope.c_str(),
+                     Tr(language, msg::NotEnoughMemory).c_str());
+        return 1;
     } catch (const std::exception& e) {
         const std::string scope = where.empty() ? "" : where + ": ";
         std::fprintf(stderr, "%s: %s%s\n", kProgram, scope.c_str(),
                      TerminalLines(e.what()).c_str());
         return 1;
     }
+}
+
+} // namespace
+
+int RunCommandLine(const std::vector<std::string>& all) {
+    std::string language;
+    const int code = Dispatch(all, language);
+    // What a command printed counts only once it has left: a full disk or a
+    // closed standard output is a failure, told like any other.
+    errno = 0;
+    int error = std::fflush(stdout) == 0 ? 0 : (errno != 0 ? errno : EIO);
+    if (error == 0 && std::ferror(stdout)) error = EIO;
+    if (error == 0) return code;
+    std::fprintf(stderr, "%s: %s: %s\n", kProgram, Tr(language, msg::StandardOutput).c_str(),
+                 SystemReason(error, language).c_str());
+    return code == 0 ? 1 : code;
 }
 
 } // namespace lv::cli

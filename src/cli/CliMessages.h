@@ -15,6 +15,9 @@ inline constexpr TMessage CannotWrite{"kann nicht geschrieben werden", "cannot b
 inline constexpr TMessage IsTheImportedText{
     "ist der Text, der geladen wird; das Lied wird nicht darüber geschrieben",
     "is the text being imported; the song is not written over it"};
+inline constexpr TMessage StandardOutput{"Standardausgabe", "standard output"};
+inline constexpr TMessage StandardInput{"Standardeingabe", "standard input"};
+inline constexpr TMessage NotEnoughMemory{"nicht genug Arbeitsspeicher", "not enough memory"};
 inline constexpr TMessage TwoLinesOrFewer{"hat 2 Zeilen oder weniger", "has 2 lines or fewer"};
 
 } // namespace lv::cli::msg

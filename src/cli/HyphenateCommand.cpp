@@ -2,10 +2,6 @@
 // pass over a lyric text file (or standard input), printed to standard output.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,16 +39,8 @@ int RunHyphenate(const TArgs& args, const TSongOptions&) {
     // German text, German messages; the other languages' texts get English ones.
     const std::string messages = lang == "de" ? "Deutsch" : "Englisch";
 
-    std::string text;
     const std::string file = args.Words.empty() ? "-" : args.Words[0];
-    if (file == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else {
-        CheckInputFile(file, messages);
-        std::ifstream in(file, std::ios::binary);
-        if (!in) throw EFileError(file, Tr(messages, msg::CannotRead));
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    const std::string text = ReadInputText(file, messages);
 
     TEditorText editor;
     editor.SetText(text);
@@ -65,8 +53,7 @@ int RunHyphenate(const TArgs& args, const TSongOptions&) {
         if (i) out += lineEnd;
         out += editor.Lines[i];
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return 0;
+    return WriteText(out, "-", messages);
 }
 
 const TCliRegistration reg{

@@ -564,7 +564,7 @@ int RunInfo(const TArgs& args, const TSongOptions& options) {
         PrintJson(opened.Song, args.Has("--events"));
     else
         PrintPlain(opened.Song, args.Has("--events"));
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return 0; // whether it reached standard output is checked as the command line ends
 }
 
 } // namespace

@@ -3,10 +3,7 @@
 // itself in its own format, or to -o OUT.
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <iostream>
-#include <iterator>
 
 #include "CliCommand.h"
 #include "CliMessages.h"
@@ -17,6 +14,8 @@
 #include "lyrics/TextImport.h"
 #include "lyrics/Timing.h"
 #include "session/OpenSong.h"
+#include "text/MessagesTiming.h"
+#include "text/MessagesWriter.h"
 
 namespace lv::cli {
 
@@ -35,23 +34,19 @@ int RunOnLyrics(const TArgs& args, const TSongOptions& options,
     return WriteInSourceFormat(opened, Target(args));
 }
 
-// A text file, or standard input for "-".
-std::string ReadTextFile(const std::string& path, const std::string& language) {
-    if (path == "-")
-        return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-    CheckInputFile(path, language);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw EFileError(path, Tr(language, msg::CannotRead));
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw EFileError(path, Tr(language, msg::CannotRead));
-    return text;
-}
 
 int RunLink(const TArgs& args, const TSongOptions& options) {
-    return RunOnLyrics(args, options, [](TSession& s) {
-        s.Link();
+    std::int32_t withoutNote = 0;
+    const int status = RunOnLyrics(args, options, [&withoutNote](TSession& s) {
+        withoutNote = s.Link();
         return true;
     });
+    // Syllables the melody had no note for stand at the song's end: say how many.
+    if (status != 0 || withoutNote == 0) return status;
+    return WriteText(TerminalLines(lv::msg::Fill(Tr(options.Language, lv::msg::LinkWithoutNote), "n",
+                                             std::to_string(withoutNote))) +
+                         "\n",
+                     "-", options.Language);
 }
 
 int RunQuantize(const TArgs& args, const TSongOptions& options) {
@@ -106,7 +101,7 @@ int RunMtcExport(const TArgs& args, const TSongOptions& options) {
 
 int RunMtcImport(const TArgs& args, const TSongOptions& options) {
     const std::string& textFile = args.Words[1];
-    const std::string text = ReadTextFile(textFile, options.Language);
+    const std::string text = ReadInputText(textFile, options.Language);
     TCliSong opened(options, args.Words[0]);
     // The text takes the place of what MTC editing would show.
     opened.Session.StartMtcEditing();
@@ -128,7 +123,9 @@ const TCliRegistration regLink{{"lyrics link",
                                 "time the syllables from the melody notes",
                                 {OutOption()},
                                 TShared::Song,
-                                "",
+                                "The n-th sung syllable takes the n-th melody note. When the melody runs\n"
+                                "out, the other syllables stand 4 ticks apart before the song's end, and\n"
+                                "the command says how many syllables had no note of their own.",
                                 RunLink}};
 const TCliRegistration regQuantize{
     {"lyrics quantize",

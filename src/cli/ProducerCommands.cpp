@@ -8,6 +8,7 @@
 
 #include "CliCommand.h"
 #include "SongIo.h"
+#include "lyrics/TextImport.h"
 #include "text/MessagesProducer.h"
 
 namespace lv::cli {
@@ -19,7 +20,13 @@ int RunLrcExport(const TArgs& args, const TSongOptions& options) {
     const std::string target = args.Has("--out") ? args.Value("--out") : "-";
     TCliSong opened(options, file);
     CheckHasLyrics(opened.Song, file);
-    if (target != "-") CheckOutputFile(target, opened.Song.Language);
+    if (target != "-") {
+        CheckOutputFile(target, opened.Song.Language);
+        // Never over the song itself, by any name or link.
+        TSongContext context;
+        context.Dialogs = &opened.Dialogs;
+        if (TextOutputIsSong(opened.Song, context, target)) return 1;
+    }
     return WriteText(opened.Session.LrcText(args.Has("--enhanced")), target, opened.Song.Language);
 }
 

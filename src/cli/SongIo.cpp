@@ -1,12 +1,16 @@
 #include "SongIo.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 
 #include "CliMessages.h"
 #include "session/OpenSong.h"
+#include "writer/SafeSave.h"
 #include "writer/Writer.h"
 
 namespace lv::cli {
@@ -57,16 +61,52 @@ int WriteInSourceFormat(TCliSong& opened, const std::string& path) {
 
 int WriteText(const std::string& text, const std::string& path, const std::string& language) {
     if (path == "-") {
+        // Checked where the command line ends: every command's output is.
         std::fwrite(text.data(), 1, text.size(), stdout);
-        if (std::fflush(stdout) == 0) return 0;
-        throw EFileError("-", Tr(language, msg::CannotWrite));
+        return 0;
     }
     CheckOutputFile(path, language);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) throw EFileError(path, Tr(language, msg::CannotWrite));
+    // As a song is stored: a failure keeps the old file, a link is followed,
+    // permissions and owner stay.
+    const TSaveOutcome o = StoreFileImage(path, AByte(text.begin(), text.end()));
+    if (o.Result != TSaveResult::Stored) {
+        std::string what = Tr(language, msg::CannotWrite);
+        if (o.Error != 0) what += ": " + SystemReason(o.Error, language);
+        throw EFileError(path, what);
+    }
     return 0;
+}
+
+std::string ReadInputText(const std::string& path, const std::string& language) {
+    int fd = STDIN_FILENO;
+    if (path == "-") {
+        if (::fcntl(STDIN_FILENO, F_GETFD) == -1 && errno == EBADF)
+            throw EUsage("standard input is closed; name a FILE or give the text on standard "
+                         "input");
+    } else {
+        CheckInputFile(path, language);
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            throw EFileError(path, Tr(language, msg::CannotRead) + ": " +
+                                       SystemReason(errno, language));
+    }
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            if (fd != STDIN_FILENO) ::close(fd);
+            throw EFileError(path == "-" ? Tr(language, msg::StandardInput) : path,
+                             Tr(language, msg::CannotRead) + ": " +
+                                 SystemReason(error, language));
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (fd != STDIN_FILENO) ::close(fd);
+    return text;
 }
 
 } // namespace lv::cli

@@ -39,7 +39,13 @@ int WriteSongFile(TCliSong& opened, const std::string& path, int format);
 // was read like format 1 and is written as one).
 int WriteInSourceFormat(TCliSong& opened, const std::string& path);
 
-// Text for standard output ("-") or a file; the exit code.
+// Text for standard output ("-") or a file; the exit code. A file is stored as
+// a song is (temporary file, then rename); a failure is an EFileError naming
+// the file and the system's reason.
 int WriteText(const std::string& text, const std::string& path, const std::string& language);
+
+// A whole text file, or standard input for "-". A closed standard input is a
+// usage error; a read error an EFileError with the system's reason.
+std::string ReadInputText(const std::string& path, const std::string& language);
 
 } // namespace lv::cli

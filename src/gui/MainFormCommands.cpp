@@ -35,6 +35,7 @@
 #include "gui/TransportForm.h"
 #include "lyrics/Hyphen.h"
 #include "lyrics/TextCommands.h"
+#include "lyrics/TextImport.h"
 #include "platform/Converter.h"
 #include "platform/Settings.h"
 #include "playback/MidiPlayer.h"
@@ -42,6 +43,7 @@
 #include "text/MessagesLyrics.h"
 #include "text/MessagesProducer.h"
 #include "text/MessagesShell.h"
+#include "writer/SafeSave.h"
 
 namespace lv {
 
@@ -535,12 +537,18 @@ bool TMainForm::LinkChecked() {
 // --- LRC --------------------------------------------------------------------------
 
 bool TMainForm::ExportLrcTo(const QString& fileName, bool enhanced) {
-    QFile file(fileName);
+    const std::string path = Bytes(fileName);
+    // Never over the song itself, under any name; stored as a song is, so a
+    // failed write keeps the old file.
+    TSongContext context;
+    context.Dialogs = &Dialogs();
+    if (TextOutputIsSong(Session.Song(), context, path)) return false;
     const std::string text = Session.LrcText(enhanced);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size())) {
-        Dialogs().Message(FillIn(Tr(Language(), msg::LrcNotWritten), {Bytes(fileName)}), kAppTitle);
+    const TSaveOutcome o = StoreFileImage(path, AByte(text.begin(), text.end()));
+    if (o.Result != TSaveResult::Stored) {
+        std::string message = FillIn(Tr(Language(), msg::LrcNotWritten), {path});
+        if (o.Error != 0) message += "\r" + SystemReason(o.Error, Language());
+        Dialogs().Message(message, kAppTitle);
         return false;
     }
     return true;

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string>
+#include <vector>
 #include <sstream>
 
 #include "CliRun.h"
@@ -193,5 +195,118 @@ TEST(CliLyricsTiming, MelodyAndTextBecomeATimedSong) {
     EXPECT_EQ(rows.at("du"), 1440);
     EXPECT_EQ(rows.at("we "), 1920);
     EXPECT_EQ(rows.at("sing"), 2400);
+    fs::remove_all(dir);
+}
+
+namespace {
+
+// Every lyric event as mido reads it, in file order: "tick|text" ("/" for a
+// line break), and the tick of the lyric track's end.
+struct TMidoLyric {
+    std::vector<std::string> Rows;
+    std::vector<std::string> Texts; // the syllables alone, line breaks left out
+    int EndTick = -1;
+};
+
+TMidoLyric MidoLyricEvents(const std::string& path) {
+    const TRun r = RunShell("/usr/bin/python3 -c \"import sys, mido\n"
+                            "m = mido.MidiFile(sys.argv[1])\n"
+                            "for t in m.tracks:\n"
+                            "    tick = 0\n"
+                            "    lyric = False\n"
+                            "    for e in t:\n"
+                            "        tick += e.time\n"
+                            "        if e.type == 'lyrics':\n"
+                            "            lyric = True\n"
+                            "            print('%d|%s' % (tick, '/' if e.text == '\\r' else e.text))\n"
+                            "    if lyric: print('end|%d' % tick)\n\" '" +
+                            path + "'");
+    TMidoLyric out;
+    std::istringstream in(r.Out);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("end|", 0) == 0) {
+            out.EndTick = std::stoi(line.substr(4));
+            continue;
+        }
+        out.Rows.push_back(line);
+        const std::string text = line.substr(line.find('|') + 1);
+        if (text != "/") out.Texts.push_back(text);
+    }
+    return out;
+}
+
+// A title, an artist, `syllables` sung syllables in lines of ten, typed in
+// without times, and a melody of `notes` short notes on channel 1, one a beat
+// from bar 2; the song ends 12 ticks after the last note starts, so the
+// syllables without a note do not fit behind it.
+lv::AByte SurplusSong(int syllables, int notes) {
+    TSmfBuilder b(1, 480);
+    b.AddTrack().Tempo(0, 500000).TimeSig(0, 4, 2).EndOfTrack();
+    auto& t = b.AddTrack();
+    t.Lyric(108, "Song").Lyric(4, "\r").Lyric(4, "Band").Lyric(4, "\r");
+    std::uint32_t now = 120;
+    for (int i = 0; i < syllables; ++i) {
+        const bool lineEnd = i % 10 == 9;
+        t.Lyric(1, "s" + std::to_string(i) + (lineEnd ? "" : " "));
+        ++now;
+        if (lineEnd) {
+            t.Lyric(1, "\r");
+            ++now;
+        }
+    }
+    t.NoteOn(1920 - now, 0, 60, 100).NoteOff(8, 0, 60);
+    for (int i = 1; i < notes; ++i)
+        t.NoteOn(472, 0, 60 + i % 12, 100).NoteOff(8, 0, 60 + i % 12);
+    t.EndOfTrack(4);
+    return b.Build();
+}
+
+} // namespace
+
+// More sung syllables than melody notes: every syllable stays in the song, in
+// its order and before the song's end, and the command says how many had no
+// note of their own, in either language.
+TEST(CliLyricsTiming, LinkKeepsSyllablesTheMelodyHasNoNotesFor) {
+    if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "Debian's python3 is missing";
+    const std::string dir = MakeTempDir("lv-cli-link-surplus");
+    struct TCase {
+        int Syllables, Notes;
+        const char* Lang;
+        const char* Said;
+    };
+    const TCase cases[] = {
+        {10, 4, "en", "6 syllables had no note of their own"},
+        {10, 4, "de", "6 Silben hatten keine eigene Note"},
+        {790, 110, "en", "680 syllables had no note of their own"},
+        {10, 10, "en", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Syllables) + " syllables, " + std::to_string(c.Notes) +
+                     " notes, " + c.Lang);
+        const std::string song = dir + "/song.mid", out = dir + "/out.mid";
+        WriteFileBytes(song, SurplusSong(c.Syllables, c.Notes));
+        const TRun r = RunCli(LV_CLI_PATH, "lyrics link --lang " + std::string(c.Lang) + " " +
+                                               song + " -o " + out);
+        ASSERT_EQ(r.Exit, 0);
+        if (*c.Said)
+            EXPECT_NE(r.Out.find(c.Said), std::string::npos) << r.Out;
+        else
+            EXPECT_EQ(r.Out, "");
+
+        const TMidoLyric before = MidoLyricEvents(song), after = MidoLyricEvents(out);
+        EXPECT_EQ(after.Texts, before.Texts); // every syllable, in its order
+        EXPECT_EQ(after.Rows.size(), before.Rows.size());
+        ASSERT_FALSE(after.Rows.empty());
+        int previous = 0;
+        for (const std::string& row : after.Rows) {
+            const int tick = std::stoi(row.substr(0, row.find('|')));
+            EXPECT_GE(tick, previous) << row;
+            EXPECT_LT(tick, after.EndTick) << row;
+            previous = tick;
+        }
+        // The syllables that got notes sit on them: quarter notes from bar 2.
+        EXPECT_EQ(after.Rows[4], "1920|s0 ");
+    }
     fs::remove_all(dir);
 }

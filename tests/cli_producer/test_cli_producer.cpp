@@ -129,11 +129,13 @@ TEST(CliProducer, SoftKaraokeFlagOnAKarFile) {
     EXPECT_NE(words.find("@K"), std::string::npos) << words;
     EXPECT_GT(words.size(), 40u) << words;
 
+    // A song read from soft-karaoke text events keeps that form without the flag.
     r = RunShell(std::string(LV_CLI_PATH) + " convert --format 1 " + kar + " " + dir +
                  "/off.kar 2>&1");
     ASSERT_EQ(r.Exit, 0) << r.Out;
     const auto off = BothForms(dir + "/off.kar");
-    EXPECT_EQ(off.second, "\n") << "no words track without the flag";
+    EXPECT_EQ(off.second, words);
+    EXPECT_EQ(lvtest::ReadFileBytes(dir + "/off.kar"), lvtest::ReadFileBytes(dir + "/on.kar"));
 }
 
 } // namespace

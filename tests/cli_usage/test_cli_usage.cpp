@@ -143,7 +143,9 @@ TEST_F(CliUsage, HelpListsOnlyTheCommandsOwnOptions) {
         {"convert --help", {"--format 0|1", "-o, --out PATH"}, {"--json", "--intelligent"}},
         {"transpose --help", {"--intelligent MODE", "-o, --out PATH", "-9 .. +9"}, {"--factor"}},
         {"tempo --help", {"-o, --out PATH", "-40 .. +40"}, {"--intelligent"}},
-        {"batch help", {"--quiet", "census", ".kar"}, {"--out", "--json"}},
+        {"batch help",
+         {"--quiet", "census", ".kar", "--dry-run", "--json", "--progress SECONDS"},
+         {"--out", "--format"}},
         {"lyrics export --help", {"[TEXT|-]", "--lang"}, {"--out", "--factor"}},
         {"lyrics quantize --help", {"--factor 0..3", "-o, --out PATH"}, {"--json"}},
         {"lyrics mtc-import -h", {"-o, --out PATH", "***_Neue_Zeile_***"}, {"--factor"}},
@@ -203,6 +205,8 @@ TEST_F(CliUsage, UsageErrorsSayWhatWasWrong) {
         {"batch sideways {dir}", "batch: unknown mode \"sideways\""},
         {"batch update {dir}/none", "batch: {dir}/none: no such folder"},
         {"batch update {dir}/song.mid", "batch: {dir}/song.mid: is not a folder"},
+        {"batch update {dir} --progress 0", "batch: --progress: \"0\" is not a number of "
+                                            "seconds from 0.01 to 3600"},
         {"hyphenate --lang xx", "hyphenate: --lang takes de, en, fr, it or es, not \"xx\""},
         {"hyphenate {dir}/words.txt", "hyphenate: --lang is missing"},
         {"--yes hyphenate --lang de", "hyphenate: unknown option --yes"},
@@ -265,12 +269,14 @@ TEST_F(CliUsage, FileErrorsNameTheProgramAndTheFile) {
          "korigieren...\n"},
         {"hyphenate --lang de {dir}/none.txt",
          "lyrivox-cli: {dir}/none.txt: Datei nicht gefunden\n"},
-        // The writer's message box: its caption, then its text.
-        {"save {dir}/song.mid -o {dir}/none/x.mid", "lyrivox-cli: {dir}/none/x.mid: Warning: Error "
-                                                    "saving the midifile \"{dir}/none/x.mid\"!\n"},
+        // The writer's message box: its caption, then its text and the system's reason.
+        {"save {dir}/song.mid -o {dir}/none/x.mid",
+         "lyrivox-cli: {dir}/none/x.mid: Warning: Error saving the midifile \"{dir}/none/x.mid\"!\n"
+         "No such file or directory\n"},
         {"save {dir}/song.mid --out={dir}/none/x.mid --lang de",
          "lyrivox-cli: {dir}/none/x.mid: Achtung: Fehler: Schreibvorgang der Datei "
-         "\"{dir}/none/x.mid\" konnnte nicht eingeleitet werden!\n"},
+         "\"{dir}/none/x.mid\" konnnte nicht eingeleitet werden!\n"
+         "Datei oder Verzeichnis nicht gefunden\n"},
     };
     for (const auto& c : cases) {
         const TRun r = Cli(Expand(c.Args));

@@ -55,7 +55,9 @@ TEST(CliWriter, BatchReportsAndFailsWhenFilesFailed) {
     WriteFileBytes(dir + "/sub/broken.mid", {'M', 'T', 'h', 'd'});
     r = Cli("batch f1 --lang de " + dir);
     EXPECT_EQ(r.Exit, 1);
-    EXPECT_EQ(r.Out, "Vorgang abgeschloßen!\n1 Dateien aus 3 wurden NICHT bearbeitet!\n");
+    // sub/b.MID is a format-1 song the update wrote: as format 1 it stays as it is.
+    EXPECT_EQ(r.Out, "Vorgang abgeschloßen!\n1 Dateien aus 3 wurden NICHT bearbeitet!\n"
+                     "1 Dateien waren unverändert und wurden nicht geschrieben.\n");
     EXPECT_EQ(ReadFileBytes(dir + "/a.mid").at(9), 1);
 
     r = Cli("batch census " + dir);

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <sys/stat.h>
 #include <map>
 
 #include "FakeDialogs.h"
@@ -256,6 +257,33 @@ TEST_F(BatchWindow, InsertController32QuestionStopsTheRunOnYes) {
     ASSERT_FALSE(Dialogs.Log.empty());
     EXPECT_TRUE(Dialogs.Log.back().IsQuestion);
     EXPECT_EQ(lvtest::ReadFileBytes(Root + "/a.mid"), bytes);
+}
+
+// The window's report says how many songs a second update left as they were,
+// and a FIFO named like a song neither hangs the window nor counts as a song.
+TEST_F(BatchWindow, ASecondUpdateSaysHowManySongsWereUnchanged) {
+    lvtest::WriteFileBytes(Root + "/a.mid", LyricSong(1));
+    lvtest::WriteFileBytes(Root + "/sub/b.kar", LyricSong(0));
+    lvtest::WriteFileBytes(Root + "/sub/deeper/c.mid", PlainSong(0));
+    ASSERT_EQ(::mkfifo((Root + "/sub/pipe.mid").c_str(), 0644), 0);
+    lv::TMultiFileForm& w = Window();
+    ClickAndWait(w, w.Btn_Process);
+    ASSERT_FALSE(Dialogs.Log.empty());
+    EXPECT_EQ(Dialogs.Log.back().Text,
+              "Task successfully terminated!\r\n3 files were processed!\r\n"
+              "1 entries were skipped.");
+    struct stat before {};
+    ::stat((Root + "/a.mid").c_str(), &before);
+    w.ApplyLanguage("Deutsch");
+    ClickAndWait(w, w.Btn_Process);
+    EXPECT_EQ(Dialogs.Log.back().Text,
+              "Vorgang erfolgreich abgeschloßen!\r\n3 Dateien wurden bearbeitet!\r\n"
+              "3 Dateien waren unverändert und wurden nicht geschrieben.\r\n"
+              "1 Einträge wurden übersprungen.");
+    struct stat after {};
+    ::stat((Root + "/a.mid").c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_TRUE(fs::is_fifo(Root + "/sub/pipe.mid"));
 }
 
 // Plays by the clock: each song "plays" for a few event-loop turns.

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <filesystem>
 #include <memory>
 
 #include "CliRun.h"
@@ -160,6 +161,26 @@ TEST_F(ProducerTools, LrcExportAndImportThroughTheWindow) {
     ASSERT_TRUE(Form->ImportLrcFrom(lrc));
     EXPECT_FALSE(Form->Session.CanUndo()) << "the same times change nothing";
 
+    // Never over the song, under any name; a failure keeps the old file and
+    // says why.
+    const lv::AByte song = lvtest::ReadFileBytes(Dir + "/song.mid");
+    std::filesystem::create_symlink(Dir + "/song.mid", Dir + "/link.lrc");
+    for (const std::string name : {"/song.mid", "/link.lrc"}) {
+        Dialogs.Log.clear();
+        EXPECT_FALSE(Form->ExportLrcTo(QString::fromStdString(Dir + name), false)) << name;
+        EXPECT_EQ(lvtest::ReadFileBytes(Dir + "/song.mid"), song) << name;
+        ASSERT_EQ(Dialogs.Log.size(), 1u) << name;
+        EXPECT_EQ(Dialogs.Log[0].Text, "The file \"" + Dir + name +
+                                           "\"\ris the song itself - the text is not written over it.");
+    }
+    Dialogs.Log.clear();
+    EXPECT_FALSE(Form->ExportLrcTo(QString::fromStdString(Dir + "/missing/song.lrc"), false));
+    ASSERT_EQ(Dialogs.Log.size(), 1u);
+    EXPECT_NE(Dialogs.Log[0].Text.find(Dir + "/missing/song.lrc"), std::string::npos);
+    EXPECT_NE(Dialogs.Log[0].Text.find("\rNo such file or directory"), std::string::npos)
+        << Dialogs.Log[0].Text;
+
+    Dialogs.Log.clear();
     lvtest::WriteText(Dir + "/short.lrc", "[00:01.00]Hello world\n");
     EXPECT_FALSE(Form->ImportLrcFrom(QString::fromStdString(Dir + "/short.lrc")));
     ASSERT_EQ(Dialogs.Log.size(), 1u);

@@ -152,7 +152,9 @@ TEST_F(TEditFixture, StartEditingShowsSeparatorsAndEscapes) {
                                 {1330, "\r"},
                                 {1340, "last "}});
     lv::StartEditing(song, ctx, editor);
-    EXPECT_EQ(editor.Lines, (Texts{"Song", "Artist", "==== Hel-lo two_words-x=y-end", "last "}));
+    // The blank after the last word is written as "_": a trailing blank would
+    // be trimmed when the text is read back.
+    EXPECT_EQ(editor.Lines, (Texts{"Song", "Artist", "==== Hel-lo two_words-x=y-end", "last_"}));
     EXPECT_TRUE(ctx.EditMode);
     EXPECT_FALSE(editor.ReadOnly);
 }

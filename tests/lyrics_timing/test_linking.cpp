@@ -169,3 +169,81 @@ TEST(Linking, ClassifiesByText) {
     EXPECT_EQ(lv::ClassifySyllable("-la"), lv::TSyllableClass::Attached);
     EXPECT_EQ(lv::ClassifySyllable("la-"), lv::TSyllableClass::Sung);
 }
+
+// More sung syllables than melody notes: the surplus stays inside the song,
+// 4 ticks apart and before its end, linked syllables in the way move earlier
+// with it, and every entry is written as a lyric event. The result counts the
+// sung syllables that had no note of their own.
+TEST(Linking, SyllablesWithoutANoteStayInsideTheSong) {
+    struct TCase {
+        const char* Name;
+        int Syllables;
+        std::vector<std::int32_t> Notes;
+        std::int32_t WithoutNote;
+    };
+    std::vector<std::int32_t> long110;
+    for (int i = 0; i < 110; ++i)
+        long110.push_back(480 + 60 * i);
+    const std::vector<TCase> cases = {
+        {"10 syllables, 4 notes, the last just before the end", 10, {480, 960, 1440, 7670}, 6},
+        {"10 syllables, 4 notes, room behind them", 10, {480, 960, 1440, 1920}, 6},
+        {"790 syllables, 110 notes", 790, long110, 680},
+        {"as many notes as syllables", 4, {480, 960, 1440, 1920}, 0},
+        {"no melody", 30, {}, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::string> body;
+        for (int i = 0; i < c.Syllables; ++i) {
+            body.push_back("s" + std::to_string(i) + " ");
+            if (i % 10 == 9) body.push_back("\r");
+        }
+        lv::TSong song = MakeLinkSong(WithHeader(body), c.Notes);
+        const TRows before = SyllableRows(song);
+        lv::TSongContext ctx;
+        EXPECT_EQ(lv::LinkSyllables(song, ctx), c.WithoutNote);
+
+        const TRows after = SyllableRows(song);
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < after.size(); ++i)
+            EXPECT_EQ(after[i].second, before[i].second);
+        EXPECT_TRUE(InTickOrder(after));
+        EXPECT_LT(after.back().first, song.SongEndTick);
+        // Every entry is a lyric event, the header included.
+        EXPECT_EQ(MetaRows(song, song.LyricsTrackIndex(), 5), after);
+        EXPECT_EQ(CheckTrackInvariants(song), "");
+        // The surplus stands 4 ticks apart up to the end.
+        for (std::size_t i = after.size() - std::size_t(c.WithoutNote); i + 1 < after.size(); ++i)
+            EXPECT_EQ(after[i + 1].first - after[i].first, 4) << i;
+    }
+    // The first syllables keep their notes.
+    lv::TSong song =
+        MakeLinkSong(WithHeader({"a", "b", "c", "d", "e", "f"}), {480, 960, 1440, 7670});
+    lv::TSongContext ctx;
+    EXPECT_EQ(lv::LinkSyllables(song, ctx), 2);
+    // d moves from its note at 7670 to make room for e and f before the end at 7680.
+    EXPECT_EQ(Ticks(song), (std::vector<std::int32_t>{108, 112, 120, 124, 480, 960, 1440, 7668,
+                                                      7672, 7676}));
+}
+
+// A song too short for its syllables 4 ticks apart still keeps every one,
+// in order, between the header and the end.
+TEST(Linking, ShortSongKeepsEverySyllable) {
+    lv::TSong song = MakeSong();
+    SetSongEnd(song, 400);
+    std::vector<std::string> texts = kHeader;
+    for (int i = 0; i < 200; ++i)
+        texts.push_back("x" + std::to_string(i));
+    TRows rows;
+    for (const auto& t : texts)
+        rows.emplace_back(100, t);
+    SetSyllables(song, rows);
+    SetMelody(song, {200, 300});
+    lv::TSongContext ctx;
+    EXPECT_EQ(lv::LinkSyllables(song, ctx), 198);
+    const TRows after = SyllableRows(song);
+    EXPECT_TRUE(InTickOrder(after));
+    EXPECT_LT(after.back().first, 400);
+    EXPECT_GE(after[4].first, 124);
+    EXPECT_EQ(MetaRows(song, song.LyricsTrackIndex(), 5), after);
+}

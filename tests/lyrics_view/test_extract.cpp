@@ -93,11 +93,26 @@ TEST(ExtractKaraoke, HeaderLinesAndLinePrefixes) {
                                      {716, "\r"},
                                      {720, "world"}}));
     EXPECT_EQ(song.LyricSourceType, 1);
-    // Discarded headers and the comment are gone from the track.
+    // Discarded headers and the comment are gone from the track; the texts
+    // that gave entries stay as they were until the lyric events replace them.
     const auto left = lvtest::MetaRows(song, 0, 1);
     ASSERT_EQ(left.size(), 5u);
-    EXPECT_EQ(left[0].second, "/Song Title");
-    EXPECT_EQ(left[1].second, "/Performer");
+    EXPECT_EQ(left[0].second, "@T  Song Title");
+    EXPECT_EQ(left[1].second, "@TPerformer");
+}
+
+// Text events that give too few entries for lyrics are no lyrics: the song
+// keeps every one of them as it was, header lines and line ends included.
+TEST(ExtractKaraoke, TooFewEntriesLeaveTheTextEventsAlone) {
+    const Rows texts{{0, "@KMIDI KARAOKE FILE"},
+                     {0, "@V0100"},
+                     {0, "Some silence at the end\n"},
+                     {0, "  "},
+                     {96, "Thank you!"}};
+    auto song = TextSong(texts);
+    EXPECT_TRUE(Extracted(song).empty());
+    EXPECT_EQ(lvtest::MetaRows(song, 0, 1), texts);
+    EXPECT_EQ(lvtest::CheckTrackInvariants(song), "");
 }
 
 TEST(ExtractKaraoke, HeaderSkipEndsAtTheFirstParagraph) {
@@ -343,7 +358,8 @@ TEST(ExtractCleaning, DroppedTextEventsLeaveTheLyricsTrackCountAlone) {
 }
 
 TEST(ExtractCleaning, ADroppedEventUnderThePlayCursorMovesTheCursorOn) {
-    auto song = TextSong({{0, "@TTitle"}, {100, "  "}, {200, "a"}, {300, "b"}, {400, "c"}});
+    auto song =
+        TextSong({{0, "@TTitle"}, {100, "  "}, {200, "a"}, {300, "b"}, {400, "c"}, {500, "d"}});
     auto& track = song.Tracks[0];
     track.PlayCursor = std::next(track.Head(), 2);
     ASSERT_EQ(track.PlayCursor->Data, "  ");

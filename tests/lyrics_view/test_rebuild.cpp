@@ -76,15 +76,32 @@ TEST(RebuildLyrics, CopyrightLineComesFirstAtTickZero) {
     EXPECT_EQ(lvtest::CheckTrackInvariants(song), "");
 }
 
-TEST(RebuildLyrics, SyllablesFromTheSongEndOnAreNotWritten) {
+// No syllable is left out of the file: one at the song's end goes before the
+// end of track, one after it moves the end of every track there.
+TEST(RebuildLyrics, SyllablesAtOrAfterTheSongEndMoveTheEnd) {
     auto song = MakeSong({.SongEndTick = 1000});
     lv::TSongContext ctx;
     lvtest::SetSyllables(
         song,
         {{108, "T"}, {112, "\r"}, {480, "a"}, {999, "b"}, {1000, "c"}, {900, "d"}, {2000, "e"}});
     lv::RebuildLyricEvents(song, ctx);
-    EXPECT_EQ(LyricRows(song), (Rows{{108, "T"}, {112, "\r"}, {480, "a"}, {999, "b"}}));
+    EXPECT_EQ(LyricRows(song), (Rows{{108, "T"},
+                                     {112, "\r"},
+                                     {480, "a"},
+                                     {999, "b"},
+                                     {1000, "c"},
+                                     {1000, "d"},
+                                     {2000, "e"}}));
+    EXPECT_EQ(song.SongEndTick, 2000);
     EXPECT_EQ(lvtest::CheckTrackInvariants(song), "");
+
+    // A syllable right at the end leaves the end where it is.
+    auto atEnd = MakeSong({.SongEndTick = 1000});
+    lvtest::SetSyllables(atEnd, {{108, "T"}, {112, "\r"}, {480, "a"}, {1000, "b"}});
+    lv::RebuildLyricEvents(atEnd, ctx);
+    EXPECT_EQ(LyricRows(atEnd), (Rows{{108, "T"}, {112, "\r"}, {480, "a"}, {1000, "b"}}));
+    EXPECT_EQ(atEnd.SongEndTick, 1000);
+    EXPECT_EQ(lvtest::CheckTrackInvariants(atEnd), "");
 }
 
 TEST(RebuildLyrics, UntimedPerformerLineIsPlaced) {

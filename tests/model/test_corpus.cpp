@@ -94,6 +94,18 @@ const std::map<std::string, std::string> kKnownDifferences = {
     {"test-running-status-sysex.mid", "running status across sysex"},
 };
 
+// Files whose tail is damaged (the reference reader refuses them at the end of
+// the data): each opens with every event that is whole, as the file repaired
+// by hand reads.
+const std::map<std::string, void (*)(AByte&)> kDamagedTails = {
+    // declares two tracks, holds one
+    {"MIDIBadHeaderTracksNum.mid", [](AByte& b) { b[11] = 1; }},
+    // the track chunk claims 16 MiB more than the file holds
+    {"MIDIBadTrackLength.mid", [](AByte& b) { b[18] = 0; }},
+    // the last byte of the end of track is missing
+    {"test-corrupt-file-missing-byte.mid", [](AByte& b) { b.push_back(0); }},
+};
+
 bool IsKeptMeta(int type) {
     return (type >= 1 && type <= 9 && type != 5) || type == 0x51 || type == 0x54 || type == 0x58 ||
            type == 0x59 || type == 0x7F;
@@ -122,6 +134,30 @@ TEST(Corpus, EveryFileReadsLikeAnIndependentReaderOrFailsClearly) {
             error = e.what();
         } catch (const lv::ERangeError& e) {
             error = e.what();
+        }
+        if (const auto damaged = kDamagedTails.find(name); damaged != kDamagedTails.end()) {
+            ASSERT_EQ(error, "") << "a damaged tail keeps what can be read";
+            AByte repaired = ReadFileBytes(path);
+            damaged->second(repaired);
+            lv::TSong whole;
+            ReadImage(whole, repaired);
+            ASSERT_EQ(song.TrackCount, whole.TrackCount);
+            for (std::size_t t = 0; t < song.Tracks.size(); ++t) {
+                SCOPED_TRACE("track " + std::to_string(t));
+                const auto a = EventsOf(song.Tracks[t]);
+                const auto b = EventsOf(whole.Tracks[t]);
+                ASSERT_EQ(a.size(), b.size());
+                for (std::size_t k = 0; k < a.size(); ++k) {
+                    EXPECT_EQ(a[k].Tick, b[k].Tick);
+                    EXPECT_EQ(a[k].Status, b[k].Status);
+                    EXPECT_EQ(a[k].Data1, b[k].Data1);
+                    EXPECT_EQ(a[k].Data2, b[k].Data2);
+                    EXPECT_EQ(Hex(a[k].Data), Hex(b[k].Data));
+                }
+                EXPECT_GE(a.size(), t < song.TrackCount ? 3u : 2u);
+            }
+            EXPECT_EQ(song.SongEndTick, whole.SongEndTick);
+            continue;
         }
         if (!r.Ok) {
             if (kKnownDifferences.count(name)) continue;

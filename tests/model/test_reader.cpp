@@ -253,12 +253,10 @@ TEST(Reader, StructuralErrorsAreReported) {
     badHeaderLength[7] = 7;
     AByte badTrackMagic = withTrack({0, 0xFF, 0x2F, 0});
     badTrackMagic[14] = 'X';
-    AByte truncated = withTrack({0, 0x90, 60, 100, 0, 0xFF, 0x2F, 0});
-    truncated.resize(truncated.size() - 2);
     AByte format256 = withTrack({0, 0xFF, 0x2F, 0});
     format256[8] = 1;
-    AByte missingTrack = withTrack({0, 0xFF, 0x2F, 0});
-    missingTrack[11] = 2;
+    AByte headerOnly = withTrack({0, 0xFF, 0x2F, 0});
+    headerOnly.resize(14); // the file ends where the first track should start
 
     const Case cases[] = {
         {"header magic", badMagic, Midi, "Error in MidiDateiHeader - 1!"},
@@ -273,11 +271,8 @@ TEST(Reader, StructuralErrorsAreReported) {
          "Error in midifile!"},
         {"data byte above 127", withTrack({0, 0x90, 0x90, 100, 0, 0xFF, 0x2F, 0}), Midi,
          "Error in Midifile at position: 26\rValue1 = 144\rshouldn't be greater than 127!"},
-        {"truncated file", truncated, Range, nullptr},
         {"format above 255", format256, Range, nullptr},
-        {"fewer tracks than declared", missingTrack, Range, nullptr},
-        {"meta length past the end", withTrack({0, 0xFF, 0x01, 0x7F, 'a'}), Range, nullptr},
-        {"sysex length past the end", withTrack({0, 0xF0, 0x81, 0x00, 1}), Range, nullptr},
+        {"no track at all", headerOnly, Range, nullptr},
         {"delta time beyond 32 bits", withTrack({0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x90, 1, 1}), Range,
          nullptr},
         {"ticks adding up past 32 bits",
@@ -299,6 +294,90 @@ TEST(Reader, StructuralErrorsAreReported) {
             EXPECT_EQ(c.kind, Range);
             EXPECT_NE(std::string(e.what()), "");
         }
+    }
+}
+
+// A file cut short (a download broken off, a track without its end) keeps
+// every event that can still be read whole; the track ends where its bytes end.
+TEST(Reader, DamagedTailKeepsTheEventsBeforeIt) {
+    auto song = [](int tracks) {
+        TSmfBuilder smf(1, 96);
+        smf.AddTrack().Tempo(0, 600000).EndOfTrack(0);
+        auto& t = smf.AddTrack();
+        t.NoteOn(0, 0, 60, 100).NoteOff(96, 0, 60).NoteOn(0, 0, 62, 90).NoteOff(96, 0, 62);
+        t.Meta(0, 0x01, "tail text").EndOfTrack(0);
+        for (int i = 2; i < tracks; ++i)
+            smf.AddTrack().NoteOn(0, 1, 40, 80).NoteOff(300, 1, 40).EndOfTrack(0);
+        return smf.Build();
+    };
+    const AByte whole = song(2);
+    const std::vector<TShort> allNotes{
+        {0, 0x90, 60, 100}, {96, 0x80, 60, 64}, {96, 0x90, 62, 90}, {192, 0x80, 62, 64}};
+    struct Case {
+        const char* name;
+        AByte image;
+        std::vector<TShort> notes; // of the second track
+        int tracks;
+        int endTick;
+    };
+    auto cut = [](AByte image, std::size_t drop) {
+        image.resize(image.size() - drop);
+        return image;
+    };
+    auto declared = [](AByte image, int tracks) {
+        image[11] = static_cast<std::uint8_t>(tracks);
+        return image;
+    };
+    // The second track's chunk claims more bytes than it holds; a chunk
+    // after it would start in its missing tail, so it ends the file.
+    auto longChunk = [&] {
+        TSmfBuilder smf(1, 96);
+        smf.AddTrack().Tempo(0, 600000).EndOfTrack(0);
+        smf.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(96, 0, 60).DeclaredLength(400);
+        return smf.Build();
+    };
+    // A format-0 song whose one track ends in the given bytes.
+    auto oneTrack = [](std::initializer_list<int> tail) {
+        TSmfBuilder smf(0, 96);
+        smf.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(50, 0, 60).Bytes(tail);
+        return smf.Build();
+    };
+    const std::vector<TShort> firstThree{allNotes.begin(), allNotes.end() - 1};
+    const Case cases[] = {
+        {"end of track missing", cut(whole, 4), allNotes, 2, 192},
+        {"cut inside the text event", cut(whole, 8), allNotes, 2, 192},
+        // end of track 4 bytes, text event 13, last note-off 4
+        {"cut inside the last note-off", cut(whole, 4 + 13 + 2), firstThree, 2, 96},
+        {"cut between two events", cut(whole, 4 + 13 + 4), firstThree, 2, 96},
+        {"fewer tracks than declared", declared(whole, 3), allNotes, 2, 192},
+        {"last track cut inside its note-off", cut(song(3), 6), allNotes, 3, 192},
+        {"chunk longer than the file",
+         longChunk(),
+         {allNotes.begin(), allNotes.begin() + 2},
+         2,
+         96},
+        {"meta length past the end", oneTrack({0, 0xFF, 0x01, 0x7F, 'a'}), {}, 1, 50},
+        {"sysex length past the end", oneTrack({0, 0xF0, 0x81, 0x00, 1}), {}, 1, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSong song;
+        ASSERT_NO_THROW(ReadImage(song, c.image));
+        EXPECT_EQ(song.TrackCount, c.tracks);
+        ASSERT_EQ(song.Tracks.size(), static_cast<std::size_t>(c.tracks) + 2u);
+        if (c.tracks == 1) {
+            EXPECT_EQ(ShortsOf(song.Tracks[0]),
+                      (std::vector<TShort>{{0, 0x90, 60, 100}, {50, 0x80, 60, 64}}));
+        } else {
+            EXPECT_EQ(ShortsOf(song.Tracks[1]), c.notes);
+            EXPECT_EQ(song.Tempos[0].Tempo, 600000);
+        }
+        if (c.tracks == 3) {
+            EXPECT_EQ(ShortsOf(song.Tracks[2]), (std::vector<TShort>{{0, 0x91, 40, 80}}));
+        }
+        EXPECT_EQ(song.SongEndTick, c.endTick);
+        for (const auto& t : song.Tracks)
+            EXPECT_TRUE(t.Events.back().IsMeta(47));
     }
 }
 
@@ -378,20 +457,59 @@ TEST(Reader, NoTracksLeavesLyricsAndPrompterTracks) {
     EXPECT_EQ(song.MelodyNoteCount(), 2);
 }
 
-TEST(Reader, LineModeTurnsEmptyLyricsIntoLineBreaks) {
+// The line-mode system exclusive ends every lyric with a line break, but only
+// when the lyric events are whole lines; syllables and lyrics that carry their
+// own line breaks are read as they are.
+TEST(Reader, LineModeOnlyForLyricEventsThatAreWholeLines) {
+    const AByte lineSysex{0x00, 0x20, 0x24, 0x00, 0x01, 0xF7};
+    struct Case {
+        const char* name;
+        std::vector<std::string> lyrics; // 10 ticks apart, after the system exclusive
+        std::vector<std::string> read;
+    };
+    const Case cases[] = {
+        {"a line per event, an empty one between verses",
+         {"My Song", "The Band", "Hello my old friend", "", "Good to see you", "once again"},
+         {"My Song\r", "The Band\r", "Hello my old friend\r", "\r", "Good to see you\r",
+          "once again\r"}},
+        {"syllables",
+         {"Hel", "lo ", "my ", "old ", "friend", "good ", "to ", "see ", "you"},
+         {"Hel", "lo ", "my ", "old ", "friend", "good ", "to ", "see ", "you"}},
+        {"syllables with line-break events, as this program writes them",
+         {"Hello my", "\r", "old friend", "\r", "Good to see", "\r"},
+         {"Hello my", "\r", "old friend", "\r", "Good to see", "\r"}},
+        {"lines with their own line ends",
+         {"Hello my friend\r", "Good to see you\r", "once again\r"},
+         {"Hello my friend\r", "Good to see you\r", "once again\r"}},
+        {"lines with line marks",
+         {"/Hello my friend", "/Good to see you", "/once again"},
+         {"/Hello my friend", "/Good to see you", "/once again"}},
+        {"mostly single words",
+         {"Oh", "yeah", "baby", "come on", "now"},
+         {"Oh", "yeah", "baby", "come on", "now"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSmfBuilder smf(0, 96);
+        auto& t = smf.AddTrack();
+        t.Sysex(0, lineSysex);
+        for (const std::string& l : c.lyrics)
+            t.Lyric(10, l);
+        t.EndOfTrack(0);
+        TSong song;
+        ReadImage(song, smf.Build());
+        EXPECT_EQ(LyricTexts(song), c.read);
+    }
+
+    // The decision covers the whole file: a lyric before the system exclusive
+    // of another track is a line as well.
+    TSmfBuilder smf(1, 96);
+    smf.AddTrack().Lyric(0, "").Lyric(0, "First line here").EndOfTrack(0);
+    smf.AddTrack().Sysex(0, lineSysex).Lyric(20, "Second line here").EndOfTrack(0);
     TSong song;
-    TSmfBuilder smf(0, 96);
-    smf.AddTrack()
-        .Lyric(0, "") // before the switch: dropped
-        .Sysex(0, {0x00, 0x20, 0x24, 0x00, 0x01, 0xF7})
-        .Lyric(10, "")
-        .Lyric(10, "la")
-        .Lyric(10, "")
-        .EndOfTrack(0);
     ReadImage(song, smf.Build());
-    EXPECT_EQ(LyricTexts(song), (std::vector<std::string>{"\r", "la\r", "\r"}));
-    EXPECT_EQ(song.SyllableCount, 1);
-    EXPECT_EQ(song.LyricsTrack().EventCount, 5);
+    EXPECT_EQ(LyricTexts(song),
+              (std::vector<std::string>{"\r", "First line here\r", "Second line here\r"}));
 }
 
 TEST(Reader, KeptAndDroppedMetaTypes) {

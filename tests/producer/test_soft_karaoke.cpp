@@ -151,15 +151,33 @@ TEST_F(SoftKaraoke, BothFormsCarryTheSameSyllablesAtTheSameTicks) {
     }
 }
 
-TEST_F(SoftKaraoke, OffWritesLyricEventsOnly) {
+// With the setting off, a song read from soft-karaoke text events still keeps
+// that form (header lines, marks) next to its lyric events; a song with lyric
+// events only is written with lyric events only.
+TEST_F(SoftKaraoke, OffKeepsTheFormTheSongCameIn) {
     const std::string source = dir + "/song.kar";
     lvtest::WriteFileBytes(source, KarSong());
     lv::TSession session(&dialogs);
     session.Open(source);
-    ASSERT_TRUE(session.SaveAs(dir + "/plain.mid"));
-    const auto all = Mido(dir + "/plain.mid");
-    EXPECT_TRUE(Rows(all, 'W').empty());
+    ASSERT_FALSE(session.Config().SoftKaraoke);
+    ASSERT_TRUE(session.SaveAs(dir + "/kept.mid"));
+    const auto all = Mido(dir + "/kept.mid");
+    const TForms f = Forms(all);
+    EXPECT_EQ(f.Headers, (std::vector<std::string>{"@KMIDI KARAOKE FILE", "@V0100", "@Iby us",
+                                                   "@LENGL", "@TOld Title", "@TOld Band"}));
+    EXPECT_EQ(f.Words, f.Lyrics);
     EXPECT_EQ(Rows(all, 'L').size(), 11u);
+
+    lvtest::TSmfBuilder smf(1, 96);
+    auto& t = smf.AddTrack();
+    t.Lyric(108, "Song").Lyric(4, "\r").Lyric(4, "Band").Lyric(4, "\r");
+    t.Lyric(200, "one ").Lyric(96, "two").NoteOn(0, 0, 60, 100).NoteOff(96, 0, 60).EndOfTrack();
+    lv::TSession plain(&dialogs);
+    plain.OpenImage(smf.Build(), "plain.mid");
+    ASSERT_TRUE(plain.SaveAs(dir + "/plain.mid", lv::TSaveFormat::Format1));
+    const auto lyricsOnly = Mido(dir + "/plain.mid");
+    EXPECT_TRUE(Rows(lyricsOnly, 'W').empty());
+    EXPECT_EQ(Rows(lyricsOnly, 'L').size(), 4u);
 }
 
 // A song with lyric events only gets the standard header lines.

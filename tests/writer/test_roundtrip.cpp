@@ -144,12 +144,11 @@ TEST(RoundTrip, CorpusSongsKeepTheirEventsLyricsAndTempoMap) {
             ASSERT_TRUE(Opens(again, out, "roundtrip.mid")) << what;
             EXPECT_EQ(again.SourceFormat, format) << what;
             ExpectSame(before, Summarise(again), what);
-            // writing the reread song again gives the same bytes
+            // writing the reread song again gives the same bytes, also after a
+            // conversion from format 0 to 1 or from 1 to 0
             const lv::AByte twice = format == 0 ? lv::BuildFormat0Image(again, "roundtrip.mid")
                                                 : lv::BuildFormat1Image(again);
-            if (format == 0 || first.SourceFormat == 1) {
-                EXPECT_EQ(Hex(twice), Hex(out)) << what;
-            }
+            EXPECT_EQ(Hex(twice), Hex(out)) << what;
             WriteFileBytes(dir + "/" + std::to_string(written++) + ".mid", out);
         }
     }

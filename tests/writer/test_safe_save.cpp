@@ -3,13 +3,20 @@
 // folder permissions stop nothing, so the failures are injected through the
 // save hooks (a write that stops after N bytes, a failing flush or rename).
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
+#include "ChildProcess.h"
 #include "FakeDialogs.h"
 #include "WriterTestSupport.h"
 #include "writer/SafeSave.h"
@@ -62,6 +69,31 @@ std::vector<std::string> FolderEntries(const std::string& dir) {
     return names;
 }
 
+// The name of the file behind an open descriptor.
+std::string PathOf(int fd) {
+    char buf[4096];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buf, sizeof buf);
+    return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+}
+
+bool HasTemporaryFile(const std::string& dir) {
+    for (const auto& name : FolderEntries(dir))
+        if (name.find(".lvtmp-") != std::string::npos) return true;
+    return false;
+}
+
+// Runs body in a child process and returns its wait status; body's return
+// value is the child's exit status.
+int InChild(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+constexpr uid_t kNobody = 65534;
+
 } // namespace
 
 TEST(SafeSave, FailurePartWayLeavesTheOldFileUntouched) {
@@ -84,22 +116,24 @@ TEST(SafeSave, FailurePartWayLeavesTheOldFileUntouched) {
     };
     const std::size_t size0 = lv::BuildFormat0Image(SmallSong(), "song.mid").size();
     const std::size_t size1 = lv::BuildFormat1Image(SmallSong()).size();
+    // Every message ends with the system's reason on a line of its own.
+    const std::string kNoSpace = "\rAuf dem Gerät ist kein Speicherplatz mehr verfügbar";
     std::vector<Case> cases = {
         {"disk full at once", [] { return FailWriteAfter(0, ENOSPC); }, true,
          "Beim Speichern der Datei \"{t}\" sind nur 0 aus " + std::to_string(size0) +
-             " Bytes gespeichert"},
+             " Bytes gespeichert" + kNoSpace},
         {"disk full part-way", [] { return FailWriteAfter(30, ENOSPC); }, true,
          "Beim Speichern der Datei \"{t}\" sind nur 30 aus " + std::to_string(size0) +
-             " Bytes gespeichert"},
+             " Bytes gespeichert" + kNoSpace},
         {"disk full part-way, format 1", [] { return FailWriteAfter(45, ENOSPC); }, false,
          "Beim speichern der Datei \"{t}\" sind nur 45 aus " + std::to_string(size1) +
-             " Bytes gespeichert"},
+             " Bytes gespeichert" + kNoSpace},
         {"I/O error part-way", [] { return FailWriteAfter(10, EIO); }, true,
-         "Fehler beim Schreiben der Datei \"{t}\""},
+         "Fehler beim Schreiben der Datei \"{t}\"\rEingabe-/Ausgabefehler"},
         {"flush fails", [=] { return syncFails; }, false,
-         "Fehler beim Schreiben der Datei \"{t}\""},
+         "Fehler beim Schreiben der Datei \"{t}\"\rEingabe-/Ausgabefehler"},
         {"rename fails", [=] { return renameFails; }, true,
-         "Fehler beim Schreiben der Datei \"{t}\""},
+         "Fehler beim Schreiben der Datei \"{t}\"\rUngültiger Link über Gerätegrenzen hinweg"},
     };
     for (auto& c : cases) {
         for (const bool readOnly : {false, true}) {
@@ -182,10 +216,13 @@ TEST(SafeSave, TargetThatCannotBeCreated) {
         std::string Message;
     } cases[] = {
         {dir + "/missing/song.mid", true,
-         "Error rewriting the midifile \"" + dir + "/missing/song.mid\"!"},
+         "Error rewriting the midifile \"" + dir + "/missing/song.mid\"!\rNo such file or directory"},
         {dir + "/missing/song.mid", false,
-         "Error saving the midifile \"" + dir + "/missing/song.mid\"!"},
-        {dir, true, "Error rewriting the midifile \"" + dir + "\"!"}, // a folder
+         "Error saving the midifile \"" + dir + "/missing/song.mid\"!\rNo such file or directory"},
+        {dir, true, "Error rewriting the midifile \"" + dir + "\"!\rIs a directory"}, // a folder
+        {dir + "/" + std::string(256, 'n'), false,
+         "Error saving the midifile \"" + dir + "/" + std::string(256, 'n') +
+             "\"!\rFile name too long"},
     };
     for (const auto& c : cases) {
         dialogs.Log.clear();
@@ -211,9 +248,10 @@ TEST(SafeSave, WriteProtectionThatCannotBeLifted) {
         bool Format0;
         const char* English;
     } cases[] = {
-        {1, true, "Error removing read only flag for midifile \"{t}\"!"},
-        {0, false, "Error removing read only flag for midifile \"{t}\"!"},
-        {1, false, "Error removing read only flag for the midifile \"{t}\"!"},
+        {1, true, "Error removing read only flag for midifile \"{t}\"!\rOperation not permitted"},
+        {0, false, "Error removing read only flag for midifile \"{t}\"!\rOperation not permitted"},
+        {1, false,
+         "Error removing read only flag for the midifile \"{t}\"!\rOperation not permitted"},
     };
     for (const auto& c : cases) {
         const std::string dir = MakeTempDir("lv-save");
@@ -271,4 +309,261 @@ TEST(SafeSave, APreparedSaveReplacesOnlyWhenCommitted) {
     }
     lv::TPreparedSave never;
     EXPECT_NE(never.Commit().Result, lv::TSaveResult::Stored);
+}
+
+// A song whose name nearly fills the 255 bytes a name may have is saved: the
+// temporary file's name is cut, at a character's start, to fit.
+TEST(SafeSave, LongNamesAreSaved) {
+    const std::string ae = "\xC3\xA4"; // ä
+    std::string umlauts;
+    for (int i = 0; i < 122; ++i)
+        umlauts += ae;
+    const std::string names[] = {std::string(236, 's') + ".mid", std::string(246, 's') + ".kar",
+                                 std::string(251, 's') + ".mid", umlauts + "abc.mid"};
+    for (const auto& name : names) {
+        const std::string dir = MakeTempDir("lv-save");
+        const std::string target = dir + "/" + name;
+        WriteFileBytes(target, {'o', 'l', 'd'});
+        std::string tempName;
+        lv::TSaveHooks hooks;
+        hooks.Write = [&](int fd, const std::uint8_t* data, std::size_t size) -> long {
+            tempName = std::filesystem::path(PathOf(fd)).filename().string();
+            return static_cast<long>(::write(fd, data, size));
+        };
+        const lv::AByte image = {'n', 'e', 'w'};
+        {
+            THookGuard guard(hooks);
+            EXPECT_EQ(lv::StoreFileImage(target, image).Result, lv::TSaveResult::Stored)
+                << name.size();
+        }
+        EXPECT_EQ(ReadFileBytes(target), image) << name.size();
+        EXPECT_LE(tempName.size(), 255u) << tempName;
+        ASSERT_GT(tempName.size(), 16u);
+        // ".NAME.lvtmp-XXXXXXXX" with NAME a leading part of the song's name,
+        // never half a character.
+        const std::string part = tempName.substr(1, tempName.size() - 16);
+        EXPECT_EQ(name.compare(0, part.size(), part), 0) << tempName;
+        if (name[0] != 's') {
+            EXPECT_EQ(part.size() % 2, 0u) << part.size();
+        }
+        EXPECT_EQ(FolderEntries(dir), std::vector<std::string>{name});
+        std::filesystem::remove_all(dir);
+    }
+}
+
+// Temporary files of saves that died (killed, a crash) are removed before the
+// next save in their folder; a file another save still holds, and anything
+// only resembling such a name, stay.
+TEST(SafeSave, LeftoversOfDeadSavesAreRemoved) {
+    const std::string dir = MakeTempDir("lv-save");
+    const std::string outside = MakeTempDir("lv-save-outside");
+    WriteFileBytes(outside + "/keep.mid", {'k'});
+    const std::vector<std::string> stale = {".song.mid.lvtmp-0badc0de", ".other.kar.lvtmp-12ab34cd"};
+    const std::vector<std::string> kept = {
+        ".song.mid.lvtmp-1234567",   // seven digits
+        ".song.mid.lvtmp-1234567g",  // not a hex number
+        "song.mid.lvtmp-12345678",   // no leading dot
+        ".held.mid.lvtmp-12345678",  // a save in progress holds it
+        ".dir.mid.lvtmp-12345678",   // a folder
+        ".link.mid.lvtmp-12345678",  // a link, to a file elsewhere
+    };
+    for (const auto& n : stale)
+        WriteFileBytes(dir + "/" + n, {'x'});
+    for (const auto& n : kept) {
+        if (n.rfind(".dir", 0) == 0)
+            std::filesystem::create_directory(dir + "/" + n);
+        else if (n.rfind(".link", 0) == 0)
+            std::filesystem::create_symlink(outside + "/keep.mid", dir + "/" + n);
+        else
+            WriteFileBytes(dir + "/" + n, {'x'});
+    }
+    const int held = ::open((dir + "/.held.mid.lvtmp-12345678").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    WriteFileBytes(dir + "/song.mid", {'o', 'l', 'd'});
+    EXPECT_EQ(lv::StoreFileImage(dir + "/song.mid", {'n', 'e', 'w'}).Result,
+              lv::TSaveResult::Stored);
+    std::vector<std::string> want = kept;
+    want.push_back("song.mid");
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(FolderEntries(dir), want);
+    EXPECT_EQ(ReadFileBytes(outside + "/keep.mid"), (lv::AByte{'k'}));
+    ::close(held);
+    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(outside);
+}
+
+// A save ended by SIGTERM, SIGHUP or Ctrl+C removes its temporary file and
+// ends as the signal says; one killed outright leaves a file the next save in
+// that folder removes. The song keeps its old bytes either way.
+TEST(SafeSave, InterruptedSavesLeaveNothingBehind) {
+    const lv::AByte old = {'o', 'l', 'd'};
+    const lv::AByte image(200000, 0x55);
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGKILL}) {
+        const std::string dir = MakeTempDir("lv-save");
+        const std::string target = dir + "/song.mid";
+        WriteFileBytes(target, old);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            // As a program starts: every signal has its default action.
+            for (const int s : {SIGTERM, SIGHUP, SIGINT})
+                ::signal(s, SIG_DFL);
+            lv::TSaveHooks hooks;
+            hooks.Write = [](int fd, const std::uint8_t* data, std::size_t) -> long {
+                // A slow disk: part of the song is written, then it waits.
+                if (::write(fd, data, 1000) != 1000) ::_exit(3);
+                for (;;)
+                    ::pause();
+            };
+            lv::SetSaveHooks(hooks);
+            lv::StoreFileImage(target, image);
+            ::_exit(2);
+        }
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(WaitFor([&] {
+            for (const auto& e : std::filesystem::directory_iterator(dir))
+                if (e.path().filename().string().find(".lvtmp-") != std::string::npos &&
+                    e.file_size() == 1000)
+                    return true;
+            return false;
+        })) << sig;
+        ::kill(pid, sig);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig << " " << status;
+        EXPECT_EQ(ReadFileBytes(target), old) << sig;
+        if (sig == SIGKILL) {
+            EXPECT_TRUE(HasTemporaryFile(dir));
+            EXPECT_EQ(lv::StoreFileImage(target, {'n', 'e', 'w'}).Result,
+                      lv::TSaveResult::Stored);
+        }
+        EXPECT_FALSE(HasTemporaryFile(dir)) << sig;
+        std::filesystem::remove_all(dir);
+    }
+}
+
+// A replaced song keeps its owner, group and permissions; when the new file
+// cannot be given them, the song is not replaced and the message says so.
+TEST(SafeSave, OwnerAndGroupStay) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file away needs root";
+    const std::string dir = MakeTempDir("lv-save");
+    const std::string target = dir + "/song.mid";
+    WriteFileBytes(target, {'o', 'l', 'd'});
+    ASSERT_EQ(::chown(target.c_str(), kNobody, kNobody), 0);
+    ::chmod(target.c_str(), 0640);
+    EXPECT_EQ(lv::StoreFileImage(target, {'n', 'e', 'w'}).Result, lv::TSaveResult::Stored);
+    struct stat st {};
+    ::stat(target.c_str(), &st);
+    EXPECT_EQ(st.st_uid, kNobody);
+    EXPECT_EQ(st.st_gid, kNobody);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadFileBytes(target), (lv::AByte{'n', 'e', 'w'}));
+
+    lv::TSaveHooks hooks;
+    hooks.Chown = [](int, unsigned, unsigned) {
+        errno = EPERM;
+        return -1;
+    };
+    lv::TSaveOutcome o;
+    {
+        THookGuard guard(hooks);
+        o = lv::StoreFileImage(target, {'x'});
+    }
+    EXPECT_EQ(o.Result, lv::TSaveResult::OwnerNotKept);
+    EXPECT_EQ(ReadFileBytes(target), (lv::AByte{'n', 'e', 'w'}));
+    EXPECT_EQ(FolderEntries(dir), std::vector<std::string>{"song.mid"});
+    TFakeDialogs dialogs;
+    lv::TSong s = SmallSong();
+    lv::TSongContext ctx;
+    ctx.Dialogs = &dialogs;
+    EXPECT_FALSE(lv::ReportSaveOutcome(s, ctx, target, o, 1, lv::TWriterKind::Format1Split));
+    ASSERT_EQ(dialogs.Log.size(), 1u);
+    EXPECT_EQ(dialogs.Log[0].Text, "Error: the owner and group of the midifile \"" + target +
+                                       "\" cannot be kept; the file stays unchanged!\r"
+                                       "Operation not permitted");
+    std::filesystem::remove_all(dir);
+}
+
+// Renaming over a file needs only the folder's permission: a user saving in
+// a folder of their own still may not replace a song they may not write, nor
+// one that would change hands.
+TEST(SafeSave, AUserWhoMayNotWriteASongCannotReplaceIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
+    struct Case {
+        const char* Name;
+        uid_t Owner;
+        unsigned Mode;
+        lv::TSaveResult Result;
+        int Error;
+    } cases[] = {
+        {"another user's song", 0, 0644, lv::TSaveResult::NotPermitted, EACCES},
+        {"another user's song anyone may write", 0, 0666, lv::TSaveResult::OwnerNotKept, EPERM},
+        {"another user's write-protected song", 0, 0444, lv::TSaveResult::ReadOnlyFailed, EPERM},
+        {"the user's own song", kNobody, 0644, lv::TSaveResult::Stored, 0},
+        {"the user's own write-protected song", kNobody, 0444, lv::TSaveResult::Stored, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string dir = MakeTempDir("lv-save");
+        ASSERT_EQ(::chown(dir.c_str(), kNobody, kNobody), 0);
+        const std::string target = dir + "/song.mid";
+        WriteFileBytes(target, {'o', 'l', 'd'});
+        ASSERT_EQ(::chown(target.c_str(), c.Owner, c.Owner), 0);
+        ::chmod(target.c_str(), c.Mode);
+        const int status = InChild([&] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                return 100;
+            const lv::TSaveOutcome o = lv::StoreFileImage(target, {'n', 'e', 'w'});
+            if (o.Result != c.Result) return 10 + static_cast<int>(o.Result);
+            return o.Error == c.Error ? 0 : 50;
+        });
+        ASSERT_TRUE(WIFEXITED(status)) << c.Name;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.Name;
+        const bool stored = c.Result == lv::TSaveResult::Stored;
+        const lv::AByte want = stored ? lv::AByte{'n', 'e', 'w'} : lv::AByte{'o', 'l', 'd'};
+        EXPECT_EQ(ReadFileBytes(target), want) << c.Name;
+        struct stat st {};
+        ::stat(target.c_str(), &st);
+        EXPECT_EQ(st.st_uid, c.Owner) << c.Name;
+        EXPECT_EQ(st.st_mode & 0777, stored ? (c.Mode | 0200) : c.Mode) << c.Name;
+        EXPECT_EQ(FolderEntries(dir), std::vector<std::string>{"song.mid"}) << c.Name;
+        std::filesystem::remove_all(dir);
+    }
+    // The message names the song and the reason.
+    TFakeDialogs dialogs;
+    lv::TSong s = SmallSong();
+    lv::TSongContext ctx;
+    ctx.Dialogs = &dialogs;
+    s.Language = "Deutsch";
+    lv::TSaveOutcome o;
+    o.Result = lv::TSaveResult::NotPermitted;
+    o.Error = EACCES;
+    EXPECT_FALSE(lv::ReportSaveOutcome(s, ctx, "/x/song.mid", o, 1, lv::TWriterKind::Format0));
+    ASSERT_EQ(dialogs.Log.size(), 1u);
+    EXPECT_EQ(dialogs.Log[0].Text,
+              "Fehler: Die Datei \"/x/song.mid\" darf nicht überschrieben werden!\r"
+              "Keine Berechtigung");
+}
+
+// A small file system that fills up part-way: the song keeps its bytes, no
+// temporary file stays, and the message gives the reason.
+TEST(SafeSave, FullFileSystem) {
+    const std::string dir = MakeTempDir("lv-save-fs");
+    if (::geteuid() != 0 ||
+        std::system(("mount -t tmpfs -o size=64k tmpfs " + dir + " 2>/dev/null").c_str()) != 0) {
+        std::filesystem::remove_all(dir);
+        GTEST_SKIP() << "no small file system to fill";
+    }
+    const std::string target = dir + "/song.mid";
+    const lv::AByte old(20000, 'o');
+    WriteFileBytes(target, old);
+    const lv::TSaveOutcome o = lv::StoreFileImage(target, lv::AByte(60000, 'n'));
+    EXPECT_EQ(o.Result, lv::TSaveResult::ShortWrite);
+    EXPECT_EQ(o.Error, ENOSPC);
+    EXPECT_GT(o.Written, 0u);
+    EXPECT_EQ(ReadFileBytes(target), old);
+    EXPECT_EQ(FolderEntries(dir), std::vector<std::string>{"song.mid"});
+    EXPECT_EQ(lv::SystemReason(o.Error, "Englisch"), "No space left on device");
+    std::system(("umount " + dir).c_str());
+    std::filesystem::remove_all(dir);
 }

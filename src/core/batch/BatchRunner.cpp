@@ -1,14 +1,21 @@
 #include "batch/BatchRunner.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -51,10 +58,35 @@ template <typename T> class THold {
     T Saved;
 };
 
+// Whether the regular file at path holds exactly image. Opened without
+// waiting, so a FIFO put in its place cannot hold the run.
+bool SameAsFile(const std::string& path, const AByte& image) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                static_cast<std::uint64_t>(st.st_size) == image.size();
+    std::size_t at = 0;
+    char buffer[1 << 16];
+    while (same && at < image.size()) {
+        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, image.size() - at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            same = false;
+            break;
+        }
+        same = std::memcmp(buffer, image.data() + at, static_cast<std::size_t>(n)) == 0;
+        at += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return same;
+}
+
 // What became of a song handed to the writing threads.
 struct TWritten {
     std::string BuildError; // empty: the image was built
     std::size_t Size = 0;   // bytes of the image
+    bool Unchanged = false; // the file already holds the image: nothing to store
     TPreparedSave Save;     // flushed into the temporary file, or why not
 };
 
@@ -81,9 +113,9 @@ class TWritingPool {
     TWritingPool& operator=(const TWritingPool&) = delete;
 
     // The song is the pool's until the result has been waited for; it comes
-    // back freed.
-    std::future<TWritten> Write(TSong& song, std::string target, bool format1) {
-        TJob job{&song, std::move(target), format1, {}};
+    // back freed. A dry run builds and compares the image but stores nothing.
+    std::future<TWritten> Write(TSong& song, std::string target, bool format1, bool dryRun) {
+        TJob job{&song, std::move(target), format1, dryRun, {}};
         auto done = job.Done.get_future();
         {
             std::lock_guard lock(Mutex);
@@ -98,6 +130,7 @@ class TWritingPool {
         TSong* Song;
         std::string Target;
         bool Format1;
+        bool DryRun;
         std::promise<TWritten> Done;
     };
     static TWritten Run(const TJob& job) {
@@ -113,6 +146,10 @@ class TWritingPool {
         }
         if (!w.BuildError.empty()) return w;
         w.Size = image.size();
+        // A song that would come out as it is stays untouched: no new file,
+        // no new time stamp, nothing for a backup to copy again.
+        w.Unchanged = SameAsFile(job.Target, image);
+        if (w.Unchanged || job.DryRun) return w;
         w.Save = TPreparedSave::Prepare(job.Target, image);
         return w;
     }
@@ -173,36 +210,116 @@ bool SameFile(const std::string& a, const std::string& b) {
     return a == b || (std::filesystem::equivalent(a, b, ec) && !ec);
 }
 
+// Records the last message shown while passing every message and question on.
+class TRecordingDialogs : public TUserDialogs {
+  public:
+    explicit TRecordingDialogs(TUserDialogs& inner) : Inner(inner) {}
+    void Message(const std::string& text, const std::string& caption) override {
+        Last = text;
+        Inner.Message(text, caption);
+    }
+    bool AskYesNo(const std::string& text, const std::string& caption) override {
+        return Inner.AskYesNo(text, caption);
+    }
+    std::string Last;
+
+  private:
+    TUserDialogs& Inner;
+};
+
 } // namespace
+
+const char* BatchResultName(TBatchFileResult result) {
+    switch (result) {
+    case TBatchFileResult::Written: return "written";
+    case TBatchFileResult::Unchanged: return "unchanged";
+    case TBatchFileResult::WouldWrite: return "would-write";
+    case TBatchFileResult::HasLyrics: return "lyrics";
+    case TBatchFileResult::NoLyrics: return "no-lyrics";
+    case TBatchFileResult::Skipped: return "skipped";
+    case TBatchFileResult::Failed: return "failed";
+    }
+    return "failed";
+}
 
 std::vector<std::string> TBatchRunner::CollectFiles(const std::string& mainFolder,
                                                     const TBatchCallbacks& cb,
                                                     const std::string& language) {
+    return Collect(mainFolder, cb, language).Files;
+}
+
+TCollectedFiles TBatchRunner::Collect(const std::string& mainFolder, const TBatchCallbacks& cb,
+                                      const std::string& language) {
     namespace fs = std::filesystem;
-    std::vector<std::string> found;
+    TCollectedFiles out;
+    // Every file taken, by device and inode: a second name of one is skipped.
+    std::map<std::pair<dev_t, ino_t>, std::string> taken;
     std::deque<std::string> folders{mainFolder};
     while (!folders.empty()) {
-        std::string folder = folders.front();
+        const std::string shown = folders.front();
+        std::string folder = shown;
         folders.pop_front();
         if (folder.empty() || folder.back() != '/') folder += '/';
         Call(cb.Caption, msg::Fill(Tr(language, msg::BatchReadingFolder), "folder", folder));
 
         std::vector<std::string> subfolders;
         std::vector<std::string> files;
+        std::vector<TBatchFileReport> skipped;
+        const auto skip = [&](const std::string& name, std::string why) {
+            skipped.push_back({folder + name, TBatchFileResult::Skipped, std::move(why)});
+        };
         std::error_code ec;
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
             const std::string name = it->path().filename().string();
             std::error_code typeEc;
-            if (it->is_directory(typeEc)) {
-                // Links to folders are not followed: they could lead in a circle.
-                if (!it->is_symlink(typeEc)) subfolders.push_back(name);
+            const fs::file_status status = it->symlink_status(typeEc);
+            if (fs::is_symlink(status)) {
+                // Links are never followed: one may lead out of the folder or
+                // in a circle, and what one leads to inside the folder is met
+                // under its own name anyway.
+                std::error_code targetEc;
+                if (HasMidiExtension(name) || fs::is_directory(fs::status(it->path(), targetEc)))
+                    skip(name, Tr(language, msg::BatchLinkNotFollowed));
+            } else if (fs::is_directory(status)) {
+                subfolders.push_back(name);
             } else if (HasMidiExtension(name)) {
-                files.push_back(name);
+                // A FIFO would hold the run for ever, a device is no song.
+                if (fs::is_regular_file(status))
+                    files.push_back(name);
+                else
+                    skip(name, Tr(language, msg::BatchNotRegular));
             }
+        }
+        if (ec) {
+            // Nothing of it, or only a part, could be listed: the run must say so.
+            out.Unreadable.push_back(
+                {shown, TBatchFileResult::Failed,
+                 msg::Fill(Tr(language, msg::BatchFolderUnreadable), "reason", ec.message())});
+            Call(cb.FileResult, out.Unreadable.back());
         }
         std::sort(subfolders.begin(), subfolders.end());
         std::sort(files.begin(), files.end());
-        Call(cb.Range, static_cast<int>(subfolders.size() + files.size()));
+        // Hard links: the first name in the order of the run is the one used.
+        std::vector<std::string> kept;
+        for (const auto& f : files) {
+            struct stat st {};
+            if (::lstat((folder + f).c_str(), &st) == 0) {
+                const auto [at, isNew] = taken.emplace(std::make_pair(st.st_dev, st.st_ino),
+                                                      folder + f);
+                if (!isNew) {
+                    skip(f, msg::Fill(Tr(language, msg::BatchSameFile), "name", at->second));
+                    continue;
+                }
+            }
+            kept.push_back(f);
+        }
+        std::sort(skipped.begin(), skipped.end(),
+                  [](const auto& a, const auto& b) { return a.Path < b.Path; });
+        for (const auto& s : skipped) {
+            out.Skipped.push_back(s);
+            Call(cb.FileResult, s);
+        }
+        Call(cb.Range, static_cast<int>(subfolders.size() + kept.size()));
         int pos = 0;
         for (const auto& s : subfolders) {
             folders.push_back(folder + s);
@@ -210,16 +327,34 @@ std::vector<std::string> TBatchRunner::CollectFiles(const std::string& mainFolde
             Call(cb.ProcessMessages);
         }
         // The folder keeps its case: on this system paths are case-sensitive.
-        for (const auto& f : files) {
-            found.push_back(folder + f);
+        for (const auto& f : kept) {
+            out.Files.push_back(folder + f);
             Call(cb.Position, ++pos);
             Call(cb.ProcessMessages);
         }
     }
-    return found;
+    return out;
 }
 
-bool TBatchRunner::IsCensusList(const std::string& bytes) {
+std::string TBatchRunner::CensusName(const std::string& name) {
+    std::string out;
+    out.reserve(name.size());
+    for (const char c : name) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::optional<std::vector<std::pair<std::string, bool>>>
+TBatchRunner::ReadCensusList(const std::string& bytes) {
+    std::vector<std::pair<std::string, bool>> entries;
     std::size_t from = 0;
     while (from < bytes.size()) {
         std::size_t end = bytes.find('\n', from);
@@ -229,10 +364,26 @@ bool TBatchRunner::IsCensusList(const std::string& bytes) {
         const std::size_t length = stop - from;
         if (length < 2 || bytes[stop - 2] != '\t' ||
             (bytes[stop - 1] != 'y' && bytes[stop - 1] != 'n'))
-            return false;
+            return std::nullopt;
+        std::string name;
+        for (std::size_t k = from; k < stop - 2; ++k) {
+            const char c = bytes[k];
+            const char next = k + 1 < stop - 2 ? bytes[k + 1] : '\0';
+            if (c == '\\' && (next == 'n' || next == 'r' || next == '\\')) {
+                name += next == 'n' ? '\n' : next == 'r' ? '\r' : '\\';
+                ++k;
+            } else {
+                name += c; // a lone backslash of a list written before names were escaped
+            }
+        }
+        entries.emplace_back(std::move(name), bytes[stop - 1] == 'y');
         from = end + 1;
     }
-    return true;
+    return entries;
+}
+
+bool TBatchRunner::IsCensusList(const std::string& bytes) {
+    return ReadCensusList(bytes).has_value();
 }
 
 namespace {
@@ -258,11 +409,27 @@ bool HoldsForeignFile(const std::string& path) {
 
 std::string BatchReport(const std::string& language, const TBatchResult& result) {
     if (result.Cancelled) return Tr(language, msg::BatchCancelled);
-    if (result.Found == 0) return Tr(language, msg::BatchNoFiles);
     const std::string files = std::to_string(result.Found);
-    if (result.Errors == 0) return msg::Fill(Tr(language, msg::BatchSucceeded), "files", files);
-    return msg::Fill(msg::Fill(Tr(language, msg::BatchFailed), "files", files), "errors",
-                     std::to_string(result.Errors));
+    std::string text;
+    if (result.Found == 0)
+        text = Tr(language, msg::BatchNoFiles);
+    else if (result.Errors > 0)
+        text = msg::Fill(msg::Fill(Tr(language, msg::BatchFailed), "files", files), "errors",
+                         std::to_string(result.Errors));
+    else if (!result.Failed.empty()) // a folder or the census list, not a song
+        text = msg::Fill(Tr(language, msg::BatchTerminated), "files", files);
+    else
+        text = msg::Fill(Tr(language, msg::BatchSucceeded), "files", files);
+    const auto line = [&](int count, const TMessage& m, const char* key) {
+        if (count > 0) text += "\r\n" + msg::Fill(Tr(language, m), key, std::to_string(count));
+    };
+    line(result.Unchanged, msg::BatchUnchanged, "unchanged");
+    if (result.DryRun)
+        text += "\r\n" + msg::Fill(Tr(language, msg::BatchDryRun), "changed",
+                                    std::to_string(result.WouldWrite));
+    line(result.Skipped, msg::BatchSkipped, "skipped");
+    line(result.UnreadableFolders, msg::BatchFoldersUnread, "folders");
+    return text;
 }
 
 TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
@@ -292,11 +459,17 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
         }
     }
     result.Ran = true;
+    result.DryRun = DryRun;
 
     THold<bool> batchMode(Context.BatchMode, true);
     Call(cb.CancelEnabled, false);
-    const std::vector<std::string> files = CollectFiles(mainFolder, cb, Song.Language);
+    const TCollectedFiles collected = Collect(mainFolder, cb, Song.Language);
+    const std::vector<std::string>& files = collected.Files;
     result.Found = static_cast<int>(files.size());
+    result.Skipped = static_cast<int>(collected.Skipped.size());
+    result.UnreadableFolders = static_cast<int>(collected.Unreadable.size());
+    for (const auto& folder : collected.Unreadable)
+        result.Failed.push_back(folder.Path);
 
     Call(cb.CancelEnabled, true);
     CancelFlag = false;
@@ -346,14 +519,21 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
         bool stopped = false;         // a cancel came before a file started
         TUserDialogs& userDialogs = dialogs;
 
-        const auto fileDone = [&](int i, const std::string& path, bool ok,
-                                  const std::string& error) {
+        // A file's end: counted, told to FileDone and then to FileResult.
+        const auto fileDone = [&](int i, const std::string& path, TBatchFileResult outcome,
+                                  const std::string& message,
+                                  const std::string& error = std::string()) {
+            const bool ok = outcome != TBatchFileResult::Failed;
             if (!ok) {
                 ++result.Errors;
                 result.Failed.push_back(path);
                 Call(cb.StopPlayback);
             }
-            Call(cb.FileDone, i, path, ok, error);
+            if (outcome == TBatchFileResult::Unchanged) ++result.Unchanged;
+            if (outcome == TBatchFileResult::WouldWrite) ++result.WouldWrite;
+            if (outcome == TBatchFileResult::Skipped) ++result.Skipped;
+            Call(cb.FileDone, i, path, ok, ok ? std::string() : error.empty() ? message : error);
+            Call(cb.FileResult, TBatchFileReport{path, outcome, message});
         };
         // Starts file i for the user; a cancel before that stops the run.
         const auto start = [&](int i, const std::string& path, bool mayStop) {
@@ -382,13 +562,26 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
             spare.push_back(std::move(w.Model));
             if (stopped || !start(w.Index, w.Path, true)) return; // the save is abandoned
             if (!written.BuildError.empty()) {
-                fileDone(w.Index, w.Path, false, written.BuildError);
+                fileDone(w.Index, w.Path, TBatchFileResult::Failed, written.BuildError);
+                return;
+            }
+            if (written.Unchanged) {
+                fileDone(w.Index, w.Path, TBatchFileResult::Unchanged, "");
+                return;
+            }
+            if (DryRun) {
+                fileDone(w.Index, w.Path, TBatchFileResult::WouldWrite, "");
                 return;
             }
             const TSaveOutcome outcome = written.Save.Commit();
-            THold<TUserDialogs*> hold(Context.Dialogs, &userDialogs);
+            TRecordingDialogs recording(userDialogs);
+            THold<TUserDialogs*> hold(Context.Dialogs, &recording);
             const bool ok = ReportSaveOutcome(Song, Context, w.Path, outcome, written.Size, w.Kind);
-            fileDone(w.Index, w.Path, ok, ok ? "" : "not stored");
+            if (ok)
+                fileDone(w.Index, w.Path, TBatchFileResult::Written, "");
+            else
+                fileDone(w.Index, w.Path, TBatchFileResult::Failed,
+                         recording.Last.empty() ? "not stored" : recording.Last, "not stored");
         };
         const auto finishAll = [&] {
             while (!writing.empty())
@@ -410,9 +603,20 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
                 finishAll();
                 return !stopped && start(i, path, false);
             };
-            bool ok = true;
+            TBatchFileResult outcome = TBatchFileResult::Written;
             std::string error;
             bool handedOn = false;
+            // It was a regular file when the folder was read; should it be
+            // something else now, opening it could wait for ever.
+            struct stat st {};
+            if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+                finishAll();
+                if (!start(i, path, true)) break;
+                fileDone(i, path, TBatchFileResult::Skipped,
+                         Tr(Song.Language, S_ISLNK(st.st_mode) ? msg::BatchLinkNotFollowed
+                                                               : msg::BatchNotRegular));
+                continue;
+            }
             try {
                 TSettleFirst settleFirst(userDialogs, speakInOrder);
                 THold<TUserDialogs*> hold(Context.Dialogs, &settleFirst);
@@ -421,7 +625,9 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
                 if (mode == TBatchMode::Search) {
                     std::string name = std::filesystem::path(path).filename().string();
                     name.resize(name.size() >= 4 ? name.size() - 4 : 0);
-                    SearchResults.push_back(name + "\t" + (Song.SyllableCursor >= 5 ? "y" : "n"));
+                    const bool lyrics = Song.SyllableCursor >= 5;
+                    SearchResults.push_back(CensusName(name) + "\t" + (lyrics ? "y" : "n"));
+                    outcome = lyrics ? TBatchFileResult::HasLyrics : TBatchFileResult::NoLyrics;
                 } else {
                     const bool format1 =
                         mode == TBatchMode::ConvertToF1 ||
@@ -433,24 +639,24 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
                     if (!stopped) {
                         TWriting w{i, path, kind, takeModel(), {}};
                         std::swap(Song, *w.Model);
-                        w.Written = pool->Write(*w.Model, path, format1);
+                        w.Written = pool->Write(*w.Model, path, format1, DryRun);
                         writing.push_back(std::move(w));
                         handedOn = true;
                     }
                 }
             } catch (const std::exception& e) {
-                ok = false;
+                outcome = TBatchFileResult::Failed;
                 error = e.what();
             } catch (...) {
-                ok = false;
+                outcome = TBatchFileResult::Failed;
                 error = "unknown error";
             }
             if (handedOn || stopped) continue;
-            // Not written (a census, or a failure): it is done once the files
-            // before it are.
+            // Not written (a census, a skipped entry or a failure): it is done
+            // once the files before it are.
             finishAll();
             if (!start(i, path, true)) break;
-            fileDone(i, path, ok, error);
+            fileDone(i, path, outcome, error);
         }
         if (stopped) {
             for (auto& w : writing)
@@ -467,11 +673,22 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
         for (const auto& line : SearchResults)
             text += line + "\r\n";
         const std::string target = CensusPath(mainFolder);
-        const TSaveOutcome o = StoreFileImage(target, AByte(text.begin(), text.end()));
-        if (o.Result != TSaveResult::Stored)
-            dialogs.Message(
-                msg::Fill(Tr(Song.Language, msg::BatchCensusWriteError), "name", target),
-                kAppTitle);
+        const AByte image(text.begin(), text.end());
+        TBatchFileReport list{target, TBatchFileResult::Written, ""};
+        if (SameAsFile(target, image)) {
+            list.Result = TBatchFileResult::Unchanged;
+            ++result.Unchanged;
+        } else if (DryRun) {
+            list.Result = TBatchFileResult::WouldWrite;
+            ++result.WouldWrite;
+        } else if (const TSaveOutcome o = StoreFileImage(target, image); o.Result != TSaveResult::Stored) {
+            list.Result = TBatchFileResult::Failed;
+            list.Message = msg::Fill(Tr(Song.Language, msg::BatchCensusWriteError), "name", target) +
+                           (o.Error != 0 ? "\r" + SystemReason(o.Error, Song.Language) : "");
+            result.Failed.push_back(target);
+            dialogs.Message(list.Message, kAppTitle);
+        }
+        Call(cb.FileResult, list);
     }
     BusyFlag = false;
     if (Song.SongLoaded) FreeSong(Song);

@@ -20,7 +20,7 @@ TSyllableClass ClassifySyllable(const std::string& text) {
     return TSyllableClass::Sung;
 }
 
-void LinkSyllables(TSong& song, TSongContext& ctx) {
+std::int32_t LinkSyllables(TSong& song, TSongContext& ctx) {
     const std::int32_t count = std::min<std::int32_t>(
         song.SyllableCount, static_cast<std::int32_t>(song.Syllables.size()));
     AHyphens& s = song.Syllables;
@@ -46,6 +46,7 @@ void LinkSyllables(TSong& song, TSongContext& ctx) {
     auto cursor = notes.begin();
     const auto last = haveNotes ? std::prev(notes.end()) : notes.end();
     std::int32_t lastLinked = 0;
+    std::int32_t withoutNote = 0;
     for (std::int32_t k = body; k < count; ++k) {
         switch (cls(k)) {
         case TSyllableClass::BarMarker:
@@ -68,6 +69,7 @@ void LinkSyllables(TSong& song, TSongContext& ctx) {
                 lastLinked = cursor->Tick;
             } else {
                 s[k].Tick = song.SongEndTick - 4 * (count - k + 1); // melody exhausted
+                ++withoutNote;
             }
             break;
         }
@@ -106,11 +108,22 @@ void LinkSyllables(TSong& song, TSongContext& ctx) {
     // linked note, follow their predecessor by 4 ticks instead.
     for (std::int32_t q = 1; q < count; ++q)
         if (s[q].Tick < s[q - 1].Tick) s[q].Tick = s[q - 1].Tick + 4;
+    // Entries at or after the song's end would not be written: when the
+    // surplus does not fit behind the last linked note, the last entries are
+    // packed just before the end, 4 ticks apart, and linked syllables in their
+    // way move earlier with them. No entry goes before the header.
+    if (body < count) {
+        const std::int32_t floor = body > 0 ? s[body - 1].Tick : 0;
+        std::int64_t limit = std::int64_t(song.SongEndTick) - 4;
+        for (std::int32_t q = count - 1; q >= body && s[q].Tick > limit; --q, limit -= 4)
+            s[q].Tick = std::int32_t(std::max<std::int64_t>(limit, floor));
+    }
 
     // 4. Positions, 5. rebuild.
     for (std::int32_t i = 0; i < count; ++i)
         s[i].PosText = TickToPosText(song, s[i].Tick);
     RebuildLyricEvents(song, ctx);
+    return withoutNote;
 }
 
 } // namespace lv

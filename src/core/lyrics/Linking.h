@@ -17,8 +17,9 @@ TSyllableClass ClassifySyllable(const std::string& text);
 // (strictly later than the previous linked note, hidden notes skipped),
 // attached syllables and line breaks 4 ticks after their predecessor, bar
 // markers packed just before the next entry, surplus syllables at the song
-// end; then positions and the lyric rebuild. Safe on any table, also one
-// shorter than the header.
-void LinkSyllables(TSong& song, TSongContext& ctx);
+// end, 4 ticks apart and before it, so every entry is written; then positions
+// and the lyric rebuild. Safe on any table, also one shorter than the header.
+// Returns how many sung syllables had no note of their own.
+std::int32_t LinkSyllables(TSong& song, TSongContext& ctx);
 
 } // namespace lv

@@ -5,6 +5,7 @@
 #include <exception>
 #include <utility>
 
+#include "lyrics/TextEditing.h"
 #include "lyrics/TextView.h"
 #include "model/LyricHeader.h"
 #include "model/TimeMap.h"
@@ -318,6 +319,13 @@ TMtcFinishResult FinishMtcEditing(TSong& song, TSongContext& ctx, TEditorText& e
         entries.push_back(std::move(entry));
     }
 
+    // Runs of empty lines the clean-up shortened and the line breaks after the
+    // last syllable stay as the song had them.
+    KeepEmptyLineRuns(song.Syllables, oldCount, entries);
+    for (std::size_t j = 1; j < entries.size(); ++j) {
+        std::string& before = entries[j - 1].Text;
+        if (IsLineBreak(entries[j]) && !before.empty() && before.back() == ' ') before.pop_back();
+    }
     PlaceHeaderAndOrder(entries);
     // Positions are stored in their normal form; a tick the time map cannot
     // express as a position is the fault of its line.

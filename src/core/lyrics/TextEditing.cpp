@@ -75,8 +75,18 @@ TBuiltText BuildLyricText(const TSong& song) {
         b.StartOf[std::size_t(i)] = std::int32_t(b.Text.size());
         if (!src.empty()) {
             std::string t = src;
-            for (std::size_t c = 0; c + 1 < t.size(); ++c)
-                if (t[c] == ' ') t[c] = '_';
+            // A blank ending the text's line, or standing alone, would be
+            // trimmed or taken for a separator when the text is read back:
+            // it is written as "_" too.
+            const bool endsLine = i + 1 >= count || IsLineBreak(song.Syllables[std::size_t(i) + 1]);
+            const bool blanksOnly = t.find_first_not_of(' ') == std::string::npos;
+            std::size_t keep = t.size();
+            if (endsLine || blanksOnly) {
+                keep = t.find_last_not_of(' ');
+                keep = keep == std::string::npos ? 0 : keep + 1;
+            }
+            for (std::size_t c = 0; c < t.size(); ++c)
+                if (t[c] == ' ' && (c + 1 < t.size() || c >= keep)) t[c] = '_';
             std::replace(t.begin(), t.end(), '-', '=');
             b.Text += t;
             if (t.back() == '\r') {
@@ -232,6 +242,69 @@ AHyphens TokeniseLyricText(const std::vector<std::string>& lines) {
     return out;
 }
 
+void KeepEmptyLineRuns(const AHyphens& oldEntries, std::int32_t oldCount, AHyphens& fresh) {
+    const std::int32_t count =
+        std::clamp<std::int32_t>(oldCount, 0, std::int32_t(oldEntries.size()));
+    const std::int32_t k = std::int32_t(fresh.size());
+    if (count == 0 || k == 0) return;
+    std::vector<std::int32_t> match;
+    {
+        std::unordered_map<std::string_view, std::int32_t> ids;
+        auto id = [&ids](const std::string& text) {
+            return ids.emplace(text, std::int32_t(ids.size())).first->second;
+        };
+        std::vector<std::int32_t> a, b;
+        a.reserve(std::size_t(count));
+        b.reserve(std::size_t(k));
+        for (std::int32_t i = 0; i < count; ++i)
+            a.push_back(id(oldEntries[std::size_t(i)].Text));
+        for (const THyphens& h : fresh)
+            b.push_back(id(h.Text));
+        match = MatchCommonSubsequence(a, b);
+    }
+    // The old entries between two paired ones are line breaks only: how many.
+    auto breaksBetween = [&](std::int32_t from, std::int32_t to) {
+        for (std::int32_t o = from; o < to; ++o)
+            if (!IsLineBreak(oldEntries[std::size_t(o)])) return std::int32_t(-1);
+        return to - from;
+    };
+
+    AHyphens out;
+    out.reserve(fresh.size());
+    for (std::int32_t i = 0; i < k;) {
+        if (!IsLineBreak(fresh[std::size_t(i)])) {
+            out.push_back(std::move(fresh[std::size_t(i)]));
+            ++i;
+            continue;
+        }
+        std::int32_t j = i;
+        while (j < k && IsLineBreak(fresh[std::size_t(j)]))
+            ++j;
+        // A line end and one blank line: the most the text holds in a row.
+        // A longer run of the old table comes back with its ticks.
+        const bool pairedAround =
+            i > 0 && j < k && match[std::size_t(i - 1)] >= 0 && match[std::size_t(j)] >= 0;
+        const std::int32_t from = pairedAround ? match[std::size_t(i - 1)] + 1 : 0;
+        const std::int32_t to = pairedAround ? match[std::size_t(j)] : 0;
+        if (j - i == 2 && pairedAround && breaksBetween(from, to) > 2) {
+            out.insert(out.end(), oldEntries.begin() + from, oldEntries.begin() + to);
+        } else {
+            for (std::int32_t r = i; r < j; ++r)
+                out.push_back(std::move(fresh[std::size_t(r)]));
+        }
+        i = j;
+    }
+    // The line breaks after the old table's last syllable: the text cannot
+    // end in one.
+    if (!IsLineBreak(out.back())) {
+        std::int32_t last = count;
+        while (last > 0 && IsLineBreak(oldEntries[std::size_t(last - 1)]))
+            --last;
+        if (last > 0) out.insert(out.end(), oldEntries.begin() + last, oldEntries.begin() + count);
+    }
+    fresh = std::move(out);
+}
+
 void CarryOverTicks(const AHyphens& oldEntries, std::int32_t oldCount, AHyphens& fresh,
                     std::int32_t songEndTick) {
     const std::int32_t count =
@@ -377,6 +450,7 @@ bool FinishEditing(TSong& song, TSongContext& ctx, TEditorText& editor) {
         NormaliseLine(line, 5);
 
     AHyphens fresh = TokeniseLyricText(editor.Lines);
+    KeepEmptyLineRuns(song.Syllables, song.SyllableCount, fresh);
     CarryOverTicks(song.Syllables, song.SyllableCount, fresh, song.SongEndTick);
     if (song.TimeZoneCount() > 0)
         for (THyphens& h : fresh)

@@ -9,6 +9,7 @@
 #include "lyrics/RtfReader.h"
 #include "lyrics/TextEditing.h"
 #include "text/MessagesLyrics.h"
+#include "writer/SafeSave.h"
 
 namespace lv {
 
@@ -27,7 +28,11 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
     if (!fs::is_regular_file(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    try {
+        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        return false; // a read error of the file buffer
+    }
     return !in.bad();
 }
 
@@ -193,29 +198,14 @@ bool TextOutputIsSong(TSong& song, TSongContext& ctx, const std::string& fileNam
 bool SaveLyricTextFile(TSong& song, TSongContext& ctx, const std::string& fileName) {
     if (TextOutputIsSong(song, ctx, fileName)) return false;
     const std::string contents = LyricTextFileContents(song);
-    // Written beside the target first, so a failed write keeps the old file.
-    const std::string temp = fileName + ".lvtmp";
-    bool ok = false;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (out) {
-            out.write(contents.data(), std::streamsize(contents.size()));
-            out.flush();
-            ok = bool(out);
-        }
-    }
-    std::error_code ec;
-    if (ok) {
-        fs::rename(temp, fileName, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        fs::remove(temp, ec);
-        ctx.UserDialogs().Message(
-            FileMessage(song, msg::UnwritableFilePrefix, fileName, msg::UnwritableFileTail),
-            kAppTitle);
-    }
-    return ok;
+    // Stored as songs are, so a failed write keeps the old file.
+    const TSaveOutcome o = StoreFileImage(fileName, AByte(contents.begin(), contents.end()));
+    if (o.Result == TSaveResult::Stored) return true;
+    std::string text =
+        FileMessage(song, msg::UnwritableFilePrefix, fileName, msg::UnwritableFileTail);
+    if (o.Error != 0) text += "\r" + SystemReason(o.Error, song.Language);
+    ctx.UserDialogs().Message(text, kAppTitle);
+    return false;
 }
 
 } // namespace lv

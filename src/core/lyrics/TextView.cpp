@@ -166,13 +166,23 @@ void RebuildLyricEvents(TSong& song, TSongContext& ctx) {
     }
 
     bool copyrightPending = !song.Config.CopyrightString.empty();
-    // An empty title and performer line leave nothing in the file.
+    // An empty title and performer line leave nothing in the file, nor does
+    // an empty performer line that opening the file puts back by itself.
     std::int32_t cursor = emptyHeader ? 2 : 0;
+    const std::int32_t implied = EmptyPerformerLineImplied(table, count) ? 2 : -1;
     auto skipEmpty = [&] {
-        while (cursor < count && table[static_cast<std::size_t>(cursor)].Text.empty())
+        while (cursor < count &&
+               (table[static_cast<std::size_t>(cursor)].Text.empty() || cursor == implied))
             ++cursor;
     };
     skipEmpty();
+
+    // An entry after the end of the song moves the end, so that no entry is
+    // left out of the file; entries at the end go before the end-of-track.
+    std::int32_t latest = song.SongEndTick;
+    for (std::int32_t i = cursor; i < count; ++i)
+        latest = std::max(latest, table[static_cast<std::size_t>(i)].Tick);
+    ExtendSongEnd(song, latest);
 
     std::int32_t written = 0;
     const auto last = std::prev(lyrics.Events.end());
@@ -187,8 +197,10 @@ void RebuildLyricEvents(TSong& song, TSongContext& ctx) {
         // An entry earlier than the one written before it (not yet timed, or
         // out of order) is written at that one's tick, so the list stays in tick
         // order; the table keeps its ticks.
+        const std::int32_t next =
+            cursor < count ? std::max(table[static_cast<std::size_t>(cursor)].Tick, written) : 0;
         if (!copyrightPending && cursor < count &&
-            std::max(table[static_cast<std::size_t>(cursor)].Tick, written) < it->Tick) {
+            (next < it->Tick || (it == last && next == it->Tick))) {
             const THyphens& h = table[static_cast<std::size_t>(cursor)];
             written = std::max(h.Tick, written);
             lyrics.Insert(it, MakeLyric(song, h.Text, written, 0), true);
@@ -196,7 +208,6 @@ void RebuildLyricEvents(TSong& song, TSongContext& ctx) {
             skipEmpty();
             continue;
         }
-        // Entries at or after the end-of-track are not written.
         if (it == last || cursor >= count) break;
         ++it;
     }

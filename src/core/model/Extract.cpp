@@ -51,6 +51,13 @@ class TExtractor {
         if (!ChooseSource()) return header_;
         Walk();
         Normalise();
+        // The source events that gave no entry go only when the lyrics were
+        // taken from them; a song without lyrics keeps every event as it was.
+        if (song_.SyllableCount > 0) {
+            TTrack& track = song_.Tracks[static_cast<std::size_t>(song_.LyricSourceTrack)];
+            for (const TEventIt it : dropped_)
+                track.Erase(it);
+        }
         return header_;
     }
 
@@ -107,36 +114,37 @@ class TExtractor {
     }
     void StoreExtra(std::int32_t tick, std::string text) { Store(tick, std::move(text)); }
 
-    // Unlinks and releases a source event; the track keeps its count and
-    // play cursor.
-    TEventIt Drop(TTrack& track, TEventIt it) { return track.Erase(it); }
+    // Marks a source event that gives no entry; it leaves its track once the
+    // lyrics are taken (the track keeps its count and play cursor).
+    TEventIt Drop(TTrack&, TEventIt it) {
+        dropped_.push_back(it);
+        return std::next(it);
+    }
 
-    // Karaoke header conventions of text tracks; a discarded event gets length 0.
-    void Headers(TMidiEvent& e) {
-        auto discard = [&e] {
-            e.Data.clear();
-        };
-        if (StartsWith(e.Data, "%")) discard();
+    // Karaoke header conventions of text tracks; a discarded text gets length 0.
+    void Headers(std::string& data) {
+        auto discard = [&data] { data.clear(); };
+        if (StartsWith(data, "%")) discard();
         // "@W" lines carry copyright and credits, like "@I" lines.
-        if (e.Data.size() > 1 &&
-            (StartsWith(e.Data, "@I") || StartsWith(e.Data, "@K") || StartsWith(e.Data, "@L") ||
-             StartsWith(e.Data, "@V") || StartsWith(e.Data, "@W"))) {
-            if (StartsWith(e.Data, "@K")) headerSkip_ = true;
+        if (data.size() > 1 &&
+            (StartsWith(data, "@I") || StartsWith(data, "@K") || StartsWith(data, "@L") ||
+             StartsWith(data, "@V") || StartsWith(data, "@W"))) {
+            if (StartsWith(data, "@K")) headerSkip_ = true;
             discard();
         }
-        if (headerSkip_ && e.Data.size() > 1 && !StartsWith(e.Data, "@")) {
-            if (StartsWith(e.Data, "\\"))
+        if (headerSkip_ && data.size() > 1 && !StartsWith(data, "@")) {
+            if (StartsWith(data, "\\"))
                 headerSkip_ = false;
             else
                 discard();
         }
-        if (e.Data.size() > 1 && StartsWith(e.Data, "@T")) {
+        if (data.size() > 1 && StartsWith(data, "@T")) {
             eventFromTitleText_ = true;
-            std::string text = e.Data.substr(2);
+            std::string text = data.substr(2);
             text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
             text.insert(0, 1, '/');
             if (text.size() > 1) {
-                e.Data = std::move(text);
+                data = std::move(text);
             } else {
                 discard();
             }
@@ -158,13 +166,13 @@ class TExtractor {
         return lower.find(Lower(own)) != std::string::npos;
     }
 
-    static void NormaliseLineEnd(TMidiEvent& e) {
-        const auto lf = e.Data.find('\n');
+    static void NormaliseLineEnd(std::string& data) {
+        const auto lf = data.find('\n');
         if (lf == std::string::npos) return;
-        if (e.Data.find('\r') == std::string::npos)
-            e.Data[lf] = '\r';
+        if (data.find('\r') == std::string::npos)
+            data[lf] = '\r';
         else
-            e.Data.erase(lf, 1);
+            data.erase(lf, 1);
     }
 
     static std::string WorkingText(const std::string& data) {
@@ -208,13 +216,15 @@ class TExtractor {
                 continue;
             }
             eventFromTitleText_ = false;
-            if (type_ == midi::kMetaText) Headers(e);
-            if (e.Data.empty() || IsChordHelper(e.Data)) {
+            // The event itself stays as it is: a song without lyrics keeps it.
+            std::string data(e.Data.data(), e.Data.size());
+            if (type_ == midi::kMetaText) Headers(data);
+            if (data.empty() || IsChordHelper(data)) {
                 it = Drop(track, it);
                 continue;
             }
-            NormaliseLineEnd(e);
-            std::string t = WorkingText(e.Data);
+            NormaliseLineEnd(data);
+            std::string t = WorkingText(data);
             if (IsCopyright(t) || IsBlank(t)) {
                 if (table_.empty()) lineEndDrop_ = true;
                 // Songs with one character per event keep their word spaces
@@ -367,6 +377,8 @@ class TExtractor {
     int type_ = midi::kMetaLyric;
     bool headerSkip_ = false;
     bool lineEndDrop_ = false;
+    // Source events that gave no entry, in list order.
+    std::vector<TEventIt> dropped_;
     // Per entry: whether it came from an "@T" text (title and performer of
     // the karaoke text conventions).
     std::vector<bool> fromTitleText_;
@@ -404,19 +416,34 @@ void CompleteHeader(TSong& song, const TExtractedHeader& header) {
             s[i].Tick = s[i - 1].Tick + 4;
     };
 
-    // Files written here put the title at kTitleTick; a karaoke text names it
-    // with "@T". A first entry later than the title's line break is sung.
-    if (!header.FirstFromTitleText && header.FirstTick > kTitleBreakTick) {
+    // Entries of the line that starts at `from`, its line break left out.
+    auto lineLength = [&s](std::size_t from) {
+        std::size_t i = from;
+        while (i < s.size() && s[i].Text != "\r")
+            ++i;
+        return i - from;
+    };
+    // Where the second line starts (n when there is none).
+    std::size_t second = 1;
+    while (second < n && s[second - 1].Text != "\r")
+        ++second;
+    const bool secondLineSung = second < n && s[second].Text != "\r" &&
+                                (header.FirstFromTitleText ? !header.SecondLineFromTitleText
+                                                           : lineLength(second) > 1);
+
+    // Files written here put the title at kTitleTick, one entry on its line; a
+    // karaoke text names it with "@T". A first entry later than the title's
+    // line break is sung, and so is a first line of several entries: syllables
+    // at their own times are no title.
+    if (!header.FirstFromTitleText &&
+        (header.FirstTick > kTitleBreakTick || lineLength(0) > 1)) {
         s[0].Tick = header.FirstTick;
         space(1);
         s.insert(s.begin(), {lineBreak(kTitleTick), lineBreak(kTitleBreakTick)});
-        space(2);
-    } else if (header.FirstFromTitleText && !header.SecondLineFromTitleText) {
-        // An "@T" title without an "@T" performer: the second line is sung.
-        std::size_t second = 1;
-        while (second < n && s[second - 1].Text != "\r")
-            ++second;
-        if (second >= n || s[second].Text == "\r") return;
+        PlaceEmptyHeader(s, static_cast<std::int32_t>(s.size()));
+    } else if (secondLineSung) {
+        // The second line is sung: an "@T" title without an "@T" performer, or
+        // a title followed by a line of several syllables.
         // It goes just before the first sung syllable, behind the title's line
         // break, which sits at tick 112 when the title is one entry.
         if (second == 2) s[1].Tick = kTitleBreakTick;

@@ -20,11 +20,12 @@ TExtractedHeader ExtractLyrics(TSong& song);
 // Empty or blanks (character 32) only.
 bool IsBlank(const std::string& text);
 
-// After the extraction: a song whose first line is sung (its first entry lies
-// after tick 112 and is no "@T" title) gets an empty title and performer line
-// in front, and the first sung entry its tick back; a song with an "@T" title
-// whose second line is sung gets an empty performer line. Every other song
-// keeps its table.
+// After the extraction: a song whose first line is sung (no "@T" title, and
+// its first entry lies after tick 112 or the line holds several entries) gets
+// an empty title and performer line in front, and the first sung entry its
+// tick back; a song whose second line is sung (after an "@T" title without an
+// "@T" performer, or a line of several entries after a title) gets an empty
+// performer line. Every other song keeps its table.
 void CompleteHeader(TSong& song, const TExtractedHeader& header);
 
 } // namespace lv

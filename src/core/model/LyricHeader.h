@@ -55,10 +55,39 @@ inline bool HasEmptyHeader(const AHyphens& table, std::int32_t count) {
     return count >= 2 && table.size() >= 2 && table[0].Text == "\r" && table[1].Text == "\r";
 }
 
+// A one-entry title, an empty performer line and a lyric whose first line
+// holds several entries. Opening a file takes a second line of several
+// syllables for a sung one and puts the empty performer line in front of it,
+// so that line break need not be written.
+inline bool EmptyPerformerLineImplied(const AHyphens& table, std::int32_t count) {
+    const std::int32_t n =
+        std::clamp<std::int32_t>(count, 0, static_cast<std::int32_t>(table.size()));
+    if (n < 5 || table[0].Text.empty() || table[0].Text == "\r" || table[1].Text != "\r" ||
+        table[2].Text != "\r")
+        return false;
+    return table[3].Text != "\r" && table[4].Text != "\r";
+}
+
+// Neither title nor performer: the two line breaks in front are never written.
+// They stand at kTitleTick and kTitleBreakTick, or just before the first sung
+// entry when the lyric starts earlier (not before tick 0), so the sung entry
+// keeps its tick.
+inline void PlaceEmptyHeader(AHyphens& table, std::int32_t count) {
+    const std::int32_t n =
+        std::clamp<std::int32_t>(count, 0, static_cast<std::int32_t>(table.size()));
+    if (!HasEmptyHeader(table, n)) return;
+    const std::int64_t first = n > 2 ? table[2].Tick : std::int64_t{kTitleBreakTick} + 4;
+    table[0].Tick = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(first - 8, 0, kTitleTick));
+    table[1].Tick = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(first - 4, 0, kTitleBreakTick));
+}
+
 // Puts the title line at kTitleTick and kTitleBreakTick and the performer line
 // (up to three entries with its line break) just before the first sung entry.
 // Without title and performer the entry after the two line breaks is sung and
-// keeps its tick. Only the first count entries are looked at.
+// keeps its tick (see PlaceEmptyHeader). Only the first count entries are
+// looked at.
 inline void PlaceTitleAndPerformer(AHyphens& table, std::int32_t count) {
     const std::int32_t n =
         std::clamp<std::int32_t>(count, 0, static_cast<std::int32_t>(table.size()));
@@ -70,10 +99,13 @@ inline void PlaceTitleAndPerformer(AHyphens& table, std::int32_t count) {
             std::numeric_limits<std::int32_t>::max()));
     };
     if (n <= 0) return;
+    if (HasEmptyHeader(table, n)) {
+        PlaceEmptyHeader(table, n);
+        return;
+    }
     at(0).Tick = kTitleTick;
     if (n <= 1 || !isBreak(1)) return;
     at(1).Tick = kTitleBreakTick;
-    if (HasEmptyHeader(table, n)) return;
     if (n > 3 && isBreak(2)) {
         at(2).Tick = before(3, 4);
     } else if (n > 4 && isBreak(3)) {

@@ -21,6 +21,10 @@ constexpr char kSignature[] = "Quillet MX-40";
 constexpr int kSignatureLength = 13;
 constexpr std::int32_t kSignatureTickLimit = 300;
 
+// Reading ran out of the file's bytes inside a track chunk or where the next
+// chunk should start.
+struct TPastEnd {};
+
 std::uint16_t BpmOfTempo(std::int32_t tempo) {
     // Nearest integer, halves to even. A tempo below 916 us per quarter would
     // not fit the 16-bit field; it shows as the largest value instead.
@@ -46,9 +50,18 @@ class TMidiReader {
     std::int64_t Size;
     std::int64_t Pos = 0;
     bool LineMode = false;
+    // What the checking pass saw of the line-mode system exclusive and of the
+    // lyric events, to decide whether each lyric event is a whole line.
+    bool LineSysex = false;
+    std::int64_t LyricEvents = 0;
+    std::int64_t LyricsWithBreaks = 0;
+    std::int64_t LyricsWithWordSpace = 0;
     std::int32_t TempoFill = 0;
     std::int32_t TimeSignFill = 0;
     std::vector<std::size_t> EventsInTrack; // counted while checking, to size the lists
+    // Where each track's readable events end: its chunk end, or the start of
+    // an event the file's bytes ran out in.
+    std::vector<std::int64_t> TrackStop;
 
     [[noreturn]] void Fail(const TMessage& m) const { throw EMidiError(Tr(Lang, m)); }
     [[noreturn]] void RangeFail(const TMessage& m, std::int64_t value) const {
@@ -56,7 +69,7 @@ class TMidiReader {
     }
 
     std::uint8_t Byte() {
-        if (Pos < 0 || Pos >= Size) RangeFail(msg::kPastEnd, Pos);
+        if (Pos < 0 || Pos >= Size) throw TPastEnd{};
         return Img[static_cast<std::size_t>(Pos++)];
     }
     std::uint32_t Word32() {
@@ -85,7 +98,7 @@ class TMidiReader {
     }
     // Payload bytes must all lie inside the image.
     void Skip(std::int32_t n) {
-        if (Pos + n > Size) RangeFail(msg::kPastEnd, Size);
+        if (Pos + n > Size) throw TPastEnd{};
         Pos += n;
     }
     std::string Payload(std::int64_t start, std::int32_t n) const {
@@ -94,7 +107,10 @@ class TMidiReader {
     }
 
     void ReadHeader();
-    void ReadTrack(std::int32_t track, bool build);
+    // False when the file ends before the track's chunk header.
+    bool ReadTrack(std::int32_t track, bool build);
+    void CountLyric(std::int64_t start, std::int32_t n);
+    bool LyricsAreWholeLines() const;
     void Recognise(std::int32_t track, std::uint8_t controller, std::uint8_t value,
                    std::uint8_t channel, std::int64_t tick);
     void StoreChannel(std::int32_t track, std::uint8_t status, std::uint8_t d1, std::uint8_t d2,
@@ -251,97 +267,157 @@ void TMidiReader::StoreMeta(std::int32_t track, std::uint8_t type, std::int64_t 
     // not kept; the lists get their own heads and ends.
 }
 
-void TMidiReader::ReadTrack(std::int32_t track, bool build) {
+// A lyric event of the checking pass: whether it carries its own line end or
+// line mark, and whether it holds a word space between two words.
+void TMidiReader::CountLyric(std::int64_t start, std::int32_t n) {
+    std::int64_t from = start;
+    std::int64_t to = start + n;
+    // A zero byte ends the text.
+    for (std::int64_t k = from; k < to; ++k)
+        if (Img[static_cast<std::size_t>(k)] == 0) to = k;
+    while (from < to && Img[static_cast<std::size_t>(from)] == ' ')
+        ++from;
+    while (to > from && Img[static_cast<std::size_t>(to - 1)] == ' ')
+        --to;
+    if (from == to) return;
+    ++LyricEvents;
+    const std::uint8_t first = Img[static_cast<std::size_t>(from)];
+    bool breaks = first == '/' || first == '\\';
+    bool wordSpace = false;
+    for (std::int64_t k = from; k < to; ++k) {
+        const std::uint8_t c = Img[static_cast<std::size_t>(k)];
+        breaks = breaks || c == '\r' || c == '\n';
+        wordSpace = wordSpace || c == ' ';
+    }
+    if (breaks) ++LyricsWithBreaks;
+    if (wordSpace) ++LyricsWithWordSpace;
+}
+
+// The line-mode system exclusive says that each lyric event is one line, and
+// the reader then ends every lyric with a line break. Many files carry it over
+// lyric events that are syllables, and the files written here carry it over
+// lyric events with line-break events of their own; read in line mode, both
+// would get a line break after every syllable (and a written file would gain
+// one more on every save). So the lyric events count as whole lines only when
+// none of them carries a line end or a line mark ("/", "\\") and at least half
+// of them hold a word space between two words, as lines do and syllables
+// hardly ever do.
+bool TMidiReader::LyricsAreWholeLines() const {
+    return LyricEvents > 0 && LyricsWithBreaks == 0 && 2 * LyricsWithWordSpace >= LyricEvents;
+}
+
+bool TMidiReader::ReadTrack(std::int32_t track, bool build) {
     const std::int64_t chunkStart = Pos;
     if (!build) S.SignatureState = 0;
     static const std::uint8_t mtrk[4] = {'M', 'T', 'r', 'k'};
-    for (std::uint8_t c : mtrk)
-        if (Byte() != c) Fail(build ? msg::kTrackHeader1 : msg::kTrackHeader1Check);
-    const std::int64_t chunkEnd = chunkStart + 8 + static_cast<std::int64_t>(Word32());
-    // A chunk that claims more bytes than the file holds is cut off.
-    if (chunkEnd > Size) RangeFail(msg::kPastEnd, Size);
+    std::int64_t chunkEnd = 0;
+    try {
+        if (Pos >= Size) return false;
+        for (std::uint8_t c : mtrk)
+            if (Byte() != c) Fail(build ? msg::kTrackHeader1 : msg::kTrackHeader1Check);
+        chunkEnd = chunkStart + 8 + static_cast<std::int64_t>(Word32());
+    } catch (const TPastEnd&) {
+        return false;
+    }
+    // A chunk that claims more bytes than the file holds is read as far as the
+    // file goes: the events before the cut are kept.
+    if (chunkEnd > Size) chunkEnd = Size;
+    const std::int64_t stop = build ? TrackStop[static_cast<std::size_t>(track)] : chunkEnd;
     const bool prevMode = S.Config.PrevCommandMode;
     std::uint8_t running = 0;
     std::int64_t tick = 0;
 
-    while (Pos < chunkEnd) {
-        tick += Vlq();
-        if (tick > std::numeric_limits<std::int32_t>::max()) RangeFail(msg::kTickRange, track);
-        const std::int32_t tick32 = static_cast<std::int32_t>(tick);
-        const std::uint8_t b = Byte();
-        bool countsTowardsEnd = true;
-        if (!build) ++EventsInTrack[static_cast<std::size_t>(track)];
+    while (Pos < stop) {
+        const std::int64_t eventStart = Pos;
+        try {
+            tick += Vlq();
+            if (tick > std::numeric_limits<std::int32_t>::max()) RangeFail(msg::kTickRange, track);
+            const std::int32_t tick32 = static_cast<std::int32_t>(tick);
+            const std::uint8_t b = Byte();
+            bool countsTowardsEnd = true;
+            if (!build) ++EventsInTrack[static_cast<std::size_t>(track)];
 
-        if (b <= 0xEF) {
-            std::uint8_t status;
-            std::uint8_t d1;
-            const bool explicitStatus = b >= midi::kNoteOff;
-            if (!explicitStatus) {
-                if (running < midi::kNoteOff) Fail(msg::kRunningStatus);
-                status = running;
-                d1 = b;
+            if (b <= 0xEF) {
+                std::uint8_t status;
+                std::uint8_t d1;
+                const bool explicitStatus = b >= midi::kNoteOff;
+                if (!explicitStatus) {
+                    if (running < midi::kNoteOff) Fail(msg::kRunningStatus);
+                    status = running;
+                    d1 = b;
+                } else {
+                    running = b;
+                    status = b;
+                    d1 = Byte();
+                }
+                const std::uint8_t cmd = status & midi::kCommandMask;
+                const std::uint8_t d2 =
+                    (cmd == midi::kProgramChange || cmd == midi::kChannelPressure) ? 0 : Byte();
+                if (!build) {
+                    // A data byte with the top bit set would make the written file
+                    // unreadable; such a file is refused while checking it.
+                    if (explicitStatus && d1 > 127)
+                        throw EMidiError(Tr(Lang, msg::kDataBytePosition) + std::to_string(Pos) +
+                                         "\r" + Tr(Lang, msg::kDataByteValue) + std::to_string(d1) +
+                                         "\r" + Tr(Lang, msg::kDataByteTail));
+                    if (cmd == midi::kController)
+                        Recognise(track, d1, d2, status & midi::kChannelMask, tick);
+                } else {
+                    StoreChannel(track, status, d1, d2, tick32, explicitStatus);
+                }
+            } else if (b == midi::kSysEx || b == midi::kSysExEscape) {
+                if (!prevMode) running = 0;
+                const std::int32_t n = Vlq();
+                const std::int64_t start = Pos;
+                Skip(n);
+                const bool lineSysex = n > 4 && Img[start] == 0x00 && Img[start + 1] == 0x20 &&
+                                       Img[start + 2] == 0x24 && Img[start + 3] == 0x00;
+                if (!build && lineSysex) LineSysex = true;
+                if (build && n > 0) {
+                    TMidiEvent e = MakeMetaEvent(0, Payload(start, n), tick32);
+                    e.Status = b;
+                    e.MetaType = -1;
+                    TTrack& t = S.Tracks[static_cast<std::size_t>(track)];
+                    t.Append(std::move(e), true);
+                }
+            } else if (b >= 0xF8 && b <= 0xFC) {
+                // Real-time bytes are not kept.
+                if (!prevMode) running = 0;
+            } else if (b == midi::kMeta) {
+                if (!prevMode) running = 0;
+                const std::uint8_t type = Byte();
+                const std::int32_t n = Vlq();
+                if (type == midi::kMetaEndOfTrack && n != 0) Fail(msg::kBadEvent);
+                const std::int64_t start = Pos;
+                Skip(n);
+                if (!build) {
+                    if (type == midi::kMetaTempo && n >= 3) ++S.TempoCount;
+                    if (type == midi::kMetaTimeSignature && n >= 4) ++S.TimeSignCount;
+                    if (type == midi::kMetaLyric && n > 0) CountLyric(start, n);
+                } else {
+                    StoreMeta(track, type, start, n, tick32);
+                }
+                countsTowardsEnd = type < midi::kMetaEndOfTrack;
+                if (type == midi::kMetaEndOfTrack) {
+                    // Bytes after the end of the track inside the chunk are skipped.
+                    Pos = chunkEnd;
+                }
             } else {
-                running = b;
-                status = b;
-                d1 = Byte();
+                // 0xF1..0xF6, 0xFD, 0xFE have no place in a file.
+                Fail(msg::kBadEvent);
             }
-            const std::uint8_t cmd = status & midi::kCommandMask;
-            const std::uint8_t d2 =
-                (cmd == midi::kProgramChange || cmd == midi::kChannelPressure) ? 0 : Byte();
-            if (!build) {
-                // A data byte with the top bit set would make the written file
-                // unreadable; such a file is refused while checking it.
-                if (explicitStatus && d1 > 127)
-                    throw EMidiError(Tr(Lang, msg::kDataBytePosition) + std::to_string(Pos) + "\r" +
-                                     Tr(Lang, msg::kDataByteValue) + std::to_string(d1) + "\r" +
-                                     Tr(Lang, msg::kDataByteTail));
-                if (cmd == midi::kController)
-                    Recognise(track, d1, d2, status & midi::kChannelMask, tick);
-            } else {
-                StoreChannel(track, status, d1, d2, tick32, explicitStatus);
-            }
-        } else if (b == midi::kSysEx || b == midi::kSysExEscape) {
-            if (!prevMode) running = 0;
-            const std::int32_t n = Vlq();
-            const std::int64_t start = Pos;
-            Skip(n);
-            if (build && n > 0) {
-                TMidiEvent e = MakeMetaEvent(0, Payload(start, n), tick32);
-                e.Status = b;
-                e.MetaType = -1;
-                TTrack& t = S.Tracks[static_cast<std::size_t>(track)];
-                t.Append(std::move(e), true);
-                if (n > 4 && Img[start] == 0x00 && Img[start + 1] == 0x20 &&
-                    Img[start + 2] == 0x24 && Img[start + 3] == 0x00)
-                    LineMode = true;
-            }
-        } else if (b >= 0xF8 && b <= 0xFC) {
-            // Real-time bytes are not kept.
-            if (!prevMode) running = 0;
-        } else if (b == midi::kMeta) {
-            if (!prevMode) running = 0;
-            const std::uint8_t type = Byte();
-            const std::int32_t n = Vlq();
-            if (type == midi::kMetaEndOfTrack && n != 0) Fail(msg::kBadEvent);
-            const std::int64_t start = Pos;
-            Skip(n);
-            if (!build) {
-                if (type == midi::kMetaTempo && n >= 3) ++S.TempoCount;
-                if (type == midi::kMetaTimeSignature && n >= 4) ++S.TimeSignCount;
-            } else {
-                StoreMeta(track, type, start, n, tick32);
-            }
-            countsTowardsEnd = type < midi::kMetaEndOfTrack;
-            if (type == midi::kMetaEndOfTrack) {
-                // Bytes after the end of the track inside the chunk are skipped.
-                Pos = chunkEnd;
-            }
-        } else {
-            // 0xF1..0xF6, 0xFD, 0xFE have no place in a file.
-            Fail(msg::kBadEvent);
+            if (!build && countsTowardsEnd && tick32 > S.SongEndTick) S.SongEndTick = tick32;
+        } catch (const TPastEnd&) {
+            // The file ends inside this event: a damaged tail. The track keeps
+            // the events before it and ends there.
+            Pos = eventStart;
+            break;
         }
-        if (!build && countsTowardsEnd && tick32 > S.SongEndTick) S.SongEndTick = tick32;
     }
+    if (!build) TrackStop[static_cast<std::size_t>(track)] = std::min(Pos, chunkEnd);
+    // After a damaged event the next chunk is looked for where this one ends.
+    if (Pos < chunkEnd) Pos = chunkEnd;
+    return true;
 }
 
 void TMidiReader::AllocateTables() {
@@ -442,12 +518,29 @@ void TMidiReader::Run(AByte* image) {
     if (Size > std::numeric_limits<std::int32_t>::max()) RangeFail(msg::kFileTooLarge, Size);
     S.MelodyNotes.clear();
     S.HasLastHiddenNote = false;
-    ReadHeader();
+    try {
+        ReadHeader();
+    } catch (const TPastEnd&) {
+        RangeFail(msg::kPastEnd, Size);
+    }
 
     // Check the structure and count what the tables need.
     EventsInTrack.assign(S.TrackCount, 0);
-    for (std::int32_t i = 0; i < S.TrackCount; ++i)
-        ReadTrack(i, false);
+    TrackStop.assign(S.TrackCount, 0);
+    LineSysex = false;
+    LyricEvents = LyricsWithBreaks = LyricsWithWordSpace = 0;
+    for (std::int32_t i = 0; i < S.TrackCount; ++i) {
+        if (ReadTrack(i, false)) continue;
+        // The file ends before this track's chunk: a damaged tail. The song
+        // keeps the tracks before it; a file without any track is refused.
+        if (i == 0) RangeFail(msg::kPastEnd, Size);
+        S.TrackCount = static_cast<std::uint16_t>(i);
+        S.Tracks.resize(static_cast<std::size_t>(i) + 2u);
+        EventsInTrack.resize(static_cast<std::size_t>(i));
+        TrackStop.resize(static_cast<std::size_t>(i));
+        break;
+    }
+    LineMode = LineSysex && LyricsAreWholeLines();
 
     AllocateTables();
 

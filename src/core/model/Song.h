@@ -90,6 +90,10 @@ struct TSong {
     std::int32_t LyricSourceTrack = 0;
     // Soft-karaoke header lines ("@K", "@V", "@I", "@L", "@W") the file carried.
     std::vector<std::string> KaraokeHeaders;
+    // The file carried its lyrics as soft-karaoke text events (header lines,
+    // "\" and "/" marks or a "Words" text track): saving writes that form
+    // again, whatever the soft-karaoke setting says.
+    bool SoftKaraokeSource = false;
 
     // Melody notes: port head, note-ons of the melody channel, end-of-track.
     TEventList MelodyNotes;

@@ -339,6 +339,27 @@ void ComputeEventTimes(TSong& song) {
     song.SongLengthMs = longest;
 }
 
+void ExtendSongEnd(TSong& song, std::int32_t tick) {
+    if (tick <= song.SongEndTick || tick == std::numeric_limits<std::int32_t>::max()) return;
+    const std::int32_t oldAfterEnd = song.SongEndTick + 1;
+    song.SongEndTick = tick;
+    for (TTrack& track : song.Tracks)
+        if (!track.Events.empty() && track.Events.back().IsMeta(midi::kMetaEndOfTrack))
+            track.Events.back().Tick = tick;
+    if (!song.MelodyNotes.empty() && song.MelodyNotes.back().IsMeta(midi::kMetaEndOfTrack))
+        song.MelodyNotes.back().Tick = tick;
+    // The filled-in entries after the end repeat the one before them.
+    for (TTempo& t : song.Tempos)
+        if (t.Tick == oldAfterEnd) t.Tick = tick + 1;
+    for (TTimeSign& t : song.TimeSigns)
+        if (t.Tick == oldAfterEnd) t.Tick = tick + 1;
+    if (song.TimeZones.empty()) return;
+    BuildTimeZones(song);
+    ComputeEventTimes(song);
+    for (TTimeZone& z : song.TimeZones)
+        if (z.Tick == tick + 1) z.StartMs = song.SongLengthMs + 1;
+}
+
 TMusicalPos TickToMusicalPos(const TSong& song, std::int32_t tick) {
     const TTimeZone& zone = ZoneFor(song, tick);
     const std::int64_t r = std::max<std::int64_t>(0, static_cast<std::int64_t>(tick) - zone.Tick);

@@ -17,6 +17,10 @@ TTimeSign DefaultTimeSign();
 void BuildTimeZones(TSong& song);
 // TimeMs of every event of every track; sets song.SongLengthMs.
 void ComputeEventTimes(TSong& song);
+// Moves the end of the song later to `tick` (nothing happens when it is not
+// later): every end-of-track, the map entries that stood just after the old
+// end, and, when the time tables exist, the time zones and event times.
+void ExtendSongEnd(TSong& song, std::int32_t tick);
 // "001.01.000" at 480 ticks per quarter.
 std::string TickToPosText(const TSong& song, std::int32_t tick);
 // Index of the zone holding tick (the last zone in use when none does).

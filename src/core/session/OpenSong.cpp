@@ -1,8 +1,13 @@
 #include "session/OpenSong.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <iterator>
 #include <limits>
+#include <new>
 
 #include "lyrics/TextView.h"
 #include "model/Errors.h"
@@ -12,6 +17,7 @@
 #include "model/TimeMap.h"
 #include "playback/PlaybackSpeed.h"
 #include "text/MessagesModel.h"
+#include "writer/SafeSave.h"
 #include "writer/SoftKaraoke.h"
 
 namespace lv {
@@ -20,21 +26,49 @@ namespace {
 
 constexpr std::size_t kShortestFile = 24;
 
+// "Range error: file too large (3000000000 bytes)".
+std::string TooLarge(const std::string& language, std::int64_t size) {
+    return Tr(language, msg::kFileTooLarge) + " (" + std::to_string(size) + " " +
+           Tr(language, msg::kBytes) + ")";
+}
+
+// "The file cannot be read: NAME" and the system's reason on a line of its own.
+[[noreturn]] void CannotRead(const std::string& fileName, const std::string& language,
+                             int error) {
+    throw EMidiError(Tr(language, msg::kCannotRead) + fileName + "\r" +
+                     SystemReason(error, language));
+}
+
 AByte ReadWholeFile(const std::string& fileName, const std::string& language) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw EMidiError(Tr(language, msg::kCannotRead) + fileName);
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0) throw EMidiError(Tr(language, msg::kCannotRead) + fileName);
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) CannotRead(fileName, language, errno);
+    struct TClose {
+        int Fd;
+        ~TClose() { ::close(Fd); }
+    } closeAtEnd{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) CannotRead(fileName, language, errno);
+    if (S_ISDIR(st.st_mode)) CannotRead(fileName, language, EISDIR);
+    const std::int64_t size = st.st_size;
     if (size > std::numeric_limits<std::int32_t>::max())
-        throw ERangeError(Tr(language, msg::kFileTooLarge));
-    in.seekg(0, std::ios::beg);
+        throw ERangeError(TooLarge(language, size));
     AByte bytes;
-    bytes.reserve(static_cast<std::size_t>(size));
+    try {
+        bytes.reserve(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+        throw ERangeError(TooLarge(language, size));
+    }
     PrefaultPages(bytes.data(), bytes.capacity());
     bytes.resize(static_cast<std::size_t>(size));
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size))
-        throw EMidiError(Tr(language, msg::kCannotRead) + fileName);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) CannotRead(fileName, language, errno);
+        if (n == 0) break; // shorter than it said: it shrank meanwhile
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
     return bytes;
 }
 
@@ -103,6 +137,7 @@ TOpenResult OpenLoaded(TSong& song, TSongContext& ctx, AByte image) {
     CollectXFChords(song);
     song.KaraokeHeaders = CollectKaraokeHeaders(song);
     CompleteHeader(song, ExtractLyrics(song));
+    song.SoftKaraokeSource = IsSoftKaraokeSource(song);
     PlaceTitleAndPerformer(song.Syllables, song.SyllableCount);
     // The positions as the window shows them; a batch shows none.
     if (!ctx.BatchMode) {
@@ -135,7 +170,15 @@ TOpenResult OpenLoaded(TSong& song, TSongContext& ctx, AByte image) {
 
 TOpenResult OpenSong(TSong& song, TSongContext& ctx, const std::string& fileName) {
     BeginOpen(song, fileName);
-    return OpenLoaded(song, ctx, ReadWholeFile(fileName, song.Language));
+    AByte image = ReadWholeFile(fileName, song.Language);
+    const auto size = static_cast<std::int64_t>(image.size());
+    try {
+        return OpenLoaded(song, ctx, std::move(image));
+    } catch (const std::bad_alloc&) {
+        // The lists a song is read into outgrow the memory there is.
+        FreeSong(song);
+        throw ERangeError(TooLarge(song.Language, size));
+    }
 }
 
 TOpenResult OpenSongFromImage(TSong& song, TSongContext& ctx, AByte image,
@@ -162,6 +205,7 @@ void FreeSong(TSong& song) {
     song.Syllables.clear();
     song.SyllableCount = 0;
     song.KaraokeHeaders.clear();
+    song.SoftKaraokeSource = false;
     song.SongLoaded = false;
 }
 

@@ -358,10 +358,12 @@ bool TSession::UndoHideNote() {
     return shown;
 }
 
-void TSession::Link() {
-    UndoableStep(step::kLink, [&] { LinkSyllables(SongData, ContextData); });
+std::int32_t TSession::Link() {
+    const std::int32_t withoutNote =
+        UndoableStep(step::kLink, [&] { return LinkSyllables(SongData, ContextData); });
     RefreshView();
     Notify();
+    return withoutNote;
 }
 
 TLinkCheck TSession::CheckLink() const {

@@ -109,7 +109,8 @@ class TSession {
     void UpperCase();
     bool HideNote(std::int32_t positionMs);
     bool UndoHideNote();
-    void Link();
+    // Returns how many sung syllables had no note of their own.
+    std::int32_t Link();
     // Compares syllables and melody notes line by line before a Link.
     TLinkCheck CheckLink() const;
     // The view range of the lyric line the check found (Apply false: none).

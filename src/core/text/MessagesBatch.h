@@ -1,5 +1,6 @@
 #pragma once
-// Texts of the batch mode. Placeholders: {folder}, {files}, {errors}.
+// Texts of the batch mode. Placeholders: {folder}, {files}, {errors},
+// {unchanged}, {changed}, {skipped}, {folders}, {name}, {reason}.
 #include "text/Messages.h"
 
 namespace lv::msg {
@@ -25,6 +26,33 @@ inline constexpr TMessage BatchSucceeded{
 inline constexpr TMessage BatchFailed{
     "Vorgang abgeschloßen!\r\n{errors} Dateien aus {files} wurden NICHT bearbeitet!",
     "Task terminated!\r\n{errors} midi files out of {files} were NOT processed!"};
+
+// The run ended with every file handled but a folder that could not be read.
+inline constexpr TMessage BatchTerminated{
+    "Vorgang abgeschloßen!\r\n{files} Dateien wurden bearbeitet!",
+    "Task terminated!\r\n{files} files were processed!"};
+
+// Further lines of the closing message, each shown only when its count is not 0.
+inline constexpr TMessage BatchUnchanged{
+    "{unchanged} Dateien waren unverändert und wurden nicht geschrieben.",
+    "{unchanged} files were unchanged and not written."};
+inline constexpr TMessage BatchDryRun{
+    "Probelauf: nichts wurde geschrieben, {changed} Dateien würden geschrieben.",
+    "Dry run: nothing was written, {changed} files would be written."};
+inline constexpr TMessage BatchSkipped{"{skipped} Einträge wurden übersprungen.",
+                                       "{skipped} entries were skipped."};
+inline constexpr TMessage BatchFoldersUnread{"{folders} Ordner konnten NICHT gelesen werden!",
+                                             "{folders} folders could NOT be read!"};
+
+// Why one entry of the folder was left alone or failed.
+inline constexpr TMessage BatchNotRegular{"keine gewöhnliche Datei, übersprungen",
+                                          "not a regular file, skipped"};
+inline constexpr TMessage BatchLinkNotFollowed{"symbolische Verknüpfung, nicht verfolgt",
+                                               "symbolic link, not followed"};
+inline constexpr TMessage BatchSameFile{"dieselbe Datei wie \"{name}\", übersprungen",
+                                        "the same file as \"{name}\", skipped"};
+inline constexpr TMessage BatchFolderUnreadable{"Ordner kann nicht gelesen werden: {reason}",
+                                                "the folder cannot be read: {reason}"};
 
 inline constexpr TMessage BatchCensusWriteError{"Fehler beim Schreiben der Datei \"{name}\"",
                                                 "Error writing the file \"{name}\""};

@@ -46,6 +46,7 @@ inline constexpr TMessage kTrackIndexRange{
     "Range error: track number of prompter data too large: "};
 inline constexpr TMessage kFileTooLarge{"Bereichsfehler: Datei zu groß",
                                         "Range error: file too large"};
+inline constexpr TMessage kBytes{"Bytes", "bytes"}; // after the size of a file too large
 
 // The question about old prompter commands.
 inline constexpr TMessage kPrompterFound1{"Die Unterstützung für den Sufflör ist ausgeschaltet!",

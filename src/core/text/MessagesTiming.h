@@ -37,6 +37,12 @@ inline constexpr TMessage DeleteLyricsQuestion{"Sollen die Lyrics entfernt werde
 inline constexpr TMessage TextAssign{"Silben mit Noten verknüpfen", "Assign hyphens to notes"};
 inline constexpr TMessage TextAssignPopup{"Silben mit Noten &verknüpfen",
                                           "Assign hyphens to &notes"};
+// After linking, when the melody ran out: {n} syllables without a note.
+inline constexpr TMessage LinkWithoutNote{
+    "{n} Silben hatten keine eigene Note; sie stehen im Abstand von 4 Ticks vor dem Ende "
+    "des Liedes.",
+    "{n} syllables had no note of their own; they stand 4 ticks apart before the end of the "
+    "song."};
 
 // --- Timing -------------------------------------------------------------------
 inline constexpr TMessage TextQuantize{"Lyrics-Zeiten quantisieren", "Quantize lyrics"};

@@ -44,6 +44,17 @@ inline constexpr TMessage ReadOnly1AsIs{
     "Fehler: Schreibschutz der Datei \"{name}\" konnnte nicht entfernt werden!",
     "Error removing read only flag for the midifile \"{name}\"!"};
 
+// A target the user may not write: renaming over it would replace it anyway.
+inline constexpr TMessage NotPermitted{
+    "Fehler: Die Datei \"{name}\" darf nicht überschrieben werden!",
+    "Error: the midifile \"{name}\" may not be overwritten!"};
+// The new file cannot get the owner and group of the file it would replace.
+inline constexpr TMessage OwnerNotKept{
+    "Fehler: Besitzer und Gruppe der Datei \"{name}\" können nicht erhalten werden; die Datei "
+    "bleibt unverändert!",
+    "Error: the owner and group of the midifile \"{name}\" cannot be kept; the file stays "
+    "unchanged!"};
+
 // The prompter stream supports lines 0..9999 only (caption: the application
 // title followed by the suffix).
 inline constexpr TMessage PrompterTooManyLines{"Es werden nicht mehr als 10000 Zeilen unterstützt!",

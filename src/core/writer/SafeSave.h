@@ -3,6 +3,14 @@
 // temporary file in the target's folder, are flushed to disk, and only then
 // replace the target in one rename. On any failure the temporary file is
 // removed and the target keeps its old bytes and attributes.
+//
+// Temporary files are named ".NAME.lvtmp-XXXXXXXX" (NAME shortened so the
+// whole name stays within 255 bytes). While its save runs, the process holds
+// a lock on the temporary file; SIGTERM, SIGHUP and SIGINT remove it before
+// the process ends (unless the program handles the signal itself). Before a
+// save, such files in the target's folder that nobody holds locked are
+// leftovers of a process that died (SIGKILL, a crash, a power cut) and are
+// removed, once per folder and process.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -22,12 +30,19 @@ enum class TSaveResult {
     CannotStart,    // the temporary file could not be created
     ShortWrite,     // fewer bytes than the image holds reached the disk
     WriteError,     // an I/O error while writing, flushing, closing or replacing
+    NotPermitted,   // the user may not write the existing target
+    OwnerNotKept,   // the new file could not be given the target's owner and group
 };
 
 struct TSaveOutcome {
     TSaveResult Result = TSaveResult::Stored;
     std::size_t Written = 0; // bytes that reached the temporary file
+    int Error = 0;           // the system's error number of the failing step
 };
+
+// The system's reason for an error number, in the user's language: "No space
+// left on device", "Permission denied".
+std::string SystemReason(int error, const std::string& language);
 
 // The file operations storing goes through. Tests replace them to make a
 // save fail part-way (a write that stops after N bytes, a failing flush or
@@ -37,6 +52,7 @@ struct TSaveHooks {
     std::function<int(int fd)> Sync;
     std::function<int(const std::string& from, const std::string& to)> Rename;
     std::function<int(const std::string& path, unsigned mode)> Chmod; // lifting write protection
+    std::function<int(int fd, unsigned uid, unsigned gid)> Chown;       // keeping the owner
 };
 // Installs hooks (empty members keep the defaults); returns the previous ones.
 TSaveHooks SetSaveHooks(TSaveHooks hooks);
@@ -52,7 +68,7 @@ TSaveOutcome StoreFileImage(const std::string& target, const AByte& image);
 class TPreparedSave {
   public:
     TPreparedSave() = default;
-    TPreparedSave(TPreparedSave&& o) noexcept;
+    TPreparedSave(TPreparedSave&& o) noexcept { *this = std::move(o); }
     TPreparedSave& operator=(TPreparedSave&& o) noexcept;
     TPreparedSave(const TPreparedSave&) = delete;
     TPreparedSave& operator=(const TPreparedSave&) = delete;
@@ -69,6 +85,8 @@ class TPreparedSave {
   private:
     TSaveOutcome Outcome_{TSaveResult::CannotStart, 0}; // until Prepare says otherwise
     std::string Target_, Temp_;
+    int Fd_ = -1;   // the temporary file, open and locked until committed or abandoned
+    int Slot_ = -1; // where a signal finds its name
     unsigned OldMode_ = 0;
     bool ModeChanged_ = false;
     bool Ready_ = false; // a flushed temporary file waits for Commit
@@ -80,7 +98,8 @@ bool SaveFileImage(TSong& song, TSongContext& ctx, const std::string& target, co
                    TWriterKind kind);
 
 // The message SaveFileImage shows for an outcome, for a caller that stored the
-// image itself (of imageSize bytes). Returns true when it was stored.
+// image itself (of imageSize bytes): it names the target and, on a second
+// line, the system's reason. Returns true when it was stored.
 bool ReportSaveOutcome(const TSong& song, TSongContext& ctx, const std::string& target,
                        const TSaveOutcome& outcome, std::size_t imageSize, TWriterKind kind);
 

@@ -134,4 +134,25 @@ bool IsSoftKaraokeWordsTrack(const TTrack& track) {
     return named;
 }
 
+bool IsSoftKaraokeSource(const TSong& song) {
+    const std::size_t tracks = std::min<std::size_t>(song.TrackCount, song.Tracks.size());
+    for (std::size_t t = 0; t < tracks; ++t)
+        if (IsSoftKaraokeWordsTrack(song.Tracks[t])) return true;
+    if (song.SyllableCount <= 0) return false;
+    // Header lines in text events: a soft-karaoke file, also when it was
+    // written here as format 0 (its words then share the one track).
+    if (!song.KaraokeHeaders.empty()) return true;
+    if (song.LyricSourceType != midi::kMetaText) return false;
+    if (song.LyricSourceTrack < 0 || static_cast<std::size_t>(song.LyricSourceTrack) >= tracks)
+        return false;
+    for (const TMidiEvent& e :
+         song.Tracks[static_cast<std::size_t>(song.LyricSourceTrack)].Events.List()) {
+        if (!e.IsMeta(midi::kMetaText)) continue;
+        const std::string text(e.Data.data(), e.Data.size());
+        const std::size_t at = text.find_first_not_of(' ');
+        if (at != std::string::npos && (text[at] == '\\' || text[at] == '/')) return true;
+    }
+    return false;
+}
+
 } // namespace lv

@@ -40,6 +40,18 @@ class TSoftKaraokeFilter {
     std::set<std::string> Headers;
 };
 
+// Whether the file was read from soft-karaoke text events: its text events
+// hold header lines, or the lyrics came from text events with line marks, or a
+// file track is a "Words" text track. Looked at after the extraction and before the lyric
+// events are rebuilt (which removes the text events of the lyrics source).
+bool IsSoftKaraokeSource(const TSong& song);
+
+// Whether saving writes the "Words" track: the setting asks for it, or the
+// song was read from that form and keeps it.
+inline bool WritesSoftKaraoke(const TSong& song) {
+    return song.Config.SoftKaraoke || song.SoftKaraokeSource;
+}
+
 // A "Words" track with nothing but meta events: the text form written
 // before, which the new one replaces.
 bool IsSoftKaraokeWordsTrack(const TTrack& track);

@@ -244,7 +244,7 @@ AByte BuildFormat0Image(const TSong& song, const std::string& targetPath) {
 
     bool copyrightKept = false;
     // With soft-karaoke saving the text form is made anew and merged last.
-    const bool softKaraoke = song.Config.SoftKaraoke;
+    const bool softKaraoke = WritesSoftKaraoke(song);
     TTrack words;
     if (softKaraoke)
         for (TMidiEvent& e : BuildSoftKaraokeTrack(song))
@@ -293,7 +293,7 @@ AByte BuildFormat0Image(const TSong& song, const std::string& targetPath) {
 namespace {
 
 AByte BuildFormat1AsIs(const TSong& song) {
-    const bool softKaraoke = song.Config.SoftKaraoke;
+    const bool softKaraoke = WritesSoftKaraoke(song);
     TEventList words;
     if (softKaraoke) words = BuildSoftKaraokeTrack(song);
     const TSoftKaraokeFilter replaced(words);
@@ -356,7 +356,7 @@ AByte BuildFormat1Split(const TSong& song) {
         ++lists[list].Count;
     };
 
-    const bool softKaraoke = song.Config.SoftKaraoke;
+    const bool softKaraoke = WritesSoftKaraoke(song);
     TEventList words;
     if (softKaraoke) words = BuildSoftKaraokeTrack(song);
     const TSoftKaraokeFilter replaced(words);
@@ -385,6 +385,7 @@ AByte BuildFormat1Split(const TSong& song) {
                 case 127:
                     append(1, e, source);
                     break;
+                case 2: // copyright notices go with the tempo map, none is lost
                 case 81:
                 case 84:
                 case 88:

@@ -1,0 +1,277 @@
+// The lyric leaves the song as text and comes back unchanged: the lyric text
+// (export, then import of the same text), the enhanced LRC and the MTC text
+// give back every entry with its text and tick. The songs are small files in
+// the shapes that used to come back different: a first line sung at tick 108
+// with no title lines, a second line of several syllables after a title,
+// trailing blanks, runs of empty lines and line breaks after the last word.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FakeDialogs.h"
+#include "SmfBuilder.h"
+#include "SongFixture.h"
+#include "lyrics/EditorText.h"
+#include "lyrics/Lrc.h"
+#include "lyrics/MtcEditing.h"
+#include "lyrics/TextEditing.h"
+#include "lyrics/TextImport.h"
+#include "model/LyricHeader.h"
+#include "session/OpenSong.h"
+
+namespace {
+
+using Rows = std::vector<std::pair<std::int32_t, std::string>>;
+using lvtest::TSmfBuilder;
+
+struct TEvent {
+    std::uint32_t Tick;
+    std::string Text;
+};
+
+// A format-1 song: tempo track, then one track with the lyric events and a
+// few notes, ending at bar 12.
+lv::AByte LyricSong(const std::vector<TEvent>& events) {
+    TSmfBuilder smf(1, 480);
+    smf.AddTrack().Tempo(0, 500000).TimeSig(0, 4, 2).EndOfTrack(0);
+    auto& t = smf.AddTrack();
+    std::uint32_t now = 0;
+    for (const auto& e : events) {
+        t.Lyric(e.Tick - now, e.Text);
+        now = e.Tick;
+    }
+    t.NoteOn(0, 0, 60, 100).NoteOff(240, 0, 60).EndOfTrack(480 * 4 * 12 - now - 240);
+    return smf.Build();
+}
+
+// Syllables from `tick` on, `step` apart, a line break after the last.
+void AddLine(std::vector<TEvent>& out, std::uint32_t& tick, std::vector<std::string> syllables,
+             std::uint32_t step = 120) {
+    for (auto& s : syllables) {
+        out.push_back({tick, std::move(s)});
+        tick += step;
+    }
+    out.push_back({tick, "\r"});
+    tick += 480;
+}
+
+struct TShape {
+    const char* Name;
+    lv::AByte Image;
+};
+
+std::vector<TShape> Shapes() {
+    std::vector<TShape> shapes;
+    {
+        // No title lines: the first words sit at tick 108, the second line
+        // holds ten syllables at their own times.
+        std::vector<TEvent> e;
+        std::uint32_t tick = 108;
+        AddLine(e, tick, {"Hel", "lo ", "my ", "dar", "ling"});
+        AddLine(e, tick, {"we ", "are ", "sing", "ing ", "e", "ver", "more ", "to", "mor", "row"});
+        AddLine(e, tick, {"la ", "la ", "la"});
+        shapes.push_back({"sung lines at the title's tick", LyricSong(e)});
+    }
+    {
+        // A one-entry title at 108, then a second line of several syllables.
+        std::vector<TEvent> e = {{108, "Evermore"}, {112, "\r"}};
+        std::uint32_t tick = 960;
+        AddLine(e, tick, {"we ", "are ", "sing", "ing ", "e", "ver", "more ", "to", "mor", "row"});
+        AddLine(e, tick, {"la ", "la ", "la"});
+        shapes.push_back({"title and a sung second line", LyricSong(e)});
+    }
+    {
+        // Title and artist as written here, runs of empty lines inside the
+        // lyric and line breaks after its last word.
+        std::vector<TEvent> e = {{108, "Song"}, {112, "\r"}, {1912, "Band"}, {1916, "\r"}};
+        std::uint32_t tick = 1920;
+        AddLine(e, tick, {"one ", "two"});
+        e.push_back({tick, "\r"});
+        e.push_back({tick + 4, "\r"});
+        tick += 480;
+        AddLine(e, tick, {"three ", "four"});
+        e.push_back({tick, "\r"});
+        e.push_back({tick + 4, "\r"});
+        shapes.push_back({"empty lines inside and at the end", LyricSong(e)});
+    }
+    {
+        // The last word keeps the blank after it; no line break follows.
+        std::vector<TEvent> e = {{108, "Song"}, {112, "\r"}, {1912, "Band"}, {1916, "\r"}};
+        std::uint32_t tick = 1920;
+        AddLine(e, tick, {"one ", "two"});
+        e.push_back({tick, "three "});
+        e.push_back({tick + 120, "four  "});
+        shapes.push_back({"trailing blanks at the end", LyricSong(e)});
+    }
+    return shapes;
+}
+
+struct TOpened {
+    lvtest::TFakeDialogs Dialogs;
+    lv::TSong Song;
+    lv::TSongContext Context;
+    explicit TOpened(const lv::AByte& image) {
+        Dialogs.DefaultAnswer = true;
+        Context.Dialogs = &Dialogs;
+        lv::OpenSongFromImage(Song, Context, image, "/nonexistent/song.mid");
+    }
+};
+
+// The sung syllables with their ticks: entries after the title and artist
+// lines, line breaks left out.
+Rows Sung(const lv::TSong& song) {
+    Rows rows;
+    for (std::int32_t i = lv::HeaderEntryCount(song.Syllables, song.SyllableCount);
+         i < song.SyllableCount; ++i)
+        if (song.Syllables[std::size_t(i)].Text != "\r")
+            rows.emplace_back(song.Syllables[std::size_t(i)].Tick,
+                              song.Syllables[std::size_t(i)].Text);
+    return rows;
+}
+
+} // namespace
+
+// Every syllable of the file is an entry of its own at the file's tick: a
+// line of several syllables is never taken for the title or the artist.
+TEST(ExportImport, SungFirstLinesStaySyllables) {
+    for (const auto& shape : Shapes()) {
+        SCOPED_TRACE(shape.Name);
+        TOpened opened(shape.Image);
+        const lv::TSong& song = opened.Song;
+        // The title line and the artist line hold one entry each at most.
+        const std::int32_t title = lv::TitleEntryCount(song.Syllables, song.SyllableCount);
+        const std::int32_t header = lv::HeaderEntryCount(song.Syllables, song.SyllableCount);
+        EXPECT_LE(title, 2);
+        EXPECT_LE(header - title, 2);
+    }
+    TOpened sung(Shapes()[0].Image);
+    const Rows rows = Sung(sung.Song);
+    ASSERT_GE(rows.size(), 15u);
+    EXPECT_EQ(rows[0], (std::pair<std::int32_t, std::string>{108, "Hel"}));
+    EXPECT_EQ(rows[5], (std::pair<std::int32_t, std::string>{1188, "we "}));
+    EXPECT_EQ(rows[14], (std::pair<std::int32_t, std::string>{2268, "row"}));
+    // The lyric events written from the table are the file's.
+    EXPECT_EQ(lvtest::MetaRows(sung.Song, sung.Song.LyricsTrackIndex(), 5).size(), 21u);
+
+    TOpened titled(Shapes()[1].Image);
+    EXPECT_EQ(titled.Song.Syllables[0].Text, "Evermore");
+    const Rows second = Sung(titled.Song);
+    ASSERT_GE(second.size(), 10u);
+    EXPECT_EQ(second[0], (std::pair<std::int32_t, std::string>{960, "we "}));
+    EXPECT_EQ(second[9], (std::pair<std::int32_t, std::string>{2040, "row"}));
+}
+
+// Export, then import of the same text: the same entries, texts and ticks,
+// header and line breaks included, and the same lyric events.
+TEST(ExportImport, UnchangedLyricTextIsTheIdentity) {
+    const std::string dir = lvtest::MakeTempDir("lv_export_import");
+    for (const auto& shape : Shapes()) {
+        SCOPED_TRACE(shape.Name);
+        TOpened opened(shape.Image);
+        lv::TSong& song = opened.Song;
+        const Rows before = lvtest::SyllableRows(song);
+        const Rows events = lvtest::MetaRows(song, song.LyricsTrackIndex(), 5);
+        const std::string text = lv::LyricTextFileContents(song);
+        const std::string file = dir + "/lyric.txt";
+        ASSERT_TRUE(lv::SaveLyricTextFile(song, opened.Context, file));
+
+        lv::TEditorText editor;
+        ASSERT_TRUE(
+            lv::LoadLyricTextFile(song, opened.Context, editor, file, 1, nullptr, dir).Loaded);
+        ASSERT_TRUE(lv::FinishEditing(song, opened.Context, editor));
+        EXPECT_EQ(lvtest::SyllableRows(song), before) << text;
+        EXPECT_EQ(lvtest::MetaRows(song, song.LyricsTrackIndex(), 5), events);
+        EXPECT_EQ(lv::LyricTextFileContents(song), text);
+        EXPECT_EQ(lvtest::CheckTrackInvariants(song), "");
+    }
+}
+
+// What the text format cannot hold in a typed text stays as the song had it,
+// while the user's own changes still count.
+TEST(ExportImport, EditedTextKeepsTheSongsEmptyLines) {
+    TOpened opened(Shapes()[2].Image);
+    lv::TSong& song = opened.Song;
+    lv::TEditorText editor;
+    lv::StartEditing(song, opened.Context, editor);
+    // "one two", a run of two empty lines, "three four", three line breaks at the end.
+    ASSERT_EQ(editor.Lines, (std::vector<std::string>{"Song", "Band", "one two", "", "",
+                                                      "three four", "", "", ""}));
+    editor.Lines[5] = "three five";
+    ASSERT_TRUE(lv::FinishEditing(song, opened.Context, editor));
+    std::vector<std::string> texts;
+    for (const auto& [tick, text] : lvtest::SyllableRows(song))
+        texts.push_back(text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Song", "\r", "Band", "\r", "one ", "two", "\r",
+                                               "\r", "\r", "three ", "five", "\r", "\r", "\r"}));
+
+    // A blank line the user took out is not put back.
+    lv::StartEditing(song, opened.Context, editor);
+    editor.Lines.erase(editor.Lines.begin() + 3, editor.Lines.begin() + 5);
+    ASSERT_TRUE(lv::FinishEditing(song, opened.Context, editor));
+    texts.clear();
+    for (const auto& [tick, text] : lvtest::SyllableRows(song))
+        texts.push_back(text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Song", "\r", "Band", "\r", "one ", "two", "\r",
+                                               "three ", "five", "\r", "\r", "\r"}));
+}
+
+// Blanks that end a line or stand alone are written as "_" so that reading
+// the text back keeps them.
+TEST(ExportImport, BlanksAtLineEndsAreWrittenAsUnderscores) {
+    lv::TSong song = lvtest::MakeSong();
+    lvtest::SetSyllables(song, {{108, "Song "},
+                                {112, "\r"},
+                                {1912, "Band"},
+                                {1916, "\r"},
+                                {1920, "a"},
+                                {2040, " "},
+                                {2160, "b  "},
+                                {2280, "\r"},
+                                {2760, "c d "}});
+    EXPECT_EQ(lv::LyricTextLines(song),
+              (std::vector<std::string>{"Song_", "Band", "a-_-b__", "c_d_"}));
+    const lv::AHyphens fresh = lv::TokeniseLyricText(lv::LyricTextLines(song));
+    std::vector<std::string> texts;
+    for (const auto& h : fresh)
+        texts.push_back(h.Text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Song ", "\r", "Band", "\r", "a", " ", "b  ", "\r",
+                                               "c d "}));
+}
+
+// The enhanced LRC gives every syllable a time in hundredths of a second;
+// read back, a time that matches the syllable's own to the hundredth keeps its
+// tick, so every tick comes back exactly.
+TEST(ExportImport, EnhancedLrcKeepsEverySyllableAndTick) {
+    for (const auto& shape : Shapes()) {
+        SCOPED_TRACE(shape.Name);
+        TOpened opened(shape.Image);
+        lv::TSong& song = opened.Song;
+        const Rows before = Sung(song);
+        const lv::TLrcFile lrc = lv::ParseLrc(lv::BuildLrc(song, true));
+        const lv::TLrcImportResult r = lv::ApplyLrc(song, opened.Context, lrc);
+        ASSERT_TRUE(r.Applied) << r.Message;
+        EXPECT_EQ(Sung(song), before);
+        EXPECT_EQ(lvtest::CheckTrackInvariants(song), "");
+    }
+}
+
+// The MTC text gives every entry its position to the tick (bar, beat and the
+// tick within the beat at the song's division): the syllables come back with
+// their exact ticks.
+TEST(ExportImport, MtcTextKeepsEverySyllableAndTick) {
+    for (const auto& shape : Shapes()) {
+        SCOPED_TRACE(shape.Name);
+        TOpened opened(shape.Image);
+        lv::TSong& song = opened.Song;
+        const Rows before = Sung(song);
+        lv::TEditorText editor;
+        lv::StartMtcEditing(song, opened.Context, editor);
+        const std::string text = editor.Text();
+        editor.SetText(text);
+        ASSERT_EQ(lv::FinishMtcEditing(song, opened.Context, editor).Status,
+                  lv::TMtcFinishStatus::Done);
+        EXPECT_EQ(Sung(song), before) << text;
+        EXPECT_EQ(lvtest::CheckTrackInvariants(song), "");
+    }
+}

@@ -1,0 +1,367 @@
+// What this program writes opens exactly as it was saved, and saving it again
+// gives the same bytes: in its own format, and after a conversion from format 0
+// to 1 or from 1 to 0. The songs are crafted in the shapes real karaoke files
+// come in; mido reads what was written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Corpus.h"
+#include "SmfBuilder.h"
+#include "SongFixture.h"
+#include "WriterTestSupport.h"
+#include "lyrics/TextView.h"
+#include "session/OpenSong.h"
+#include "writer/Writer.h"
+
+using namespace lvtest;
+
+namespace {
+
+const AByte kLineSysex{0x00, 0x20, 0x24, 0x00, 0x01, 0xF7};
+
+using ARows = std::vector<std::pair<std::int32_t, std::string>>;
+
+lv::TSong Open(const AByte& image) {
+    lv::TSong song;
+    lv::OpenSongFromImage(song, image, "song.kar");
+    EXPECT_TRUE(song.SongLoaded);
+    return song;
+}
+
+AByte Save(const lv::TSong& song, int format) {
+    return format == 0 ? lv::BuildFormat0Image(song, "song.kar") : lv::BuildFormat1Image(song);
+}
+
+// Meta events of one type as mido reads them: "tick text" in file order.
+std::vector<std::string> MidoMeta(const AByte& image, int type) {
+    const std::string dir = MakeTempDir("lv-save-again");
+    WriteFileBytes(dir + "/song.mid", image);
+    const std::string out = RunMidoScript("tests/model/mido_dump.py", {dir + "/song.mid"});
+    std::vector<std::string> rows;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        EXPECT_EQ(line.rfind("ERROR", 0), std::string::npos) << line;
+        std::istringstream fields(line);
+        std::string kind, hex;
+        long tick = 0;
+        int metaType = 0;
+        if (!(fields >> kind) || kind != "M" || !(fields >> tick >> metaType) || metaType != type)
+            continue;
+        fields >> hex;
+        std::string text;
+        for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+            text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        rows.push_back(std::to_string(tick) + " " + text);
+    }
+    return rows;
+}
+
+// Every way of saving: in each format, then opened and saved again in the
+// format it now has. The entries stay as the first open read them, the second
+// save writes the same bytes, and a third open reads the same entries again.
+void ExpectStableSaves(const AByte& image, const ARows& expected) {
+    const lv::TSong first = Open(image);
+    const ARows rows = SyllableRows(first);
+    if (!expected.empty()) {
+        EXPECT_EQ(rows, expected);
+    }
+    for (const int format : {0, 1}) {
+        SCOPED_TRACE("saved as format " + std::to_string(format) + " from format " +
+                     std::to_string(first.SourceFormat));
+        const AByte once = Save(first, format);
+        const lv::TSong again = Open(once);
+        EXPECT_EQ(SyllableRows(again), rows);
+        const AByte twice = Save(again, format);
+        EXPECT_EQ(Hex(twice), Hex(once));
+        const lv::TSong third = Open(twice);
+        EXPECT_EQ(SyllableRows(third), rows);
+        EXPECT_EQ(Hex(Save(third, format)), Hex(once));
+    }
+}
+
+// A soft-karaoke song: the lyrics as text events with header lines and
+// "\" and "/" marks, and the line-mode system exclusive in the first track.
+AByte KarWithLineSysex() {
+    TSmfBuilder smf(1, 120);
+    smf.AddTrack().Tempo(0, 600000).Sysex(0, kLineSysex).EndOfTrack();
+    auto& w = smf.AddTrack();
+    w.Name(0, "Words").Text(0, "@KMIDI KARAOKE FILE").Text(0, "@V0100").Text(0, "@Iby us");
+    w.Text(0, "@TOld Title").Text(0, "@TOld Band");
+    w.Text(240, "\\Hel").Text(120, "lo ").Text(120, "world").Text(240, "/A").Text(120, "gain ");
+    w.Text(120, "and ").Text(240, "\\Ver").Text(120, "se ").Text(120, "two").EndOfTrack();
+    auto& m = smf.AddTrack();
+    for (int i = 0; i < 10; ++i)
+        m.NoteOn(i == 0 ? 240 : 20, 0, 60 + i, 100).NoteOff(100, 0, 60 + i);
+    m.EndOfTrack(480);
+    return smf.Build();
+}
+
+// Lyric events that are syllables, with the line-mode system exclusive.
+AByte SyllablesWithLineSysex(int format) {
+    TSmfBuilder smf(format, 96);
+    auto& t = smf.AddTrack();
+    t.Tempo(0, 500000).Sysex(0, kLineSysex);
+    t.Lyric(0, "Song").Lyric(4, "\r").Lyric(4, "Band").Lyric(4, "\r");
+    const char* sung[] = {"Twin", "kle ", "twin", "kle ", "lit",   "tle ", "star", "\r",
+                          "how ", "I ",   "won",  "der ", "what ", "you ", "are"};
+    for (const char* s : sung)
+        t.Lyric(std::string(s) == "\r" ? 4 : 48, s).NoteOn(0, 0, 60, 100).NoteOff(40, 0, 60);
+    t.EndOfTrack(96);
+    return smf.Build();
+}
+
+// One lyric event per line, as the line-mode system exclusive announces.
+AByte LinesWithLineSysex() {
+    TSmfBuilder smf(0, 96);
+    auto& t = smf.AddTrack();
+    t.Sysex(0, kLineSysex).Lyric(0, "My Song").Lyric(4, "The Band");
+    t.Lyric(200, "Hello my old friend").NoteOn(0, 0, 60, 100).NoteOff(90, 0, 60);
+    t.Lyric(100, "good to see you").NoteOn(0, 0, 62, 100).NoteOff(90, 0, 62);
+    t.Lyric(100, "").Lyric(4, "once again").NoteOn(0, 0, 64, 100).NoteOff(90, 0, 64);
+    t.EndOfTrack(10);
+    return smf.Build();
+}
+
+} // namespace
+
+TEST(SaveAgain, LineModeSystemExclusiveSongsOpenAsTheyWereSaved) {
+    SCOPED_TRACE("soft karaoke");
+    // The performer line goes just before the first sung syllable.
+    ExpectStableSaves(KarWithLineSysex(), {{108, "Old Title"},
+                                           {112, "\r"},
+                                           {232, "Old Band"},
+                                           {236, "\r"},
+                                           {240, "Hel"},
+                                           {360, "lo "},
+                                           {480, "world"},
+                                           {716, "\r"},
+                                           {720, "A"},
+                                           {840, "gain "},
+                                           {960, "and"},
+                                           {1196, "\r"},
+                                           {1200, "Ver"},
+                                           {1320, "se "},
+                                           {1440, "two"}});
+    for (const int format : {0, 1}) {
+        SCOPED_TRACE("syllables, format " + std::to_string(format));
+        const lv::TSong song = Open(SyllablesWithLineSysex(format));
+        // Two lines of syllables below the title and performer, not one line each.
+        const ARows rows = SyllableRows(song);
+        EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](auto& r) { return r.second == "\r"; }),
+                  3);
+        EXPECT_EQ(rows.size(), 19u);
+        ExpectStableSaves(SyllablesWithLineSysex(format), rows);
+    }
+    SCOPED_TRACE("a line per event");
+    // The empty lyric event is an empty line between two verses.
+    ExpectStableSaves(LinesWithLineSysex(), {{108, "My Song"},
+                                             {112, "\r"},
+                                             {196, "The Band"},
+                                             {200, "\r"},
+                                             {204, "Hello my old friend"},
+                                             {208, "\r"},
+                                             {394, "good to see you"},
+                                             {398, "\r"},
+                                             {584, "\r"},
+                                             {588, "once again"},
+                                             {592, "\r"}});
+}
+
+// Saved many times over, a soft-karaoke song with the line-mode system
+// exclusive keeps its entries; the file does not grow.
+TEST(SaveAgain, RepeatedSavesNeverGrow) {
+    for (const int format : {0, 1}) {
+        SCOPED_TRACE(format);
+        lv::TSong song = Open(KarWithLineSysex());
+        const ARows rows = SyllableRows(song);
+        AByte image = Save(song, format);
+        const std::size_t size = image.size();
+        for (int i = 0; i < 4; ++i) {
+            song = Open(image);
+            EXPECT_EQ(SyllableRows(song), rows) << i;
+            image = Save(song, format);
+            EXPECT_EQ(image.size(), size) << i;
+        }
+    }
+}
+
+// A song read from soft-karaoke text events is saved with its "Words" track,
+// the setting aside: its header lines and line marks stay for players that read
+// only text events.
+TEST(SaveAgain, SoftKaraokeSongKeepsItsWordsTrack) {
+    for (const int format : {0, 1}) {
+        SCOPED_TRACE(format);
+        const lv::TSong song = Open(KarWithLineSysex());
+        ASSERT_FALSE(song.Config.SoftKaraoke);
+        const std::vector<std::string> texts = MidoMeta(Save(song, format), 1);
+        for (const char* line :
+             {"0 @KMIDI KARAOKE FILE", "0 @V0100", "0 @Iby us", "0 @TOld Title", "0 @TOld Band",
+              "240 \\Hel", "360 lo ", "720 /A", "1200 /Ver", "1440 two"})
+            EXPECT_NE(std::find(texts.begin(), texts.end(), line), texts.end()) << line;
+        EXPECT_EQ(texts.size(), 14u);
+    }
+
+    // A song with lyric events only gets no text track.
+    const lv::TSong plain = Open(SyllablesWithLineSysex(1));
+    EXPECT_TRUE(MidoMeta(Save(plain, 1), 1).empty());
+}
+
+// The last syllable at the song's last tick, and more syllables at that tick
+// that the four-tick spacing puts after it: the end of the song moves, and
+// every syllable is in the file.
+TEST(SaveAgain, SyllablesAtTheEndAreWritten) {
+    for (const int sourceFormat : {0, 1}) {
+        TSmfBuilder smf(sourceFormat, 96);
+        auto& t = smf.AddTrack();
+        t.Lyric(0, "Song").Lyric(4, "\r").Lyric(4, "Band").Lyric(4, "\r");
+        t.Lyric(188, "one ").NoteOn(0, 0, 60, 100).Lyric(96, "two ").NoteOff(0, 0, 60);
+        t.Lyric(96, "three").Lyric(0, "\r").Lyric(0, "four").EndOfTrack();
+        const AByte image = smf.Build();
+        SCOPED_TRACE(sourceFormat);
+        const lv::TSong song = Open(image);
+        EXPECT_EQ(SyllableRows(song), (ARows{{108, "Song"},
+                                             {112, "\r"},
+                                             {192, "Band"},
+                                             {196, "\r"},
+                                             {200, "one "},
+                                             {296, "two "},
+                                             {392, "three"},
+                                             {396, "\r"},
+                                             {400, "four"}}));
+        EXPECT_EQ(song.SongEndTick, 400);
+        EXPECT_EQ(CheckInvariants(song), "");
+        for (const int format : {0, 1}) {
+            const std::vector<std::string> lyrics = MidoMeta(Save(song, format), 5);
+            ASSERT_FALSE(lyrics.empty());
+            EXPECT_EQ(lyrics.back(), "400 four") << format;
+        }
+        ExpectStableSaves(image, SyllableRows(song));
+    }
+
+    // An entry placed after the end by an edit moves the end when the lyric
+    // events are rebuilt.
+    lv::TSong song = Open(TwoSyllableSongFile());
+    const std::int32_t end = song.SongEndTick;
+    song.Syllables[song.SyllableCount - 1].Tick = end + 50;
+    lv::TSongContext ctx;
+    lv::RebuildLyricEvents(song, ctx);
+    EXPECT_EQ(song.SongEndTick, end + 50);
+    EXPECT_EQ(CheckInvariants(song), "");
+    EXPECT_EQ(MetaRows(song, song.LyricsTrackIndex(), 5).back().first, end + 50);
+    EXPECT_EQ(song.TimeZones.back().Tick, end + 51);
+}
+
+// A format-0 song with copyright notices keeps every one of them when it is
+// split into format 1 (they go to the first track), and the split song saves
+// again to the same bytes.
+TEST(SaveAgain, ConversionToFormat1KeepsEveryCopyrightNotice) {
+    TSmfBuilder smf(0, 96);
+    auto& t = smf.AddTrack();
+    t.Name(0, "Song").Meta(0, 2, "(c) 1999 First Owner").Tempo(0, 500000).Program(0, 0, 5);
+    t.Meta(0, 2, "(p) 2001 Second Owner").NoteOn(0, 0, 60, 100).NoteOff(96, 0, 60);
+    t.Meta(10, 2, "arrangement (c) Third").NoteOn(0, 1, 40, 100).NoteOff(96, 1, 40).EndOfTrack();
+    const AByte image = smf.Build();
+    const std::vector<std::string> notices{"0 (c) 1999 First Owner", "0 (p) 2001 Second Owner",
+                                           "106 arrangement (c) Third"};
+    const lv::TSong song = Open(image);
+    for (const int format : {0, 1}) {
+        const AByte out = Save(song, format);
+        EXPECT_EQ(MidoMeta(out, 2), notices) << format;
+        EXPECT_EQ(Hex(Save(Open(out), format)), Hex(out)) << format;
+    }
+}
+
+// The notes before a damaged track tail are opened and written.
+TEST(SaveAgain, DamagedTailIsSavedWithTheNotesBeforeIt) {
+    TSmfBuilder smf(1, 96);
+    smf.AddTrack().Tempo(0, 500000).EndOfTrack();
+    smf.AddTrack()
+        .NoteOn(0, 0, 60, 100)
+        .NoteOff(96, 0, 60)
+        .NoteOn(0, 0, 62, 100)
+        .NoteOff(96, 0, 62)
+        .EndOfTrack();
+    AByte image = smf.Build();
+    image.resize(image.size() - 6); // the end of track and half the last note-off
+    const lv::TSong song = Open(image);
+    for (const int format : {0, 1}) {
+        const AByte out = Save(song, format);
+        const std::string dir = MakeTempDir("lv-damaged");
+        WriteFileBytes(dir + "/song.mid", out);
+        const std::string dump = RunMidoScript("tests/model/mido_dump.py", {dir + "/song.mid"});
+        EXPECT_EQ(dump.find("ERROR"), std::string::npos) << dump;
+        EXPECT_NE(dump.find("C 0 903c64"), std::string::npos) << dump;
+        EXPECT_NE(dump.find("C 96 803c40"), std::string::npos) << dump;
+        EXPECT_NE(dump.find("C 96 903e64"), std::string::npos) << dump;
+    }
+}
+
+namespace {
+
+// Songs of every shape above, and the corpus when it is there.
+std::vector<std::pair<std::string, AByte>> ShapedSongs() {
+    std::vector<std::pair<std::string, AByte>> songs{
+        {"soft karaoke", KarWithLineSysex()},
+        {"syllables, format 0", SyllablesWithLineSysex(0)},
+        {"syllables, format 1", SyllablesWithLineSysex(1)},
+        {"a line per event", LinesWithLineSysex()},
+        {"two syllables", TwoSyllableSongFile()},
+    };
+    for (const std::string& path : CorpusFiles({".mid", ".kar"}))
+        songs.emplace_back(path, ReadFileBytes(path));
+    return songs;
+}
+
+} // namespace
+
+// Whatever the settings a song is opened and saved with (prompter stream,
+// controller 32 inserted or removed, copyright line, soft karaoke), the second
+// save writes the bytes of the first, in each format and after a conversion.
+TEST(SaveAgain, EverySettingSavesTheSameBytesTwice) {
+    struct TSetting {
+        const char* Name;
+        void (*Apply)(lv::TConfiguration&);
+    };
+    const TSetting settings[] = {
+        {"defaults", [](lv::TConfiguration&) {}},
+        {"prompter", [](lv::TConfiguration& c) { c.SufflorEnabled = true; }},
+        {"insert controller 32",
+         [](lv::TConfiguration& c) {
+             c.InsertController32 = true;
+             c.Controller32Value = 3;
+         }},
+        {"delete controller 32", [](lv::TConfiguration& c) { c.DeleteController32 = true; }},
+        {"copyright line", [](lv::TConfiguration& c) { c.CopyrightString = "(c) Us"; }},
+        {"soft karaoke", [](lv::TConfiguration& c) { c.SoftKaraoke = true; }},
+    };
+    for (const auto& [name, image] : ShapedSongs()) {
+        for (const TSetting& setting : settings) {
+            auto open = [&](const AByte& bytes) {
+                lv::TSong song;
+                setting.Apply(song.Config);
+                lv::TSongContext ctx;
+                ctx.BatchMode = true; // the prompter question is not asked
+                lv::OpenSongFromImage(song, ctx, bytes, "song.kar");
+                return song;
+            };
+            lv::TSong first;
+            try {
+                first = open(image);
+            } catch (const std::exception&) {
+                continue; // files the reader refuses
+            }
+            for (const int format : {0, 1}) {
+                SCOPED_TRACE(name + ", " + setting.Name + ", format " + std::to_string(format));
+                const AByte once = Save(first, format);
+                const lv::TSong again = open(once);
+                EXPECT_EQ(SyllableRows(again), SyllableRows(first));
+                EXPECT_EQ(Hex(Save(again, format)), Hex(once));
+            }
+        }
+    }
+}
