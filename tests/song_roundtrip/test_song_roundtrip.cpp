@@ -377,23 +377,8 @@ TEST_P(SongRoundTrip, OpenFindsWhatTheFileHolds) {
         TOpened o;
         if (std::string e = OpenImage(o, song.Image, song.Name + ".mid"); !e.empty()) return e;
         const lv::TSong& s = o.Song();
-        const std::int32_t titleEnd = lv::TitleEntryCount(s.Syllables, s.SyllableCount);
-        const std::int32_t headerEnd = lv::HeaderEntryCount(s.Syllables, s.SyllableCount);
-        const std::string title = Trim(lv::ShownText(s.Syllables, 0, titleEnd));
-        const std::string performer = Trim(lv::ShownText(s.Syllables, titleEnd, headerEnd));
-        if (title != g.Title) return "title " + Printable(title) + ", not " + Printable(g.Title);
-        if (performer != g.Performer)
-            return "performer " + Printable(performer) + ", not " + Printable(g.Performer);
-        const auto lines = BodyLines(s);
-        for (std::size_t l = 0; l < std::max(lines.size(), g.Lines.size()); ++l) {
-            if (l >= lines.size() || l >= g.Lines.size())
-                return "sung lines: " + std::to_string(lines.size()) + ", not " +
-                       std::to_string(g.Lines.size());
-            if (std::string d = FirstDifference(("line " + std::to_string(l)).c_str(), g.Lines[l],
-                                                lines[l]);
-                !d.empty())
-                return d;
-        }
+        // The notes and notices first, then the shape of the lyric (lines and
+        // syllables), then its texts.
         if (NoteOns(s) != g.NoteOns)
             return "note-ons: " + std::to_string(NoteOns(s)) + ", not " + std::to_string(g.NoteOns);
         if (s.MelodyNoteCount() - 2 != g.MelodyNotes)
@@ -401,7 +386,30 @@ TEST_P(SongRoundTrip, OpenFindsWhatTheFileHolds) {
                    std::to_string(g.MelodyNotes);
         std::vector<std::string> notices = Snapshot(s).Copyrights, expected = g.Copyrights;
         std::sort(expected.begin(), expected.end());
-        return FirstDifference("copyright notices", expected, notices);
+        if (std::string d = FirstDifference("copyright notices", expected, notices); !d.empty())
+            return d;
+        const auto lines = BodyLines(s);
+        for (std::size_t l = 0; l < std::max(lines.size(), g.Lines.size()); ++l) {
+            if (l >= lines.size() || l >= g.Lines.size())
+                return "sung lines: " + std::to_string(lines.size()) + ", not " +
+                       std::to_string(g.Lines.size());
+            if (lines[l].size() != g.Lines[l].size())
+                return "line " + std::to_string(l) + ": " + std::to_string(lines[l].size()) +
+                       " syllables, not " + std::to_string(g.Lines[l].size());
+        }
+        const std::int32_t titleEnd = lv::TitleEntryCount(s.Syllables, s.SyllableCount);
+        const std::int32_t headerEnd = lv::HeaderEntryCount(s.Syllables, s.SyllableCount);
+        const std::string title = Trim(lv::ShownText(s.Syllables, 0, titleEnd));
+        const std::string performer = Trim(lv::ShownText(s.Syllables, titleEnd, headerEnd));
+        if (title != g.Title) return "title " + Printable(title) + ", not " + Printable(g.Title);
+        if (performer != g.Performer)
+            return "performer " + Printable(performer) + ", not " + Printable(g.Performer);
+        for (std::size_t l = 0; l < lines.size(); ++l)
+            if (std::string d = FirstDifference(("line " + std::to_string(l)).c_str(), g.Lines[l],
+                                                lines[l]);
+                !d.empty())
+                return d;
+        return "";
     });
 }
 
