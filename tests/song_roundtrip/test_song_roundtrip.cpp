@@ -1,7 +1,10 @@
 // Nothing a producer put into a song is lost by the everyday commands: over a
 // library of generated real-shaped karaoke songs and every song of the corpus,
+//   the first open finds what a generated file holds (lines, syllables,
+//     notes, notices);
 //   open -> save -> open keeps every lyric entry (tick and text), note and
 //     copyright notice, and mido reads the same notes from the saved file;
+//   a song read from soft-karaoke text events keeps its text form when saved;
 //   a saved song saved again gives the same bytes;
 //   the lyric text exported and imported again changes nothing;
 //   enhanced and standard LRC exported and imported again change nothing;
