@@ -52,6 +52,19 @@ int DoChown(int fd, unsigned uid, unsigned gid) {
     return ::fchown(fd, static_cast<uid_t>(uid), static_cast<gid_t>(gid));
 }
 
+// A file without a name in folder (O_TMPFILE), where the file system and
+// /proc allow giving it one later; -1 otherwise.
+int DoOpenUnnamed(const std::string& folder) {
+    auto& h = Hooks();
+    if (h.OpenUnnamed) return h.OpenUnnamed(folder);
+#if defined(O_TMPFILE)
+    static const bool procFds = ::access("/proc/self/fd", X_OK) == 0;
+    if (procFds) return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+#endif
+    errno = EOPNOTSUPP;
+    return -1;
+}
+
 int DoRename(const std::string& from, const std::string& to) {
     auto& h = Hooks();
     if (h.Rename) return h.Rename(from, to);
@@ -177,16 +190,20 @@ void RemoveStaleTemps(const std::string& folder) {
     ::closedir(dir);
 }
 
+// A fresh name for a temporary file beside the target.
+std::string RandomTempPath(const std::string& folder, const std::string& base) {
+    // Seeded once per thread: a batch saves hundreds of files in a row.
+    thread_local std::mt19937 gen{std::random_device{}()};
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(gen()));
+    return folder + "/" + TempNamePrefix(base) + suffix;
+}
+
 // A fresh file next to the target, created with 0666 so the umask applies,
 // and locked so no other save takes it for a leftover.
 int CreateTemp(const std::string& folder, const std::string& base, std::string& tempPath) {
-    // Seeded once per thread: a batch saves hundreds of files in a row.
-    thread_local std::mt19937 gen{std::random_device{}()};
-    const std::string prefix = folder + "/" + TempNamePrefix(base);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(gen()));
-        tempPath = prefix + suffix;
+        tempPath = RandomTempPath(folder, base);
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
@@ -197,6 +214,19 @@ int CreateTemp(const std::string& folder, const std::string& base, std::string& 
         struct stat st {};
         if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
         ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Gives the unnamed file behind fd a temporary name beside the target.
+int NameTemp(int fd, const std::string& folder, const std::string& base, std::string& tempPath) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = RandomTempPath(folder, base);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tempPath.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return 0;
+        if (errno != EEXIST) return -1;
     }
     errno = EEXIST;
     return -1;
@@ -254,6 +284,8 @@ TPreparedSave& TPreparedSave::operator=(TPreparedSave&& o) noexcept {
         Outcome_ = o.Outcome_;
         Target_ = std::move(o.Target_);
         Temp_ = std::move(o.Temp_);
+        Folder_ = std::move(o.Folder_);
+        Base_ = std::move(o.Base_);
         Fd_ = o.Fd_;
         Slot_ = o.Slot_;
         OldMode_ = o.OldMode_;
@@ -268,7 +300,7 @@ TPreparedSave& TPreparedSave::operator=(TPreparedSave&& o) noexcept {
 }
 
 void TPreparedSave::Abandon() noexcept {
-    if (Ready_) ::unlink(Temp_.c_str());
+    if (Ready_ && !Temp_.empty()) ::unlink(Temp_.c_str()); // an unnamed one goes with its descriptor
     UnregisterTemp(Slot_);
     if (Fd_ >= 0) ::close(Fd_);
     if (ModeChanged_) ::chmod(Target_.c_str(), static_cast<mode_t>(OldMode_));
@@ -321,12 +353,22 @@ TPreparedSave TPreparedSave::Prepare(const std::string& targetIn, const AByte& i
     if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
         return fail(TSaveResult::NotPermitted, errno);
 
-    CatchTerminatingSignals();
     RemoveStaleTemps(folder);
-    save.Fd_ = CreateTemp(folder, base, save.Temp_);
-    if (save.Fd_ < 0) return fail(TSaveResult::CannotStart, errno);
+    // Written without a name where the file system allows: a save that is
+    // killed leaves nothing behind. Elsewhere the file has its name from the
+    // start, and a terminating signal removes it.
+    save.Folder_ = folder;
+    save.Base_ = base;
+    save.Fd_ = DoOpenUnnamed(folder);
+    if (save.Fd_ >= 0) {
+        ::flock(save.Fd_, LOCK_EX);
+    } else {
+        CatchTerminatingSignals();
+        save.Fd_ = CreateTemp(folder, base, save.Temp_);
+        if (save.Fd_ < 0) return fail(TSaveResult::CannotStart, errno);
+        save.Slot_ = RegisterTemp(save.Temp_);
+    }
     save.Ready_ = true; // from here on the temporary file exists
-    save.Slot_ = RegisterTemp(save.Temp_);
     const int fd = save.Fd_;
 
     // The new file takes over the old one's permissions (minus write
@@ -363,6 +405,19 @@ TPreparedSave TPreparedSave::Prepare(const std::string& targetIn, const AByte& i
 
 TSaveOutcome TPreparedSave::Commit() {
     if (!Ready_) return Outcome_;
+    // An unnamed file gets its name now, for the moment until the rename.
+    if (Temp_.empty()) {
+        CatchTerminatingSignals();
+        if (NameTemp(Fd_, Folder_, Base_, Temp_) != 0) {
+            const int error = errno;
+            Temp_.clear();
+            Abandon();
+            Outcome_.Result = TSaveResult::WriteError;
+            Outcome_.Error = error;
+            return Outcome_;
+        }
+        Slot_ = RegisterTemp(Temp_);
+    }
     // The folder entry is not flushed: after a crash the folder names either
     // the old file or the complete new one, and both are whole songs. The
     // lock is held until the new file has its place.
