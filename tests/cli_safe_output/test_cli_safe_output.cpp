@@ -2,12 +2,16 @@
 // the song, through links, keeping permissions and owner), whatever a command
 // prints is checked, and every failure names the file and the system's reason.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
+#include "ChildProcess.h"
 #include "CliRun.h"
 #include "SmfBuilder.h"
 
@@ -372,5 +376,47 @@ TEST(CliSafeOutput, FileTooLargeIsRefusedWithItsSize) {
         EXPECT_EQ(r.Err.find("bad_alloc"), std::string::npos) << r.Err;
         fs::remove(huge);
     }
+    fs::remove_all(dir);
+}
+
+// A save ended by SIGTERM, SIGHUP, Ctrl+C or SIGKILL at any moment leaves the
+// song whole (its old bytes or the complete new ones) and no temporary file.
+TEST(CliSafeOutput, InterruptedSavesLeaveNothingBehind) {
+    const std::string dir = MakeTempDir("lv-cli-kill");
+    // A long song, so the save takes a while.
+    TSmfBuilder b(1, 480);
+    b.AddTrack().Tempo(0, 500000).EndOfTrack();
+    for (int track = 0; track < 8; ++track) {
+        auto& t = b.AddTrack();
+        for (int i = 0; i < 60000; ++i)
+            t.NoteOn(i == 0 ? 0 : 10, track, 40 + i % 40, 100).NoteOff(10, track, 40 + i % 40);
+        t.EndOfTrack();
+    }
+    const lv::AByte old = b.Build();
+    // What an uninterrupted save writes.
+    WriteFileBytes(dir + "/whole.mid", old);
+    ASSERT_EQ(Cli("save " + dir + "/whole.mid").Exit, 0);
+    const lv::AByte saved = ReadFileBytes(dir + "/whole.mid");
+    fs::remove(dir + "/whole.mid");
+
+    const std::string song = dir + "/song.mid";
+    int interrupted = 0;
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGKILL}) {
+        for (const int ms : {5, 40, 120, 300}) {
+            WriteFileBytes(song, old);
+            TChild child;
+            ASSERT_TRUE(child.Start({LV_CLI_PATH, "save", song}, dir + "/run.log"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            if (child.Running()) {
+                ++interrupted;
+                ::kill(child.Pid, sig);
+            }
+            child.Wait();
+            const lv::AByte now = ReadFileBytes(song);
+            EXPECT_TRUE(now == old || now == saved) << sig << " after " << ms << " ms";
+            EXPECT_FALSE(HasTemporaryFile(dir)) << sig << " after " << ms << " ms";
+        }
+    }
+    EXPECT_GT(interrupted, 0) << "every save finished before its signal";
     fs::remove_all(dir);
 }
