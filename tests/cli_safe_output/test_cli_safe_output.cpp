@@ -338,7 +338,11 @@ TEST(CliSafeOutput, UnreadableInput) {
         {"hyphenate --lang de < {dir}",
          1, "Standardeingabe: kann nicht gelesen werden: Ist ein Verzeichnis"},
         {"lyrics mtc-import {dir}/song.mid - < {dir}", 1, "Is a directory"},
+        // a folder where the census list goes is kept, and said so
+        {"batch census {dir}/census", 1, "was not written by the lyrics census and is kept"},
     };
+    fs::create_directories(dir + "/census/Lyrics.txt");
+    WriteFileBytes(dir + "/census/song.mid", LyricSong());
     for (const auto& c : cases) {
         const std::string args = Fill(c.Args, dir);
         const TRun r = Cli(args);
