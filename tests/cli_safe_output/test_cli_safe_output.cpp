@@ -297,6 +297,8 @@ TEST(CliSafeOutput, PermissionsAreRespected) {
     const lv::AByte song = LyricSong();
     WriteFileBytes(dir + "/mine/song.mid", song); // root's song in nobody's folder
     ::chmod((dir + "/mine/song.mid").c_str(), 0644);
+    WriteText(dir + "/theirs/secret.txt", "[00:01.00]Hallo\n");
+    ::chmod((dir + "/theirs/secret.txt").c_str(), 0600);
     struct Case {
         const char* Args;
         const char* Reason;
@@ -305,6 +307,13 @@ TEST(CliSafeOutput, PermissionsAreRespected) {
         {"convert --format 0 {dir}/mine/song.mid {dir}/theirs/out.mid", "Permission denied"},
         {"save {dir}/mine/song.mid", "may not be overwritten!\nPermission denied"},
         {"lyrics upper {dir}/mine/song.mid", "may not be overwritten!\nPermission denied"},
+        // texts they may not read
+        {"lyrics lrc-import {dir}/mine/song.mid {dir}/theirs/secret.txt",
+         "secret.txt cannot be read.\nPermission denied"},
+        {"lyrics mtc-import {dir}/mine/song.mid {dir}/theirs/secret.txt",
+         "secret.txt: cannot be read: Permission denied"},
+        {"hyphenate --lang en {dir}/theirs/secret.txt",
+         "secret.txt: cannot be read: Permission denied"},
     };
     for (const auto& c : cases) {
         const std::string args = Fill(c.Args, dir);
@@ -317,7 +326,7 @@ TEST(CliSafeOutput, PermissionsAreRespected) {
         EXPECT_EQ(st.st_uid, 0u) << args;
     }
     EXPECT_FALSE(HasTemporaryFile(dir));
-    EXPECT_TRUE(fs::is_empty(dir + "/theirs"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir + "/theirs"), fs::directory_iterator()), 1);
     fs::remove_all(dir);
 }
 
