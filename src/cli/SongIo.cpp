@@ -67,7 +67,7 @@ int WriteText(const std::string& text, const std::string& path, const std::strin
     }
     CheckOutputFile(path, language);
     // As a song is stored: a failure keeps the old file, a link is followed,
-    // permissions and owner stay.
+    // permissions and owner stay; a pipe or a device is written straight into.
     const TSaveOutcome o = StoreFileImage(path, AByte(text.begin(), text.end()));
     if (o.Result != TSaveResult::Stored) {
         std::string what = Tr(language, msg::CannotWrite);

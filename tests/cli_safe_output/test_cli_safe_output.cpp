@@ -131,6 +131,21 @@ TEST(CliSafeOutput, EveryPrintingCommandChecksStandardOutput) {
                 << r.Err;
         }
     }
+    // Named as an output file, a device or a pipe is written straight into.
+    for (const char* c : {"lyrics lrc-export {dir}/song.mid -o /dev/stdout",
+                          "lyrics mtc-export {dir}/song.mid /dev/stdout",
+                          "lyrics export {dir}/song.mid /dev/stdout"}) {
+        const std::string args = Fill(c, dir);
+        std::string toStdout = args.substr(0, args.find(" /dev/stdout"));
+        if (toStdout.size() > 3 && toStdout.compare(toStdout.size() - 3, 3, " -o") == 0)
+            toStdout.resize(toStdout.size() - 3);
+        const TRun piped = Cli(args + " | cat");
+        EXPECT_EQ(piped.Exit, 0) << args << "\n" << piped.Err;
+        EXPECT_EQ(piped.Out, Cli(toStdout).Out) << args;
+        const TRun full = Cli(Fill(c, dir) + " >/dev/full");
+        EXPECT_EQ(full.Exit, 1) << args;
+        EXPECT_NE(full.Err.find("No space left on device"), std::string::npos) << full.Err;
+    }
     // German messages give the reason in German.
     const TRun r = Cli("info --lang de " + dir + "/song.mid >/dev/full");
     EXPECT_EQ(r.Exit, 1);

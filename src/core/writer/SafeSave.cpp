@@ -338,8 +338,8 @@ TPreparedSave TPreparedSave::Prepare(const std::string& targetIn, const AByte& i
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (!exists && errno != ENOENT) return fail(TSaveResult::CannotStart, errno);
-    if (exists && !S_ISREG(st.st_mode))
-        return fail(TSaveResult::CannotStart, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    if (exists && !S_ISREG(st.st_mode)) // a pipe or a device has no system error to tell
+        return fail(TSaveResult::CannotStart, S_ISDIR(st.st_mode) ? EISDIR : 0);
     // A write-protected target is made writable, as saving over it asks for;
     // when that is not allowed the file stays as it is.
     if (exists && (st.st_mode & S_IWUSR) == 0) {
@@ -432,17 +432,49 @@ TSaveOutcome TPreparedSave::Commit() {
     ModeChanged_ = false; // the new file has the old permissions, writable
     UnregisterTemp(Slot_);
     Slot_ = -1;
-    const int closed = ::close(Fd_);
+    // Flushed before and already in the target's place: closing cannot lose
+    // anything any more.
+    ::close(Fd_);
     Fd_ = -1;
-    if (closed != 0 && errno != EINTR) {
-        // Flushed before, so the bytes are on disk; a late error still counts.
-        Outcome_.Result = TSaveResult::WriteError;
-        Outcome_.Error = errno;
-    }
     return Outcome_;
 }
 
+namespace {
+
+// Into a pipe or a device (/dev/stdout, a FIFO): there is no old file to
+// keep, so the bytes go straight in.
+TSaveOutcome WriteStraight(const std::string& target, const AByte& image) {
+    TSaveOutcome out;
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return {TSaveResult::CannotStart, 0, errno};
+    const std::uint8_t* p = image.data();
+    std::size_t left = image.size();
+    while (left > 0 && out.Result == TSaveResult::Stored) {
+        const long r = DoWrite(fd, p, left);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) {
+            const int error = r == 0 ? ENOSPC : errno;
+            out.Result = error == ENOSPC || error == EFBIG || error == EDQUOT
+                             ? TSaveResult::ShortWrite
+                             : TSaveResult::WriteError;
+            out.Error = error;
+            break;
+        }
+        out.Written += static_cast<std::size_t>(r);
+        p += r;
+        left -= static_cast<std::size_t>(r);
+    }
+    if (::close(fd) != 0 && out.Result == TSaveResult::Stored && errno != EINTR)
+        out = {TSaveResult::WriteError, out.Written, errno};
+    return out;
+}
+
+} // namespace
+
 TSaveOutcome StoreFileImage(const std::string& target, const AByte& image) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        return WriteStraight(target, image);
     return TPreparedSave::Prepare(target, image).Commit();
 }
 

@@ -62,7 +62,8 @@ struct TSaveHooks {
 // Installs hooks (empty members keep the defaults); returns the previous ones.
 TSaveHooks SetSaveHooks(TSaveHooks hooks);
 
-// Stores image at target, without messages.
+// Stores image at target, without messages. A pipe or a device as target
+// (/dev/stdout) has no old file to keep: the bytes go straight in.
 TSaveOutcome StoreFileImage(const std::string& target, const AByte& image);
 
 // Storing in two steps, for a caller that flushes several files at once but
