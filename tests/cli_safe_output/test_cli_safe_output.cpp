@@ -116,8 +116,8 @@ TEST(CliSafeOutput, EveryPrintingCommandChecksStandardOutput) {
     struct Sink {
         const char* Redirect;
         const char* Reason;
-    } sinks[] = {{">/dev/full", "standard output: No space left on device"},
-                 {">&-", "standard output: Bad file descriptor"}};
+    } sinks[] = {{">/dev/full", "standard output: cannot be written: No space left on device\n"},
+                 {">&-", "standard output: cannot be written: Bad file descriptor\n"}};
     for (const char* c : commands) {
         const std::string args = Fill(c, dir);
         const TRun fine = Cli(args);
@@ -126,9 +126,9 @@ TEST(CliSafeOutput, EveryPrintingCommandChecksStandardOutput) {
         for (const auto& sink : sinks) {
             const TRun r = Cli(args + " " + sink.Redirect);
             EXPECT_EQ(r.Exit, 1) << args << " " << sink.Redirect;
-            EXPECT_NE(r.Err.find(sink.Reason), std::string::npos)
-                << args << " " << sink.Redirect << "\n"
-                << r.Err;
+            // one message, naming what failed and why
+            EXPECT_EQ(r.Err, std::string("lyrivox-cli: ") + sink.Reason)
+                << args << " " << sink.Redirect;
         }
     }
     // Named as an output file, a device or a pipe is written straight into.
@@ -149,9 +149,8 @@ TEST(CliSafeOutput, EveryPrintingCommandChecksStandardOutput) {
     // German messages give the reason in German.
     const TRun r = Cli("info --lang de " + dir + "/song.mid >/dev/full");
     EXPECT_EQ(r.Exit, 1);
-    EXPECT_NE(r.Err.find("Standardausgabe: Auf dem Gerät ist kein Speicherplatz mehr verfügbar"),
-              std::string::npos)
-        << r.Err;
+    EXPECT_EQ(r.Err, "lyrivox-cli: Standardausgabe: kann nicht geschrieben werden: Auf dem Gerät ist "
+                     "kein Speicherplatz mehr verfügbar\n");
     fs::remove_all(dir);
 }
 
