@@ -447,3 +447,30 @@ TEST(CliSafeOutput, InterruptedSavesLeaveNothingBehind) {
     EXPECT_GT(interrupted, 0) << "every save finished before its signal";
     fs::remove_all(dir);
 }
+
+// A file system mounted read-only: nothing is written and the reason is told.
+TEST(CliSafeOutput, ReadOnlyFileSystem) {
+    TSmallFileSystem small;
+    if (small.Dir.empty()) GTEST_SKIP() << "no file system to mount read-only";
+    const std::string dir = small.Dir;
+    WriteFileBytes(dir + "/song.mid", LyricSong());
+    WriteText(dir + "/out.txt", "old text");
+    ASSERT_EQ(std::system(("mount -o remount,ro " + dir).c_str()), 0);
+    const lv::AByte song = ReadFileBytes(dir + "/song.mid");
+    const char* commands[] = {
+        "lyrics export {dir}/song.mid {dir}/out.txt",
+        "lyrics lrc-export {dir}/song.mid -o {dir}/new.txt",
+        "convert --format 0 {dir}/song.mid {dir}/new.mid",
+        "save {dir}/song.mid",
+    };
+    for (const char* c : commands) {
+        const std::string args = Fill(c, dir);
+        const TRun r = Cli(args);
+        EXPECT_EQ(r.Exit, 1) << args;
+        EXPECT_NE(r.Err.find("Read-only file system"), std::string::npos) << args << "\n" << r.Err;
+        EXPECT_EQ(ReadText(dir + "/out.txt"), "old text") << args;
+        EXPECT_EQ(ReadFileBytes(dir + "/song.mid"), song) << args;
+    }
+    EXPECT_FALSE(fs::exists(dir + "/new.txt"));
+    EXPECT_FALSE(fs::exists(dir + "/new.mid"));
+}
