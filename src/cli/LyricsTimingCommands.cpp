@@ -32,7 +32,6 @@ int RunOnLyrics(const TArgs& args, const TSongOptions& options,
     return WriteInSourceFormat(opened, Target(args));
 }
 
-
 int RunLink(const TArgs& args, const TSongOptions& options) {
     return RunOnLyrics(args, options, [](TSession& s) {
         s.Link();
