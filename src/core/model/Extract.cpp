@@ -360,11 +360,12 @@ class TExtractor {
             }
         }
 
-        // No word space before a line break.
+        // No word space before a line break, however many blanks stood there:
+        // a saved song then reads back exactly as it was read the first time.
         for (std::size_t i = 1; i < n; ++i) {
             std::string& before = table_[i - 1].Text;
-            if (table_[i].Text == "\r" && !before.empty() && before.back() == ' ')
-                before.pop_back();
+            if (table_[i].Text != "\r") continue;
+            while (!before.empty() && before.back() == ' ') before.pop_back();
         }
 
         // Empty lines move up to just before the next line's first syllable.
