@@ -210,6 +210,7 @@ int RunBatch(const TArgs& args, const TSongOptions& options) {
         std::fprintf(stderr, "%s: standard output: %s%s%s\n", kProgram,
                      Tr(options.Language, msg::CannotWrite).c_str(), error ? ": " : "",
                      error ? std::strerror(error) : "");
+        std::clearerr(stdout); // told here with its reason; the closing check need not repeat it
         return 1;
     }
     // Nothing found is nothing done: a script should not take it for success.

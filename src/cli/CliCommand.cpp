@@ -237,14 +237,16 @@ int RunCommandLine(const std::vector<std::string>& all) {
     std::string language;
     const int code = Dispatch(all, language);
     // What a command printed counts only once it has left: a full disk or a
-    // closed standard output is a failure, told like any other.
+    // closed standard output turns success into a failure, told like any
+    // other. A command that failed already has said why.
+    if (code != 0) return code;
     errno = 0;
     int error = std::fflush(stdout) == 0 ? 0 : (errno != 0 ? errno : EIO);
     if (error == 0 && std::ferror(stdout)) error = EIO;
-    if (error == 0) return code;
-    std::fprintf(stderr, "%s: %s: %s\n", kProgram, Tr(language, msg::StandardOutput).c_str(),
-                 SystemReason(error, language).c_str());
-    return code == 0 ? 1 : code;
+    if (error == 0) return 0;
+    std::fprintf(stderr, "%s: %s: %s: %s\n", kProgram, Tr(language, msg::StandardOutput).c_str(),
+                 Tr(language, msg::CannotWrite).c_str(), SystemReason(error, language).c_str());
+    return 1;
 }
 
 } // namespace lv::cli

@@ -34,7 +34,6 @@ int RunOnLyrics(const TArgs& args, const TSongOptions& options,
     return WriteInSourceFormat(opened, Target(args));
 }
 
-
 int RunLink(const TArgs& args, const TSongOptions& options) {
     std::int32_t withoutNote = 0;
     const int status = RunOnLyrics(args, options, [&withoutNote](TSession& s) {

@@ -2,14 +2,12 @@
 // for players and phone apps, LRC timing back onto a song, and the
 // syllable/note check that tells before a link where lyric and melody part.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "CliCommand.h"
 #include "SongIo.h"
 #include "lyrics/TextImport.h"
 #include "text/MessagesProducer.h"
+#include "writer/SafeSave.h"
 
 namespace lv::cli {
 
@@ -35,15 +33,14 @@ int RunLrcImport(const TArgs& args, const TSongOptions& options) {
     const std::string& lrcFile = args.Words[1];
     const std::string out = args.Has("--out") ? args.Value("--out") : file;
     CheckInputFile(lrcFile, options.Language);
-    std::ifstream in(lrcFile, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof())
-        throw EFileError(lrcFile, FillIn(Tr(options.Language, msg::LrcNotRead), {lrcFile}));
+    std::string text;
+    if (const int error = ReadFileText(lrcFile, text))
+        throw EFileError(lrcFile, FillIn(Tr(options.Language, msg::LrcNotRead), {lrcFile}) +
+                                      "\r" + SystemReason(error, options.Language));
 
     TCliSong opened(options, file);
     CheckHasLyrics(opened.Song, file);
-    const TLrcImportResult r = opened.Session.ImportLrc(text.str());
+    const TLrcImportResult r = opened.Session.ImportLrc(text);
     if (!r.Applied) throw EFileError(lrcFile, TerminalLines(r.Message));
     return WriteInSourceFormat(opened, out);
 }

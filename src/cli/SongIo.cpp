@@ -67,7 +67,7 @@ int WriteText(const std::string& text, const std::string& path, const std::strin
     }
     CheckOutputFile(path, language);
     // As a song is stored: a failure keeps the old file, a link is followed,
-    // permissions and owner stay.
+    // permissions and owner stay; a pipe or a device is written straight into.
     const TSaveOutcome o = StoreFileImage(path, AByte(text.begin(), text.end()));
     if (o.Result != TSaveResult::Stored) {
         std::string what = Tr(language, msg::CannotWrite);
@@ -77,35 +77,45 @@ int WriteText(const std::string& text, const std::string& path, const std::strin
     return 0;
 }
 
-std::string ReadInputText(const std::string& path, const std::string& language) {
-    int fd = STDIN_FILENO;
-    if (path == "-") {
-        if (::fcntl(STDIN_FILENO, F_GETFD) == -1 && errno == EBADF)
-            throw EUsage("standard input is closed; name a FILE or give the text on standard "
-                         "input");
-    } else {
-        CheckInputFile(path, language);
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            throw EFileError(path, Tr(language, msg::CannotRead) + ": " +
-                                       SystemReason(errno, language));
-    }
-    std::string text;
+namespace {
+
+// Reads fd to its end into text; the error number, or 0.
+int ReadAll(int fd, std::string& text) {
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            if (fd != STDIN_FILENO) ::close(fd);
-            throw EFileError(path == "-" ? Tr(language, msg::StandardInput) : path,
-                             Tr(language, msg::CannotRead) + ": " +
-                                 SystemReason(error, language));
-        }
-        if (n == 0) break;
+        if (n < 0) return errno;
+        if (n == 0) return 0;
         text.append(buffer, static_cast<std::size_t>(n));
     }
-    if (fd != STDIN_FILENO) ::close(fd);
+}
+
+} // namespace
+
+int ReadFileText(const std::string& path, std::string& text) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int error = ReadAll(fd, text);
+    ::close(fd);
+    return error;
+}
+
+std::string ReadInputText(const std::string& path, const std::string& language) {
+    std::string text;
+    if (path == "-") {
+        if (::fcntl(STDIN_FILENO, F_GETFD) == -1 && errno == EBADF)
+            throw EUsage("standard input is closed; name a FILE or give the text on standard "
+                         "input");
+        if (const int error = ReadAll(STDIN_FILENO, text))
+            throw EFileError(Tr(language, msg::StandardInput),
+                             Tr(language, msg::CannotRead) + ": " + SystemReason(error, language));
+        return text;
+    }
+    CheckInputFile(path, language);
+    if (const int error = ReadFileText(path, text))
+        throw EFileError(path,
+                         Tr(language, msg::CannotRead) + ": " + SystemReason(error, language));
     return text;
 }
 

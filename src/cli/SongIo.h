@@ -47,5 +47,7 @@ int WriteText(const std::string& text, const std::string& path, const std::strin
 // A whole text file, or standard input for "-". A closed standard input is a
 // usage error; a read error an EFileError with the system's reason.
 std::string ReadInputText(const std::string& path, const std::string& language);
+// A whole file into text; the system's error number, or 0.
+int ReadFileText(const std::string& path, std::string& text);
 
 } // namespace lv::cli

@@ -43,6 +43,8 @@
 #include "text/MessagesLyrics.h"
 #include "text/MessagesProducer.h"
 #include "text/MessagesShell.h"
+#include "text/MessagesTiming.h"
+#include "text/MessagesWriter.h"
 #include "writer/SafeSave.h"
 
 namespace lv {
@@ -528,9 +530,16 @@ bool TMainForm::LinkChecked() {
         if (!Dialogs().AskYesNo(check.Report + Tr(Language(), msg::CheckLinkAnyway), kAppTitle))
             return false;
     }
-    TWaitCursor wait;
-    Session.Link();
-    ShowSession();
+    std::int32_t withoutNote = 0;
+    {
+        TWaitCursor wait;
+        withoutNote = Session.Link();
+        ShowSession();
+    }
+    if (withoutNote > 0)
+        Dialogs().Message(
+            msg::Fill(Tr(Language(), msg::LinkWithoutNote), "n", std::to_string(withoutNote)),
+            kAppTitle);
     return true;
 }
 

@@ -61,9 +61,14 @@ std::vector<std::string> TemporaryFiles(const std::string& dir) {
     return left;
 }
 
-// Flushing fails for 05.mid (the hook runs on the batch's own threads).
+// Flushing fails for 05.mid (the hook runs on the batch's own threads). The
+// temporary files are named from the start, so the hook tells them by name.
 lv::TSaveHooks FailingFlushOf05() {
     lv::TSaveHooks hooks;
+    hooks.OpenUnnamed = [](const std::string&) {
+        errno = EOPNOTSUPP;
+        return -1;
+    };
     hooks.Sync = [](int fd) {
         char link[512] = {};
         const std::string proc = "/proc/self/fd/" + std::to_string(fd);

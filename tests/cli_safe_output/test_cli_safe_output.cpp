@@ -2,12 +2,16 @@
 // the song, through links, keeping permissions and owner), whatever a command
 // prints is checked, and every failure names the file and the system's reason.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
+#include "ChildProcess.h"
 #include "CliRun.h"
 #include "SmfBuilder.h"
 
@@ -112,8 +116,8 @@ TEST(CliSafeOutput, EveryPrintingCommandChecksStandardOutput) {
     struct Sink {
         const char* Redirect;
         const char* Reason;
-    } sinks[] = {{">/dev/full", "standard output: No space left on device"},
-                 {">&-", "standard output: Bad file descriptor"}};
+    } sinks[] = {{">/dev/full", "standard output: cannot be written: No space left on device\n"},
+                 {">&-", "standard output: cannot be written: Bad file descriptor\n"}};
     for (const char* c : commands) {
         const std::string args = Fill(c, dir);
         const TRun fine = Cli(args);
@@ -122,17 +126,31 @@ TEST(CliSafeOutput, EveryPrintingCommandChecksStandardOutput) {
         for (const auto& sink : sinks) {
             const TRun r = Cli(args + " " + sink.Redirect);
             EXPECT_EQ(r.Exit, 1) << args << " " << sink.Redirect;
-            EXPECT_NE(r.Err.find(sink.Reason), std::string::npos)
-                << args << " " << sink.Redirect << "\n"
-                << r.Err;
+            // one message, naming what failed and why
+            EXPECT_EQ(r.Err, std::string("lyrivox-cli: ") + sink.Reason)
+                << args << " " << sink.Redirect;
         }
+    }
+    // Named as an output file, a device or a pipe is written straight into.
+    for (const char* c : {"lyrics lrc-export {dir}/song.mid -o /dev/stdout",
+                          "lyrics mtc-export {dir}/song.mid /dev/stdout",
+                          "lyrics export {dir}/song.mid /dev/stdout"}) {
+        const std::string args = Fill(c, dir);
+        std::string toStdout = args.substr(0, args.find(" /dev/stdout"));
+        if (toStdout.size() > 3 && toStdout.compare(toStdout.size() - 3, 3, " -o") == 0)
+            toStdout.resize(toStdout.size() - 3);
+        const TRun piped = Cli(args + " | cat");
+        EXPECT_EQ(piped.Exit, 0) << args << "\n" << piped.Err;
+        EXPECT_EQ(piped.Out, Cli(toStdout).Out) << args;
+        const TRun full = Cli(Fill(c, dir) + " >/dev/full");
+        EXPECT_EQ(full.Exit, 1) << args;
+        EXPECT_NE(full.Err.find("No space left on device"), std::string::npos) << full.Err;
     }
     // German messages give the reason in German.
     const TRun r = Cli("info --lang de " + dir + "/song.mid >/dev/full");
     EXPECT_EQ(r.Exit, 1);
-    EXPECT_NE(r.Err.find("Standardausgabe: Auf dem Gerät ist kein Speicherplatz mehr verfügbar"),
-              std::string::npos)
-        << r.Err;
+    EXPECT_EQ(r.Err, "lyrivox-cli: Standardausgabe: kann nicht geschrieben werden: Auf dem Gerät ist "
+                     "kein Speicherplatz mehr verfügbar\n");
     fs::remove_all(dir);
 }
 
@@ -293,6 +311,8 @@ TEST(CliSafeOutput, PermissionsAreRespected) {
     const lv::AByte song = LyricSong();
     WriteFileBytes(dir + "/mine/song.mid", song); // root's song in nobody's folder
     ::chmod((dir + "/mine/song.mid").c_str(), 0644);
+    WriteText(dir + "/theirs/secret.txt", "[00:01.00]Hallo\n");
+    ::chmod((dir + "/theirs/secret.txt").c_str(), 0600);
     struct Case {
         const char* Args;
         const char* Reason;
@@ -301,6 +321,13 @@ TEST(CliSafeOutput, PermissionsAreRespected) {
         {"convert --format 0 {dir}/mine/song.mid {dir}/theirs/out.mid", "Permission denied"},
         {"save {dir}/mine/song.mid", "may not be overwritten!\nPermission denied"},
         {"lyrics upper {dir}/mine/song.mid", "may not be overwritten!\nPermission denied"},
+        // texts they may not read
+        {"lyrics lrc-import {dir}/mine/song.mid {dir}/theirs/secret.txt",
+         "secret.txt cannot be read.\nPermission denied"},
+        {"lyrics mtc-import {dir}/mine/song.mid {dir}/theirs/secret.txt",
+         "secret.txt: cannot be read: Permission denied"},
+        {"hyphenate --lang en {dir}/theirs/secret.txt",
+         "secret.txt: cannot be read: Permission denied"},
     };
     for (const auto& c : cases) {
         const std::string args = Fill(c.Args, dir);
@@ -313,7 +340,7 @@ TEST(CliSafeOutput, PermissionsAreRespected) {
         EXPECT_EQ(st.st_uid, 0u) << args;
     }
     EXPECT_FALSE(HasTemporaryFile(dir));
-    EXPECT_TRUE(fs::is_empty(dir + "/theirs"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir + "/theirs"), fs::directory_iterator()), 1);
     fs::remove_all(dir);
 }
 
@@ -334,7 +361,11 @@ TEST(CliSafeOutput, UnreadableInput) {
         {"hyphenate --lang de < {dir}",
          1, "Standardeingabe: kann nicht gelesen werden: Ist ein Verzeichnis"},
         {"lyrics mtc-import {dir}/song.mid - < {dir}", 1, "Is a directory"},
+        // a folder where the census list goes is kept, and said so
+        {"batch census {dir}/census", 1, "was not written by the lyrics census and is kept"},
     };
+    fs::create_directories(dir + "/census/Lyrics.txt");
+    WriteFileBytes(dir + "/census/song.mid", LyricSong());
     for (const auto& c : cases) {
         const std::string args = Fill(c.Args, dir);
         const TRun r = Cli(args);
@@ -373,4 +404,73 @@ TEST(CliSafeOutput, FileTooLargeIsRefusedWithItsSize) {
         fs::remove(huge);
     }
     fs::remove_all(dir);
+}
+
+// A save ended by SIGTERM, SIGHUP, Ctrl+C or SIGKILL at any moment leaves the
+// song whole (its old bytes or the complete new ones) and no temporary file.
+TEST(CliSafeOutput, InterruptedSavesLeaveNothingBehind) {
+    const std::string dir = MakeTempDir("lv-cli-kill");
+    // A long song, so the save takes a while.
+    TSmfBuilder b(1, 480);
+    b.AddTrack().Tempo(0, 500000).EndOfTrack();
+    for (int track = 0; track < 8; ++track) {
+        auto& t = b.AddTrack();
+        for (int i = 0; i < 60000; ++i)
+            t.NoteOn(i == 0 ? 0 : 10, track, 40 + i % 40, 100).NoteOff(10, track, 40 + i % 40);
+        t.EndOfTrack();
+    }
+    const lv::AByte old = b.Build();
+    // What an uninterrupted save writes.
+    WriteFileBytes(dir + "/whole.mid", old);
+    ASSERT_EQ(Cli("save " + dir + "/whole.mid").Exit, 0);
+    const lv::AByte saved = ReadFileBytes(dir + "/whole.mid");
+    fs::remove(dir + "/whole.mid");
+
+    const std::string song = dir + "/song.mid";
+    int interrupted = 0;
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGKILL}) {
+        for (const int ms : {5, 40, 120, 300}) {
+            WriteFileBytes(song, old);
+            TChild child;
+            ASSERT_TRUE(child.Start({LV_CLI_PATH, "save", song}, dir + "/run.log"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            if (child.Running()) {
+                ++interrupted;
+                ::kill(child.Pid, sig);
+            }
+            child.Wait();
+            const lv::AByte now = ReadFileBytes(song);
+            EXPECT_TRUE(now == old || now == saved) << sig << " after " << ms << " ms";
+            EXPECT_FALSE(HasTemporaryFile(dir)) << sig << " after " << ms << " ms";
+        }
+    }
+    EXPECT_GT(interrupted, 0) << "every save finished before its signal";
+    fs::remove_all(dir);
+}
+
+// A file system mounted read-only: nothing is written and the reason is told.
+TEST(CliSafeOutput, ReadOnlyFileSystem) {
+    TSmallFileSystem small;
+    if (small.Dir.empty()) GTEST_SKIP() << "no file system to mount read-only";
+    const std::string dir = small.Dir;
+    WriteFileBytes(dir + "/song.mid", LyricSong());
+    WriteText(dir + "/out.txt", "old text");
+    ASSERT_EQ(std::system(("mount -o remount,ro " + dir).c_str()), 0);
+    const lv::AByte song = ReadFileBytes(dir + "/song.mid");
+    const char* commands[] = {
+        "lyrics export {dir}/song.mid {dir}/out.txt",
+        "lyrics lrc-export {dir}/song.mid -o {dir}/new.txt",
+        "convert --format 0 {dir}/song.mid {dir}/new.mid",
+        "save {dir}/song.mid",
+    };
+    for (const char* c : commands) {
+        const std::string args = Fill(c, dir);
+        const TRun r = Cli(args);
+        EXPECT_EQ(r.Exit, 1) << args;
+        EXPECT_NE(r.Err.find("Read-only file system"), std::string::npos) << args << "\n" << r.Err;
+        EXPECT_EQ(ReadText(dir + "/out.txt"), "old text") << args;
+        EXPECT_EQ(ReadFileBytes(dir + "/song.mid"), song) << args;
+    }
+    EXPECT_FALSE(fs::exists(dir + "/new.txt"));
+    EXPECT_FALSE(fs::exists(dir + "/new.mid"));
 }

@@ -292,6 +292,37 @@ TEST_F(Workflow, EveryTableCommandIsUndoneFromTheEditMenu) {
     EXPECT_EQ(Form->Item("MainMenu_EditUndo")->text(), "Undo Move");
 }
 
+// Fewer melody notes than syllables: after the check's question, linking
+// keeps every syllable inside the song and the window says how many had no
+// note of their own.
+TEST_F(Workflow, LinkSaysHowManySyllablesHadNoNote) {
+    lvtest::TSmfBuilder smf(1, 480);
+    smf.AddTrack().Tempo(0, 500000).TimeSig(0, 4, 2).EndOfTrack(0);
+    auto& t = smf.AddTrack();
+    t.Lyric(108, "Title").Lyric(4, "\r").Lyric(4, "Singer").Lyric(4, "\r");
+    for (int i = 0; i < 10; ++i)
+        t.Lyric(4, "s" + std::to_string(i) + (i < 9 ? " " : ""));
+    // Four short notes, the song ending 12 ticks after the last one starts.
+    for (int i = 0; i < 4; ++i)
+        t.NoteOn(i ? 472 : 960, 0, 60 + i, 100).NoteOff(8, 0, 60 + i);
+    t.EndOfTrack(4);
+    ASSERT_TRUE(Form->OpenSong(Write("surplus.mid", smf.Build())));
+    Dialogs.Answers = {true}; // link anyway
+    Trigger("MainMenu_TextAssign");
+    ASSERT_GE(Dialogs.Log.size(), 2u);
+    EXPECT_TRUE(Dialogs.Log[Dialogs.Log.size() - 2].IsQuestion);
+    EXPECT_FALSE(Dialogs.Log.back().IsQuestion);
+    EXPECT_NE(Dialogs.Log.back().Text.find("6 syllables had no note of their own"),
+              std::string::npos)
+        << Dialogs.Log.back().Text;
+    const lv::TSong& song = Form->Session.Song();
+    ASSERT_EQ(song.SyllableCount, 14);
+    for (int i = 1; i < song.SyllableCount; ++i) {
+        EXPECT_LT(song.Syllables[i].Tick, song.SongEndTick) << i;
+        EXPECT_GE(song.Syllables[i].Tick, song.Syllables[i - 1].Tick) << i;
+    }
+}
+
 TEST_F(Workflow, UndoKeysFollowThePlatform) {
     EXPECT_EQ(Form->Item("MainMenu_EditUndo")->shortcut(), QKeySequence(QKeySequence::Undo));
     EXPECT_EQ(Form->Item("MainMenu_EditRedo")->shortcut(), QKeySequence(QKeySequence::Redo));

@@ -6,6 +6,7 @@
 // trailing blanks, runs of empty lines and line breaks after the last word.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,14 @@ std::vector<TShape> Shapes() {
         shapes.push_back({"sung lines at the title's tick", LyricSong(e)});
     }
     {
+        // No title lines, the first syllable at the song's very start.
+        std::vector<TEvent> e;
+        std::uint32_t tick = 0;
+        AddLine(e, tick, {"He", "llo"}, 320);
+        AddLine(e, tick, {"Ka", "ra", "o", "ke"}, 160);
+        shapes.push_back({"sung from tick 0", LyricSong(e)});
+    }
+    {
         // A one-entry title at 108, then a second line of several syllables.
         std::vector<TEvent> e = {{108, "Evermore"}, {112, "\r"}};
         std::uint32_t tick = 960;
@@ -94,6 +103,15 @@ std::vector<TShape> Shapes() {
         e.push_back({tick, "\r"});
         e.push_back({tick + 4, "\r"});
         shapes.push_back({"empty lines inside and at the end", LyricSong(e)});
+    }
+    {
+        // Title and artist each written as two events at one tick.
+        std::vector<TEvent> e = {{0, "My "}, {0, "Song"}, {0, "\r"},
+                                 {0, "The "}, {0, "Band"}, {0, "\r"}};
+        std::uint32_t tick = 1920;
+        AddLine(e, tick, {"one ", "two"});
+        AddLine(e, tick, {"three ", "four"});
+        shapes.push_back({"header lines of two events at one tick", LyricSong(e)});
     }
     {
         // The last word keeps the blank after it; no line break follows.
@@ -133,17 +151,19 @@ Rows Sung(const lv::TSong& song) {
 } // namespace
 
 // Every syllable of the file is an entry of its own at the file's tick: a
-// line of several syllables is never taken for the title or the artist.
+// line of several syllables at times of their own is never taken for the
+// title or the artist; several events at one tick still are.
 TEST(ExportImport, SungFirstLinesStaySyllables) {
     for (const auto& shape : Shapes()) {
         SCOPED_TRACE(shape.Name);
         TOpened opened(shape.Image);
         const lv::TSong& song = opened.Song;
-        // The title line and the artist line hold one entry each at most.
         const std::int32_t title = lv::TitleEntryCount(song.Syllables, song.SyllableCount);
         const std::int32_t header = lv::HeaderEntryCount(song.Syllables, song.SyllableCount);
-        EXPECT_LE(title, 2);
-        EXPECT_LE(header - title, 2);
+        const bool oneTick = std::string(shape.Name).find("one tick") != std::string::npos;
+        // The title line and the artist line hold one entry each at most.
+        EXPECT_EQ(title, oneTick ? 3 : std::min(title, 2));
+        EXPECT_EQ(header - title, oneTick ? 3 : std::min(header - title, 2));
     }
     TOpened sung(Shapes()[0].Image);
     const Rows rows = Sung(sung.Song);
@@ -154,7 +174,7 @@ TEST(ExportImport, SungFirstLinesStaySyllables) {
     // The lyric events written from the table are the file's.
     EXPECT_EQ(lvtest::MetaRows(sung.Song, sung.Song.LyricsTrackIndex(), 5).size(), 21u);
 
-    TOpened titled(Shapes()[1].Image);
+    TOpened titled(Shapes()[2].Image);
     EXPECT_EQ(titled.Song.Syllables[0].Text, "Evermore");
     const Rows second = Sung(titled.Song);
     ASSERT_GE(second.size(), 10u);
@@ -190,7 +210,7 @@ TEST(ExportImport, UnchangedLyricTextIsTheIdentity) {
 // What the text format cannot hold in a typed text stays as the song had it,
 // while the user's own changes still count.
 TEST(ExportImport, EditedTextKeepsTheSongsEmptyLines) {
-    TOpened opened(Shapes()[2].Image);
+    TOpened opened(Shapes()[3].Image);
     lv::TSong& song = opened.Song;
     lv::TEditorText editor;
     lv::StartEditing(song, opened.Context, editor);
@@ -214,6 +234,26 @@ TEST(ExportImport, EditedTextKeepsTheSongsEmptyLines) {
         texts.push_back(text);
     EXPECT_EQ(texts, (std::vector<std::string>{"Song", "\r", "Band", "\r", "one ", "two", "\r",
                                                "three ", "five", "\r", "\r", "\r"}));
+
+    // A line added after the last one goes near the song's end, as new
+    // syllables at the end do; the line breaks after the last word follow it.
+    lv::StartEditing(song, opened.Context, editor);
+    ASSERT_EQ(editor.Lines[3], "three five");
+    editor.Lines.insert(editor.Lines.begin() + 4, "seven eight");
+    ASSERT_TRUE(lv::FinishEditing(song, opened.Context, editor));
+    const Rows rows = lvtest::SyllableRows(song);
+    texts.clear();
+    for (const auto& [tick, text] : rows)
+        texts.push_back(text);
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"Song", "\r", "Band", "\r", "one ", "two", "\r", "three ",
+                                        "five", "\r", "seven ", "eight", "\r", "\r", "\r"}));
+    ASSERT_EQ(rows.size(), 15u);
+    EXPECT_GE(rows[10].first, song.SongEndTick - 100);
+    for (std::size_t i = 11; i < rows.size(); ++i) {
+        EXPECT_GT(rows[i].first, rows[i - 1].first) << i;
+        EXPECT_LT(rows[i].first, song.SongEndTick) << i << " " << rows[i - 1].first;
+    }
 }
 
 // Blanks that end a line or stand alone are written as "_" so that reading

@@ -129,10 +129,14 @@ TEST_F(TImportFixture, MissingFileIsReportedAndLosesNothing) {
     const auto r = lv::LoadLyricTextFile(song, ctx, editor, dir + "/nope.txt", 1, nullptr, dir);
     EXPECT_FALSE(r.Loaded);
     ASSERT_EQ(dialogs.Log.size(), 1u);
-    EXPECT_EQ(dialogs.Log[0].Text.substr(0, 10), "Die Datei ");
+    EXPECT_EQ(dialogs.Log[0].Text, "Die Datei \"" + dir +
+                                       "/nope.txt\"\rkann nicht gelesen werden - Vorgang wird "
+                                       "abgebrochen.\rDatei oder Verzeichnis nicht gefunden");
     EXPECT_EQ(editor.Lines, (Texts{"typed", "text", "kept"}));
-    // A folder is no text file either.
+    // A folder is no text file either; the message says why.
     EXPECT_FALSE(lv::LoadLyricTextFile(song, ctx, editor, dir, 1, nullptr, dir).Loaded);
+    ASSERT_EQ(dialogs.Log.size(), 2u);
+    EXPECT_EQ(dialogs.Log[1].Text.substr(dialogs.Log[1].Text.rfind('\r')), "\rIst ein Verzeichnis");
 }
 
 TEST_F(TImportFixture, RtfKeepsItsPlainText) {
@@ -251,7 +255,9 @@ TEST_F(TImportFixture, FailedSaveKeepsTheOldFile) {
     const std::string path = dir + "/missing_folder/lyric.txt";
     EXPECT_FALSE(lv::SaveLyricTextFile(song, ctx, path));
     ASSERT_EQ(dialogs.Log.size(), 1u);
-    EXPECT_NE(dialogs.Log[0].Text.find("cannot be saved"), std::string::npos);
+    EXPECT_EQ(dialogs.Log[0].Text, "The file \"" + path +
+                                       "\"\rcannot be saved - procedure aborted.\r"
+                                       "No such file or directory");
     EXPECT_FALSE(fs::exists(path));
 }
 

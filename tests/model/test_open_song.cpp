@@ -144,9 +144,9 @@ TEST(OpenSong, TitleAndPerformerLinesArePlaced) {
         {"performer of two syllables",
          {{0, "Title"}, {0, "\r"}, {0, "Sin"}, {0, "ger"}, {0, "\r"}, {960, "Hel"}, {1200, "lo"}},
          {108, 112, 948, 952, 956, 960, 1200}},
-        {"no line break after the title",
-         {{0, "Title"}, {0, "Hel"}, {960, "lo"}, {1200, "a"}, {1300, "b"}},
-         {108, 112, 960, 1200, 1300}},
+        {"title of two entries at one tick",
+         {{0, "Title"}, {0, " Two"}, {0, "\r"}, {0, "Singer"}, {0, "\r"}, {960, "Hel"}},
+         {108, 112, 116, 120, 124, 960}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,6 +163,24 @@ TEST(OpenSong, TitleAndPerformerLinesArePlaced) {
         EXPECT_FALSE(result.Highlight.Apply && result.Highlight.SelEnd > result.Highlight.SelStart);
         ExpectModelInvariants(song);
     }
+}
+
+// A first line of entries at times of their own is sung, even when it starts
+// at the title's place: no title and artist lines, every entry keeps its tick.
+TEST(OpenSong, FirstLineOfTimedSyllablesIsSung) {
+    TSong song;
+    lv::TSongContext ctx;
+    lv::OpenSongFromImage(
+        song, ctx, LyricSong({{0, "Title"}, {0, "Hel"}, {960, "lo"}, {1200, "a"}, {1300, "b"}}),
+        "lyrics.mid");
+    EXPECT_EQ(Texts(song), "\r|\r|Title|Hel|lo|a|b|");
+    std::vector<int> ticks;
+    for (int k = 0; k < song.SyllableCount; ++k)
+        ticks.push_back(song.Syllables[k].Tick);
+    // The two empty lines stand in front of the first entry; the second entry
+    // follows it by 4 ticks, as opening spaces entries.
+    EXPECT_EQ(ticks, (std::vector<int>{0, 0, 0, 4, 960, 1200, 1300}));
+    ExpectModelInvariants(song);
 }
 
 TEST(OpenSong, XFChordsAreCollectedWhenMoreThanFive) {

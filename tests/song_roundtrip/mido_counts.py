@@ -5,7 +5,7 @@
     NOTES <count>              note-ons with a velocity
     LYRICS <count>             lyric events with text
     COPYRIGHT <hex text>       one line per copyright notice
-    TEXT <hex text>            one line per text event, track after track
+    TEXT <track> <hex text>    one line per text event, track after track
 """
 import sys
 
@@ -20,7 +20,7 @@ def counts(path):
         print("ERROR", type(e).__name__, str(e).replace("\n", " "))
         return
     notes = lyrics = 0
-    for track in mid.tracks:
+    for index, track in enumerate(mid.tracks):
         for msg in track:
             if msg.type == "note_on" and msg.velocity > 0:
                 notes += 1
@@ -29,7 +29,7 @@ def counts(path):
             elif msg.type == "copyright":
                 print("COPYRIGHT", msg.text.encode("latin-1", "replace").hex())
             elif msg.type == "text":
-                print("TEXT", msg.text.encode("latin-1", "replace").hex())
+                print("TEXT", index, msg.text.encode("latin-1", "replace").hex())
     print("NOTES", notes)
     print("LYRICS", lyrics)
 

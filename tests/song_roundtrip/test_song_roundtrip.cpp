@@ -1,7 +1,10 @@
 // Nothing a producer put into a song is lost by the everyday commands: over a
 // library of generated real-shaped karaoke songs and every song of the corpus,
+//   the first open finds what a generated file holds (lines, syllables,
+//     notes, notices);
 //   open -> save -> open keeps every lyric entry (tick and text), note and
 //     copyright notice, and mido reads the same notes from the saved file;
+//   a song read from soft-karaoke text events keeps its text form when saved;
 //   a saved song saved again gives the same bytes;
 //   the lyric text exported and imported again changes nothing;
 //   enhanced and standard LRC exported and imported again change nothing;
@@ -311,7 +314,7 @@ struct TMidoFile {
     std::string Error;
     int NoteOns = 0;
     std::vector<std::string> Copyrights;
-    std::vector<std::string> Texts; // text events, track after track
+    std::vector<std::pair<int, std::string>> Texts; // text events with their track
 };
 
 std::map<std::string, TMidoFile> MidoRead(const std::vector<std::string>& files) {
@@ -342,8 +345,9 @@ std::map<std::string, TMidoFile> MidoRead(const std::vector<std::string>& files)
             in >> hex;
             file->Copyrights.push_back(bytes(hex));
         } else if (tag == "TEXT") {
-            in >> hex;
-            file->Texts.push_back(bytes(hex));
+            int track = 0;
+            in >> track >> hex;
+            file->Texts.emplace_back(track, bytes(hex));
         }
     }
     return out;
@@ -376,23 +380,8 @@ TEST_P(SongRoundTrip, OpenFindsWhatTheFileHolds) {
         TOpened o;
         if (std::string e = OpenImage(o, song.Image, song.Name + ".mid"); !e.empty()) return e;
         const lv::TSong& s = o.Song();
-        const std::int32_t titleEnd = lv::TitleEntryCount(s.Syllables, s.SyllableCount);
-        const std::int32_t headerEnd = lv::HeaderEntryCount(s.Syllables, s.SyllableCount);
-        const std::string title = Trim(lv::ShownText(s.Syllables, 0, titleEnd));
-        const std::string performer = Trim(lv::ShownText(s.Syllables, titleEnd, headerEnd));
-        if (title != g.Title) return "title " + Printable(title) + ", not " + Printable(g.Title);
-        if (performer != g.Performer)
-            return "performer " + Printable(performer) + ", not " + Printable(g.Performer);
-        const auto lines = BodyLines(s);
-        for (std::size_t l = 0; l < std::max(lines.size(), g.Lines.size()); ++l) {
-            if (l >= lines.size() || l >= g.Lines.size())
-                return "sung lines: " + std::to_string(lines.size()) + ", not " +
-                       std::to_string(g.Lines.size());
-            if (std::string d = FirstDifference(("line " + std::to_string(l)).c_str(), g.Lines[l],
-                                                lines[l]);
-                !d.empty())
-                return d;
-        }
+        // The notes and notices first, then the shape of the lyric (lines and
+        // syllables), then its texts.
         if (NoteOns(s) != g.NoteOns)
             return "note-ons: " + std::to_string(NoteOns(s)) + ", not " + std::to_string(g.NoteOns);
         if (s.MelodyNoteCount() - 2 != g.MelodyNotes)
@@ -400,7 +389,30 @@ TEST_P(SongRoundTrip, OpenFindsWhatTheFileHolds) {
                    std::to_string(g.MelodyNotes);
         std::vector<std::string> notices = Snapshot(s).Copyrights, expected = g.Copyrights;
         std::sort(expected.begin(), expected.end());
-        return FirstDifference("copyright notices", expected, notices);
+        if (std::string d = FirstDifference("copyright notices", expected, notices); !d.empty())
+            return d;
+        const auto lines = BodyLines(s);
+        for (std::size_t l = 0; l < std::max(lines.size(), g.Lines.size()); ++l) {
+            if (l >= lines.size() || l >= g.Lines.size())
+                return "sung lines: " + std::to_string(lines.size()) + ", not " +
+                       std::to_string(g.Lines.size());
+            if (lines[l].size() != g.Lines[l].size())
+                return "line " + std::to_string(l) + ": " + std::to_string(lines[l].size()) +
+                       " syllables, not " + std::to_string(g.Lines[l].size());
+        }
+        const std::int32_t titleEnd = lv::TitleEntryCount(s.Syllables, s.SyllableCount);
+        const std::int32_t headerEnd = lv::HeaderEntryCount(s.Syllables, s.SyllableCount);
+        const std::string title = Trim(lv::ShownText(s.Syllables, 0, titleEnd));
+        const std::string performer = Trim(lv::ShownText(s.Syllables, titleEnd, headerEnd));
+        if (title != g.Title) return "title " + Printable(title) + ", not " + Printable(g.Title);
+        if (performer != g.Performer)
+            return "performer " + Printable(performer) + ", not " + Printable(g.Performer);
+        for (std::size_t l = 0; l < lines.size(); ++l)
+            if (std::string d = FirstDifference(("line " + std::to_string(l)).c_str(), g.Lines[l],
+                                                lines[l]);
+                !d.empty())
+                return d;
+        return "";
     });
 }
 
@@ -445,8 +457,9 @@ TEST_P(SongRoundTrip, OpenSaveOpenKeepsEntriesNotesAndNotices) {
 
 // A song read from soft-karaoke text events keeps its text form when it is
 // saved, for players that read nothing else: mido finds the "@K" header, the
-// title and performer as "@T" lines, and the sung lines after the "\" and
-// "/" marks, each once.
+// title and performer as "@T" lines, and in the track with the most text
+// events the sung lines, each once, a "\" or "/" at the start of an event
+// starting a line.
 TEST_P(SongRoundTrip, SoftKaraokeSongKeepsItsTextForm) {
     std::vector<std::string> saved;
     std::map<std::string, std::tuple<std::string, std::vector<std::string>,
@@ -476,29 +489,32 @@ TEST_P(SongRoundTrip, SoftKaraokeSongKeepsItsTextForm) {
     for (const std::string& f : saved) {
         const auto& [name, titles, lines] = expected[f];
         ASSERT_TRUE(mido.count(f)) << "mido did not run";
-        const std::vector<std::string>& texts = mido[f].Texts;
-        std::vector<std::string> foundTitles;
-        std::string sung;
-        for (const std::string& t : texts) {
-            if (t.rfind("@T", 0) == 0) foundTitles.push_back(Trim(t));
-            if (t.empty() || t[0] == '@' || t[0] == '%') continue;
-            sung += t;
-        }
-
-        // The sung lines start at the "\" and "/" marks.
-        std::vector<std::string> foundLines;
+        const auto& texts = mido[f].Texts;
+        std::map<int, int> perTrack;
+        for (const auto& [track, t] : texts)
+            ++perTrack[track];
+        int wordsTrack = -1;
+        for (const auto& [track, n] : perTrack)
+            if (wordsTrack < 0 || n > perTrack[wordsTrack]) wordsTrack = track;
+        std::vector<std::string> foundTitles, foundLines;
         std::string current;
-        for (char c : sung + "/") {
-            if (c != '\\' && c != '/') {
-                current += c;
-                continue;
-            }
+        auto endLine = [&] {
             if (!Trim(current).empty()) foundLines.push_back(Trim(current));
             current.clear();
+        };
+        for (const auto& [track, t] : texts) {
+            if (t.rfind("@T", 0) == 0) foundTitles.push_back(Trim(t));
+            if (track != wordsTrack || t.empty() || t[0] == '@' || t[0] == '%') continue;
+            if (t[0] == '\\' || t[0] == '/') {
+                endLine();
+                current += t.substr(1);
+            } else {
+                current += t;
+            }
         }
-        std::string difference;
+        endLine();        std::string difference;
         if (!std::any_of(texts.begin(), texts.end(),
-                         [](const std::string& t) { return t.rfind("@K", 0) == 0; }))
+                         [](const auto& t) { return t.second.rfind("@K", 0) == 0; }))
             difference = "no @K header line";
         else
             difference = FirstDifference("@T lines", titles, foundTitles);

@@ -16,7 +16,6 @@
 #include <functional>
 #include <memory>
 
-#include "ChildProcess.h"
 #include "FakeDialogs.h"
 #include "WriterTestSupport.h"
 #include "writer/SafeSave.h"
@@ -69,13 +68,6 @@ std::vector<std::string> FolderEntries(const std::string& dir) {
     return names;
 }
 
-// The name of the file behind an open descriptor.
-std::string PathOf(int fd) {
-    char buf[4096];
-    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buf, sizeof buf);
-    return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
-}
-
 bool HasTemporaryFile(const std::string& dir) {
     for (const auto& name : FolderEntries(dir))
         if (name.find(".lvtmp-") != std::string::npos) return true;
@@ -93,6 +85,25 @@ int InChild(const std::function<int()>& body) {
 }
 
 constexpr uid_t kNobody = 65534;
+
+// Hooks that make a save name its temporary file from the start, as on a
+// file system without unnamed files.
+lv::TSaveHooks NamedFromTheStart() {
+    lv::TSaveHooks h;
+    h.OpenUnnamed = [](const std::string&) {
+        errno = EOPNOTSUPP;
+        return -1;
+    };
+    return h;
+}
+
+// Whether dir's file system has files without a name (O_TMPFILE).
+bool HasUnnamedFiles(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
 
 } // namespace
 
@@ -136,7 +147,11 @@ TEST(SafeSave, FailurePartWayLeavesTheOldFileUntouched) {
          "Fehler beim Schreiben der Datei \"{t}\"\rUngültiger Link über Gerätegrenzen hinweg"},
     };
     for (auto& c : cases) {
-        for (const bool readOnly : {false, true}) {
+        // write-protected or not, the temporary file named from the start or not
+        for (const int variant : {0, 1, 2, 3}) {
+            const bool readOnly = (variant & 1) != 0;
+            lv::TSaveHooks hooks = c.Hooks();
+            if ((variant & 2) != 0) hooks.OpenUnnamed = NamedFromTheStart().OpenUnnamed;
             const std::string dir = MakeTempDir("lv-save");
             const std::string target = dir + "/song.mid";
             WriteFileBytes(target, old);
@@ -148,7 +163,7 @@ TEST(SafeSave, FailurePartWayLeavesTheOldFileUntouched) {
             ctx.Dialogs = &dialogs;
             bool stored;
             {
-                THookGuard guard(c.Hooks());
+                THookGuard guard(hooks);
                 stored = c.Format0 ? lv::WriteFormat0File(s, ctx, target)
                                    : lv::WriteFormat1File(s, ctx, target);
             }
@@ -284,28 +299,34 @@ TEST(SafeSave, APreparedSaveReplacesOnlyWhenCommitted) {
     // Flushed into the temporary file, a save replaces the target only on
     // Commit; dropped, it leaves the target and its write protection as they
     // were and no temporary file. One never prepared does not claim success.
+    // Written without a name, the prepared file is not seen in the folder.
     const lv::AByte image = {'n', 'e', 'w'}, old = {'o', 'l', 'd'};
-    for (const bool commit : {false, true}) {
-        const std::string dir = MakeTempDir("lv-save");
-        const std::string target = dir + "/song.mid";
-        WriteFileBytes(target, old);
-        ::chmod(target.c_str(), 0444);
-        {
-            lv::TPreparedSave save = lv::TPreparedSave::Prepare(target, image);
-            ASSERT_EQ(save.Outcome().Result, lv::TSaveResult::Stored);
-            EXPECT_EQ(ReadFileBytes(target), old);
-            EXPECT_EQ(FolderEntries(dir).size(), 2u); // the target and the flushed temporary file
-            lv::TPreparedSave moved = std::move(save);
-            if (commit) {
-                EXPECT_EQ(moved.Commit().Result, lv::TSaveResult::Stored);
+    for (const bool named : {false, true}) {
+        for (const bool commit : {false, true}) {
+            const std::string dir = MakeTempDir("lv-save");
+            if (!named && !HasUnnamedFiles(dir)) continue;
+            const std::string target = dir + "/song.mid";
+            WriteFileBytes(target, old);
+            ::chmod(target.c_str(), 0444);
+            {
+                THookGuard guard(named ? NamedFromTheStart() : lv::TSaveHooks{});
+                lv::TPreparedSave save = lv::TPreparedSave::Prepare(target, image);
+                ASSERT_EQ(save.Outcome().Result, lv::TSaveResult::Stored);
+                EXPECT_EQ(ReadFileBytes(target), old);
+                // the target, and the flushed temporary file when it has a name
+                EXPECT_EQ(FolderEntries(dir).size(), named ? 2u : 1u);
+                lv::TPreparedSave moved = std::move(save);
+                if (commit) {
+                    EXPECT_EQ(moved.Commit().Result, lv::TSaveResult::Stored);
+                }
             }
+            EXPECT_EQ(ReadFileBytes(target), commit ? image : old) << commit;
+            struct stat st {};
+            ::stat(target.c_str(), &st);
+            EXPECT_EQ(st.st_mode & 0777, commit ? 0644u : 0444u) << commit;
+            EXPECT_EQ(FolderEntries(dir), std::vector<std::string>{"song.mid"}) << commit;
+            std::filesystem::remove_all(dir);
         }
-        EXPECT_EQ(ReadFileBytes(target), commit ? image : old) << commit;
-        struct stat st {};
-        ::stat(target.c_str(), &st);
-        EXPECT_EQ(st.st_mode & 0777, commit ? 0644u : 0444u) << commit;
-        EXPECT_EQ(FolderEntries(dir), std::vector<std::string>{"song.mid"}) << commit;
-        std::filesystem::remove_all(dir);
     }
     lv::TPreparedSave never;
     EXPECT_NE(never.Commit().Result, lv::TSaveResult::Stored);
@@ -326,9 +347,9 @@ TEST(SafeSave, LongNamesAreSaved) {
         WriteFileBytes(target, {'o', 'l', 'd'});
         std::string tempName;
         lv::TSaveHooks hooks;
-        hooks.Write = [&](int fd, const std::uint8_t* data, std::size_t size) -> long {
-            tempName = std::filesystem::path(PathOf(fd)).filename().string();
-            return static_cast<long>(::write(fd, data, size));
+        hooks.Rename = [&](const std::string& from, const std::string& to) {
+            tempName = std::filesystem::path(from).filename().string();
+            return std::rename(from.c_str(), to.c_str());
         };
         const lv::AByte image = {'n', 'e', 'w'};
         {
@@ -396,23 +417,35 @@ TEST(SafeSave, LeftoversOfDeadSavesAreRemoved) {
 
 // A save ended by SIGTERM, SIGHUP or Ctrl+C removes its temporary file and
 // ends as the signal says; one killed outright leaves a file the next save in
-// that folder removes. The song keeps its old bytes either way.
+// that folder removes. Written without a name, a killed save leaves nothing at
+// all. The song keeps its old bytes either way.
 TEST(SafeSave, InterruptedSavesLeaveNothingBehind) {
     const lv::AByte old = {'o', 'l', 'd'};
     const lv::AByte image(200000, 0x55);
-    for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGKILL}) {
+    struct Case {
+        int Signal;
+        bool Named;
+    } cases[] = {{SIGTERM, true}, {SIGHUP, true},   {SIGINT, true},
+                 {SIGKILL, true}, {SIGKILL, false}, {SIGTERM, false}};
+    for (const auto& c : cases) {
         const std::string dir = MakeTempDir("lv-save");
+        if (!c.Named && !HasUnnamedFiles(dir)) {
+            std::filesystem::remove_all(dir);
+            continue;
+        }
         const std::string target = dir + "/song.mid";
         WriteFileBytes(target, old);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         const pid_t pid = ::fork();
         if (pid == 0) {
             // As a program starts: every signal has its default action.
             for (const int s : {SIGTERM, SIGHUP, SIGINT})
                 ::signal(s, SIG_DFL);
-            lv::TSaveHooks hooks;
-            hooks.Write = [](int fd, const std::uint8_t* data, std::size_t) -> long {
+            lv::TSaveHooks hooks = c.Named ? NamedFromTheStart() : lv::TSaveHooks{};
+            hooks.Write = [&](int fd, const std::uint8_t* data, std::size_t) -> long {
                 // A slow disk: part of the song is written, then it waits.
-                if (::write(fd, data, 1000) != 1000) ::_exit(3);
+                if (::write(fd, data, 1000) != 1000 || ::write(ready[1], "w", 1) != 1) ::_exit(3);
                 for (;;)
                     ::pause();
             };
@@ -421,24 +454,23 @@ TEST(SafeSave, InterruptedSavesLeaveNothingBehind) {
             ::_exit(2);
         }
         ASSERT_GT(pid, 0);
-        EXPECT_TRUE(WaitFor([&] {
-            for (const auto& e : std::filesystem::directory_iterator(dir))
-                if (e.path().filename().string().find(".lvtmp-") != std::string::npos &&
-                    e.file_size() == 1000)
-                    return true;
-            return false;
-        })) << sig;
-        ::kill(pid, sig);
+        ::close(ready[1]);
+        char byte = 0;
+        EXPECT_EQ(::read(ready[0], &byte, 1), 1) << c.Signal;
+        ::close(ready[0]);
+        EXPECT_EQ(HasTemporaryFile(dir), c.Named) << c.Signal;
+        ::kill(pid, c.Signal);
         int status = 0;
         ::waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig << " " << status;
-        EXPECT_EQ(ReadFileBytes(target), old) << sig;
-        if (sig == SIGKILL) {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.Signal)
+            << c.Signal << " " << status;
+        EXPECT_EQ(ReadFileBytes(target), old) << c.Signal;
+        if (c.Signal == SIGKILL && c.Named) {
             EXPECT_TRUE(HasTemporaryFile(dir));
             EXPECT_EQ(lv::StoreFileImage(target, {'n', 'e', 'w'}).Result,
                       lv::TSaveResult::Stored);
         }
-        EXPECT_FALSE(HasTemporaryFile(dir)) << sig;
+        EXPECT_FALSE(HasTemporaryFile(dir)) << c.Signal << " " << c.Named;
         std::filesystem::remove_all(dir);
     }
 }

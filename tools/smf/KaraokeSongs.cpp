@@ -345,7 +345,6 @@ TKaraokeSong MakeKaraokeSong(std::uint32_t number) {
     const std::uint32_t lyricEnd = finalSyllable.Tick + finalSyllable.Length;
     // Empty lines after some lines (and at the end) in songs with blanks.
     std::vector<bool> emptyAfter(lines.size(), false);
-    // (A sung second line stays the second line.)
     if (blanks)
         for (std::size_t l = sungSecondLine ? 1 : 0; l + 1 < lines.size(); ++l)
             emptyAfter[l] = r.OneIn(4);
@@ -359,10 +358,8 @@ TKaraokeSong MakeKaraokeSong(std::uint32_t number) {
             for (const TSyllable& s : lines[l])
                 shown.push_back(s.Text);
         }
-        if (sungSecondLine && l < 2) {
-            (l == 0 ? song.Title : song.Performer) = JoinedLine(lines[l]);
-            continue;
-        }
+        // (The first lines of a song that starts at tick 108 are sung, not a
+        // title and performer: they hold several syllables at their own times.)
         song.Lines.push_back(std::move(shown));
     }
     if (titleLines) {
@@ -497,12 +494,14 @@ TKaraokeSong MakeKaraokeSong(std::uint32_t number) {
         }
     }
     if (blanks) {
-        // Trailing empty lines and a lone blank after the last syllable.
+        // Trailing empty lines and a lone blank after the last syllable, in
+        // the track of the last line.
+        AEvents& track = duet && lines.size() % 2 == 0 ? voice2 : *lyricTrack;
         const std::uint32_t at = std::min(lyricEnd, endTick);
         const std::string mark = lineEnd == SlashBefore ? "/" : "\r";
-        lyricTrack->push_back(Meta(at, metaType, mark));
-        lyricTrack->push_back(Meta(at, metaType, mark));
-        lyricTrack->push_back(Meta(at, metaType, " "));
+        track.push_back(Meta(at, metaType, mark));
+        track.push_back(Meta(at, metaType, mark));
+        track.push_back(Meta(at, metaType, " "));
     }
 
     // --- the file -----------------------------------------------------------

@@ -47,7 +47,8 @@ struct TKaraokeSong {
 //   ascii, latin1, sjis, utf8                        sjis-5c5f     Shift-JIS with \ and _ trail bytes
 //   line-sysex     the system exclusive F0 .. 00 20 24 00 .. on a song of syllables
 //   whole-lines    lyric events that are whole lines, with that system exclusive
-//   sung-second-line  no title lines, the first words at tick 108
+//   sung-second-line  no title lines, the first words at tick 108: the first two
+//                  lines are sung, several syllables each
 //   few-notes      fewer melody notes than sung syllables
 //   sparse-melody  a melody note for every third syllable only, playing on to the end
 //   end-syllable   a syllable at the song's last tick

@@ -401,7 +401,12 @@ bool HoldsForeignFile(const std::string& path) {
     if (!fs::exists(fs::symlink_status(path, ec)) || ec) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return true;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        return true; // unreadable (a folder of that name): not ours to replace
+    }
     return in.bad() || !TBatchRunner::IsCensusList(bytes);
 }
 

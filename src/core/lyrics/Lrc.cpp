@@ -334,7 +334,16 @@ TLrcImportResult ApplyLrc(TSong& song, TSongContext& ctx, const TLrcFile& lrc) {
             ticks[static_cast<std::size_t>(i)] = table[static_cast<std::size_t>(i)].Tick;
     }
     // Lyrics that now start before the title line push everything behind it.
-    for (std::int32_t i = 1; i < count; ++i) {
+    // Without title and performer the two line breaks in front are never
+    // written: they go before the first sung entry instead of pushing it.
+    const bool emptyHeader = HasEmptyHeader(table, count);
+    if (emptyHeader && count > 2) {
+        const std::int64_t first = ticks[2];
+        ticks[0] = static_cast<std::int32_t>(std::clamp<std::int64_t>(first - 8, 0, kTitleTick));
+        ticks[1] =
+            static_cast<std::int32_t>(std::clamp<std::int64_t>(first - 4, 0, kTitleBreakTick));
+    }
+    for (std::int32_t i = emptyHeader ? 3 : 1; i < count; ++i) {
         auto& t = ticks[static_cast<std::size_t>(i)];
         const std::int64_t least =
             static_cast<std::int64_t>(ticks[static_cast<std::size_t>(i) - 1]) + 4;

@@ -322,6 +322,7 @@ TMtcFinishResult FinishMtcEditing(TSong& song, TSongContext& ctx, TEditorText& e
     // Runs of empty lines the clean-up shortened and the line breaks after the
     // last syllable stay as the song had them.
     KeepEmptyLineRuns(song.Syllables, oldCount, entries);
+    KeepTrailingLineBreaks(song.Syllables, oldCount, entries);
     for (std::size_t j = 1; j < entries.size(); ++j) {
         std::string& before = entries[j - 1].Text;
         if (IsLineBreak(entries[j]) && !before.empty() && before.back() == ' ') before.pop_back();

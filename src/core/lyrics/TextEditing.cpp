@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 
@@ -242,67 +243,127 @@ AHyphens TokeniseLyricText(const std::vector<std::string>& lines) {
     return out;
 }
 
+void KeepHeaderLines(const TSong& song, AHyphens& fresh) {
+    const AHyphens& old = song.Syllables;
+    const std::int32_t count =
+        std::clamp<std::int32_t>(song.SyllableCount, 0, std::int32_t(old.size()));
+    const std::int32_t oldTitle = TitleEntryCount(old, count);
+    const std::int32_t oldHeader = HeaderEntryCount(old, count);
+    if (oldTitle <= 2 && oldHeader - oldTitle <= 2) return; // one entry a line already
+    // The header entries the song's own text gives when it is read back.
+    std::vector<std::string> lines = LyricTextLines(song);
+    if (lines.size() > 2) lines.resize(2);
+    const AHyphens asRead = TokeniseLyricText(lines);
+    const std::int32_t readCount = std::int32_t(asRead.size());
+    const std::int32_t k = std::int32_t(fresh.size());
+    auto same = [&](std::int32_t from, std::int32_t to, std::int32_t readFrom,
+                    std::int32_t readTo) {
+        if (to - from != readTo - readFrom) return false;
+        for (std::int32_t i = 0; i < to - from; ++i)
+            if (fresh[std::size_t(from + i)].Text != asRead[std::size_t(readFrom + i)].Text)
+                return false;
+        return true;
+    };
+    const std::int32_t title = TitleEntryCount(fresh, k);
+    const std::int32_t header = HeaderEntryCount(fresh, k);
+    const std::int32_t readTitle = TitleEntryCount(asRead, readCount);
+    const std::int32_t readHeader = HeaderEntryCount(asRead, readCount);
+    AHyphens out;
+    out.reserve(fresh.size() + std::size_t(oldHeader));
+    auto keep = [&](std::int32_t from, std::int32_t to, std::int32_t readFrom,
+                    std::int32_t readTo, std::int32_t oldFrom, std::int32_t oldTo) {
+        if (same(from, to, readFrom, readTo))
+            out.insert(out.end(), old.begin() + oldFrom, old.begin() + oldTo);
+        else
+            out.insert(out.end(), fresh.begin() + from, fresh.begin() + to);
+    };
+    keep(0, title, 0, readTitle, 0, oldTitle);
+    keep(title, header, readTitle, readHeader, oldTitle, oldHeader);
+    out.insert(out.end(), std::make_move_iterator(fresh.begin() + header),
+               std::make_move_iterator(fresh.end()));
+    fresh = std::move(out);
+}
+
 void KeepEmptyLineRuns(const AHyphens& oldEntries, std::int32_t oldCount, AHyphens& fresh) {
     const std::int32_t count =
         std::clamp<std::int32_t>(oldCount, 0, std::int32_t(oldEntries.size()));
     const std::int32_t k = std::int32_t(fresh.size());
     if (count == 0 || k == 0) return;
-    std::vector<std::int32_t> match;
-    {
-        std::unordered_map<std::string_view, std::int32_t> ids;
-        auto id = [&ids](const std::string& text) {
-            return ids.emplace(text, std::int32_t(ids.size())).first->second;
-        };
-        std::vector<std::int32_t> a, b;
-        a.reserve(std::size_t(count));
-        b.reserve(std::size_t(k));
-        for (std::int32_t i = 0; i < count; ++i)
-            a.push_back(id(oldEntries[std::size_t(i)].Text));
-        for (const THyphens& h : fresh)
-            b.push_back(id(h.Text));
-        match = MatchCommonSubsequence(a, b);
-    }
-    // The old entries between two paired ones are line breaks only: how many.
-    auto breaksBetween = [&](std::int32_t from, std::int32_t to) {
-        for (std::int32_t o = from; o < to; ++o)
-            if (!IsLineBreak(oldEntries[std::size_t(o)])) return std::int32_t(-1);
-        return to - from;
-    };
+    auto oldBreak = [&](std::int32_t o) { return IsLineBreak(oldEntries[std::size_t(o)]); };
 
-    AHyphens out;
-    out.reserve(fresh.size());
-    for (std::int32_t i = 0; i < k;) {
-        if (!IsLineBreak(fresh[std::size_t(i)])) {
-            out.push_back(std::move(fresh[std::size_t(i)]));
-            ++i;
-            continue;
-        }
-        std::int32_t j = i;
-        while (j < k && IsLineBreak(fresh[std::size_t(j)]))
-            ++j;
-        // A line end and one blank line: the most the text holds in a row.
-        // A longer run of the old table comes back with its ticks.
-        const bool pairedAround =
-            i > 0 && j < k && match[std::size_t(i - 1)] >= 0 && match[std::size_t(j)] >= 0;
-        const std::int32_t from = pairedAround ? match[std::size_t(i - 1)] + 1 : 0;
-        const std::int32_t to = pairedAround ? match[std::size_t(j)] : 0;
-        if (j - i == 2 && pairedAround && breaksBetween(from, to) > 2) {
-            out.insert(out.end(), oldEntries.begin() + from, oldEntries.begin() + to);
-        } else {
-            for (std::int32_t r = i; r < j; ++r)
-                out.push_back(std::move(fresh[std::size_t(r)]));
-        }
-        i = j;
+    // Runs of three line breaks or more: only they can have been shortened.
+    bool longRun = false;
+    for (std::int32_t o = 2, run = 0; o < count && !longRun; ++o) {
+        run = oldBreak(o) ? run + 1 : 0;
+        longRun = run >= 3;
     }
-    // The line breaks after the old table's last syllable: the text cannot
-    // end in one.
-    if (!IsLineBreak(out.back())) {
-        std::int32_t last = count;
-        while (last > 0 && IsLineBreak(oldEntries[std::size_t(last - 1)]))
-            --last;
-        if (last > 0) out.insert(out.end(), oldEntries.begin() + last, oldEntries.begin() + count);
+    if (longRun) {
+        std::vector<std::int32_t> match;
+        {
+            std::unordered_map<std::string_view, std::int32_t> ids;
+            auto id = [&ids](const std::string& text) {
+                return ids.emplace(text, std::int32_t(ids.size())).first->second;
+            };
+            std::vector<std::int32_t> a, b;
+            a.reserve(std::size_t(count));
+            b.reserve(std::size_t(k));
+            for (std::int32_t i = 0; i < count; ++i)
+                a.push_back(id(oldEntries[std::size_t(i)].Text));
+            for (const THyphens& h : fresh)
+                b.push_back(id(h.Text));
+            match = MatchCommonSubsequence(a, b);
+        }
+        // The old entries between two paired ones are line breaks only: how many.
+        auto breaksBetween = [&](std::int32_t from, std::int32_t to) {
+            for (std::int32_t o = from; o < to; ++o)
+                if (!oldBreak(o)) return std::int32_t(-1);
+            return to - from;
+        };
+        AHyphens out;
+        out.reserve(fresh.size());
+        for (std::int32_t i = 0; i < k;) {
+            if (!IsLineBreak(fresh[std::size_t(i)])) {
+                out.push_back(std::move(fresh[std::size_t(i)]));
+                ++i;
+                continue;
+            }
+            std::int32_t j = i;
+            while (j < k && IsLineBreak(fresh[std::size_t(j)]))
+                ++j;
+            // A line end and one blank line: the most the text holds in a
+            // row. A longer run of the old table comes back with its ticks.
+            const bool pairedAround =
+                i > 0 && j < k && match[std::size_t(i - 1)] >= 0 && match[std::size_t(j)] >= 0;
+            const std::int32_t from = pairedAround ? match[std::size_t(i - 1)] + 1 : 0;
+            const std::int32_t to = pairedAround ? match[std::size_t(j)] : 0;
+            if (j - i == 2 && pairedAround && breaksBetween(from, to) > 2) {
+                out.insert(out.end(), oldEntries.begin() + from, oldEntries.begin() + to);
+            } else {
+                for (std::int32_t r = i; r < j; ++r)
+                    out.push_back(std::move(fresh[std::size_t(r)]));
+            }
+            i = j;
+        }
+        fresh = std::move(out);
     }
-    fresh = std::move(out);
+}
+
+void KeepTrailingLineBreaks(const AHyphens& oldEntries, std::int32_t oldCount, AHyphens& fresh) {
+    const std::int32_t count =
+        std::clamp<std::int32_t>(oldCount, 0, std::int32_t(oldEntries.size()));
+    if (fresh.empty() || IsLineBreak(fresh.back())) return;
+    std::int32_t last = count;
+    while (last > 0 && IsLineBreak(oldEntries[std::size_t(last - 1)]))
+        --last;
+    if (last == 0) return;
+    for (std::int32_t o = last; o < count; ++o) {
+        THyphens h = oldEntries[std::size_t(o)];
+        if (h.Tick < fresh.back().Tick) {
+            h.Tick = ClampTick(std::int64_t(fresh.back().Tick) + 4);
+            h.SavedTick = h.Tick;
+        }
+        fresh.push_back(std::move(h));
+    }
 }
 
 void CarryOverTicks(const AHyphens& oldEntries, std::int32_t oldCount, AHyphens& fresh,
@@ -450,8 +511,16 @@ bool FinishEditing(TSong& song, TSongContext& ctx, TEditorText& editor) {
         NormaliseLine(line, 5);
 
     AHyphens fresh = TokeniseLyricText(editor.Lines);
+    KeepHeaderLines(song, fresh);
     KeepEmptyLineRuns(song.Syllables, song.SyllableCount, fresh);
-    CarryOverTicks(song.Syllables, song.SyllableCount, fresh, song.SongEndTick);
+    // The line breaks after the last syllable are not in the text: new
+    // syllables at the end are not taken for them.
+    std::int32_t oldLyric =
+        std::clamp<std::int32_t>(song.SyllableCount, 0, std::int32_t(song.Syllables.size()));
+    while (oldLyric > 0 && IsLineBreak(song.Syllables[std::size_t(oldLyric - 1)]))
+        --oldLyric;
+    CarryOverTicks(song.Syllables, oldLyric, fresh, song.SongEndTick);
+    KeepTrailingLineBreaks(song.Syllables, song.SyllableCount, fresh);
     if (song.TimeZoneCount() > 0)
         for (THyphens& h : fresh)
             h.PosText = TickToPosText(song, h.Tick);

@@ -59,13 +59,21 @@ std::size_t LeadingBlankLinesToKeep(const TSong& song);
 bool NormaliseLine(std::string& line, int tabColumns);
 // Lines in the lyric text format -> new table entries (Text only).
 AHyphens TokeniseLyricText(const std::vector<std::string>& lines);
+// A title or artist line of several entries (a file may carry one as several
+// events) comes back from the text as one entry. A header line of the new
+// entries that reads exactly as the song's own text of that line keeps the
+// song's entries.
+void KeepHeaderLines(const TSong& song, AHyphens& fresh);
 // The text holds at most one blank line in a row and none at the end, so a
 // longer run of empty lines and the line breaks after the last syllable
 // cannot come back from it. Where the new entries have a line end and one
 // blank line in the place of a longer run of line breaks of the old table,
-// between entries that stayed as they were, the old run stays; the line
-// breaks after the old table's last syllable follow the new one's.
+// between entries that stayed as they were, the old run stays, with its ticks.
 void KeepEmptyLineRuns(const AHyphens& oldEntries, std::int32_t oldCount, AHyphens& fresh);
+// The line breaks after the old table's last syllable follow the new entries'
+// last syllable (once they are timed): at their own ticks, or 4 ticks after
+// it when the lyric now ends later.
+void KeepTrailingLineBreaks(const AHyphens& oldEntries, std::int32_t oldCount, AHyphens& fresh);
 // Gives the new entries the ticks of the old table. The entries of a longest
 // common subsequence of old and new texts (line breaks included) keep their
 // ticks; every run of other entries is timed on its own: as many as it

@@ -1,5 +1,9 @@
 #include "lyrics/TextImport.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,17 +27,27 @@ std::string FileMessage(const TSong& song, const TMessage& prefix, const std::st
     return Tr(song.Language, prefix) + "\"" + path + "\"\r" + Tr(song.Language, tail);
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
+// The whole file into out: 0, the system's error number, or -1 for something
+// that is no file (a pipe, a device).
+int ReadWholeFile(const std::string& path, std::string& out) {
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    try {
-        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::exception&) {
-        return false; // a read error of the file buffer
+    const fs::file_status st = fs::status(path, ec);
+    if (st.type() == fs::file_type::not_found) return ENOENT;
+    if (st.type() == fs::file_type::directory) return EISDIR;
+    if (!fs::is_regular_file(st)) return -1;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    char buffer[65536];
+    int error = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = errno;
+        if (n <= 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
     }
-    return !in.bad();
+    ::close(fd);
+    return error;
 }
 
 // Decodes well-formed UTF-8; false on any malformed sequence.
@@ -144,7 +158,7 @@ TTextLoadResult LoadLyricTextFile(TSong& song, TSongContext& ctx, TEditorText& e
         if (!converted)
             dialogs.Message(Tr(song.Language, msg::ConverterError),
                             Tr(song.Language, msg::ConverterError));
-        const bool read = converted && ReadWholeFile(temp, bytes) && LooksLikeRtf(bytes);
+        const bool read = converted && ReadWholeFile(temp, bytes) == 0 && LooksLikeRtf(bytes);
         fs::remove(temp, ec);
         if (!read) {
             dialogs.Message(FileMessage(song, msg::WrongTypePrefix, fileName, msg::WrongTypeTail),
@@ -152,10 +166,11 @@ TTextLoadResult LoadLyricTextFile(TSong& song, TSongContext& ctx, TEditorText& e
             return result;
         }
         asRtf = true;
-    } else if (!ReadWholeFile(fileName, bytes)) {
-        dialogs.Message(
-            FileMessage(song, msg::UnreadableFilePrefix, fileName, msg::UnreadableFileTail),
-            kAppTitle);
+    } else if (const int error = ReadWholeFile(fileName, bytes)) {
+        std::string text =
+            FileMessage(song, msg::UnreadableFilePrefix, fileName, msg::UnreadableFileTail);
+        if (error > 0) text += "\r" + SystemReason(error, song.Language);
+        dialogs.Message(text, kAppTitle);
         return result;
     }
 

@@ -42,6 +42,23 @@ bool TrimmedEmpty(const std::string& s) {
     return IsBlank(s);
 }
 
+// Entries of the line that starts at `from`, its line break left out.
+std::size_t LineLength(const AHyphens& table, std::size_t from) {
+    std::size_t i = from;
+    while (i < table.size() && table[i].Text != "\r")
+        ++i;
+    return i - from;
+}
+
+// The first line is sung, not a title: no "@T" title, and its first entry
+// lies after the title's line break, or it holds several entries at times of
+// their own (syllables sung one after the other).
+bool FirstLineIsSung(const AHyphens& table, const TExtractedHeader& header) {
+    return !header.FirstFromTitleText &&
+           (header.FirstTick > kTitleBreakTick ||
+            (LineLength(table, 0) > 1 && header.FirstLineTimed));
+}
+
 class TExtractor {
   public:
     explicit TExtractor(TSong& song) : song_(song) {}
@@ -296,6 +313,16 @@ class TExtractor {
             header_.SecondLineFromTitleText = fromTitleText_[i + 1];
             break;
         }
+        // Whether the entries of the first two lines have times of their own.
+        {
+            std::size_t i = 0;
+            for (bool* ownTimes : {&header_.FirstLineTimed, &header_.SecondLineTimed}) {
+                const std::int32_t tick = i < table_.size() ? table_[i].Tick : 0;
+                for (; i < table_.size() && table_[i].Text != "\r"; ++i)
+                    if (table_[i].Tick != tick) *ownTimes = true;
+                ++i;
+            }
+        }
         if (table_.size() > kMaxEntries)
             throw ERangeError("Range check error: more than 65536 syllables");
         const std::size_t n = table_.size();
@@ -312,6 +339,21 @@ class TExtractor {
             }
         }
 
+        // A sung first line that starts at the title's place keeps its own
+        // ticks: those that spacing the entries from the first entry's tick
+        // gives where it differs from spacing them from the title's tick.
+        if (header_.FirstTick <= kTitleBreakTick && FirstLineIsSung(table_, header_)) {
+            std::int64_t own = table_[0].Tick, fromTitle = kTitleTick;
+            for (std::size_t i = 0; i < n && (i == 0 || own != fromTitle); ++i) {
+                if (i > 0) {
+                    own = std::max<std::int64_t>(table_[i].Tick, own + 4);
+                    fromTitle = std::max<std::int64_t>(table_[i].Tick, fromTitle + 4);
+                }
+                header_.SungLineTicks.push_back(static_cast<std::int32_t>(
+                    std::min<std::int64_t>(own, std::numeric_limits<std::int32_t>::max())));
+            }
+        }
+
         // Entries stay at least 4 ticks apart.
         table_[0].Tick = kTitleTick;
         for (std::size_t i = 1; i < n; ++i) {
@@ -323,12 +365,12 @@ class TExtractor {
             }
         }
 
-        // No word space before a line break (however many blanks the file had
-        // there; one left over would go on the next open).
+        // No word space before a line break, however many blanks stood there:
+        // a saved song then reads back exactly as it was read the first time.
         for (std::size_t i = 1; i < n; ++i) {
             std::string& before = table_[i - 1].Text;
-            while (table_[i].Text == "\r" && before.size() > 1 && before.back() == ' ')
-                before.pop_back();
+            if (table_[i].Text != "\r") continue;
+            while (!before.empty() && before.back() == ' ') before.pop_back();
         }
 
         // Empty lines move up to just before the next line's first syllable.
@@ -422,34 +464,30 @@ void CompleteHeader(TSong& song, const TExtractedHeader& header) {
             s[i].Tick = s[i - 1].Tick + 4;
     };
 
-    // Entries of the line that starts at `from`, its line break left out.
-    auto lineLength = [&s](std::size_t from) {
-        std::size_t i = from;
-        while (i < s.size() && s[i].Text != "\r")
-            ++i;
-        return i - from;
-    };
     // Where the second line starts (n when there is none).
     std::size_t second = 1;
     while (second < n && s[second - 1].Text != "\r")
         ++second;
     const bool secondLineSung = second < n && s[second].Text != "\r" &&
-                                (header.FirstFromTitleText ? !header.SecondLineFromTitleText
-                                                           : lineLength(second) > 1);
+                                (header.FirstFromTitleText
+                                     ? !header.SecondLineFromTitleText
+                                     : LineLength(s, second) > 1 && header.SecondLineTimed);
 
     // Files written here put the title at kTitleTick, one entry on its line; a
-    // karaoke text names it with "@T". A first entry later than the title's
-    // line break is sung, and so is a first line of several entries: syllables
-    // at their own times are no title.
-    if (!header.FirstFromTitleText &&
-        (header.FirstTick > kTitleBreakTick || lineLength(0) > 1)) {
-        s[0].Tick = header.FirstTick;
-        space(1);
+    // karaoke text names it with "@T". A sung first line gets its own ticks
+    // back.
+    if (FirstLineIsSung(s, header)) {
+        if (header.FirstTick > kTitleBreakTick) {
+            s[0].Tick = header.FirstTick;
+            space(1);
+        }
+        for (std::size_t i = 0; i < header.SungLineTicks.size() && i < n; ++i)
+            s[i].Tick = header.SungLineTicks[i];
         s.insert(s.begin(), {lineBreak(kTitleTick), lineBreak(kTitleBreakTick)});
         PlaceEmptyHeader(s, static_cast<std::int32_t>(s.size()));
     } else if (secondLineSung) {
         // The second line is sung: an "@T" title without an "@T" performer, or
-        // a title followed by a line of several syllables.
+        // a title followed by a line of several syllables at times of their own.
         // It goes just before the first sung syllable, behind the title's line
         // break, which sits at tick 112 when the title is one entry.
         if (second == 2) s[1].Tick = kTitleBreakTick;

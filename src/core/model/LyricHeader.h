@@ -56,16 +56,18 @@ inline bool HasEmptyHeader(const AHyphens& table, std::int32_t count) {
 }
 
 // A one-entry title, an empty performer line and a lyric whose first line
-// holds several entries. Opening a file takes a second line of several
-// syllables for a sung one and puts the empty performer line in front of it,
-// so that line break need not be written.
+// holds several entries at times of their own. Opening a file takes such a
+// second line for a sung one and puts the empty performer line in front of
+// it, so that line break need not be written.
 inline bool EmptyPerformerLineImplied(const AHyphens& table, std::int32_t count) {
     const std::int32_t n =
         std::clamp<std::int32_t>(count, 0, static_cast<std::int32_t>(table.size()));
     if (n < 5 || table[0].Text.empty() || table[0].Text == "\r" || table[1].Text != "\r" ||
-        table[2].Text != "\r")
+        table[2].Text != "\r" || table[3].Text == "\r" || table[4].Text == "\r")
         return false;
-    return table[3].Text != "\r" && table[4].Text != "\r";
+    for (std::int32_t i = 4; i < n && table[static_cast<std::size_t>(i)].Text != "\r"; ++i)
+        if (table[static_cast<std::size_t>(i)].Tick != table[3].Tick) return true;
+    return false;
 }
 
 // Neither title nor performer: the two line breaks in front are never written.

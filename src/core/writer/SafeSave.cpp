@@ -52,6 +52,19 @@ int DoChown(int fd, unsigned uid, unsigned gid) {
     return ::fchown(fd, static_cast<uid_t>(uid), static_cast<gid_t>(gid));
 }
 
+// A file without a name in folder (O_TMPFILE), where the file system and
+// /proc allow giving it one later; -1 otherwise.
+int DoOpenUnnamed(const std::string& folder) {
+    auto& h = Hooks();
+    if (h.OpenUnnamed) return h.OpenUnnamed(folder);
+#if defined(O_TMPFILE)
+    static const bool procFds = ::access("/proc/self/fd", X_OK) == 0;
+    if (procFds) return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+#endif
+    errno = EOPNOTSUPP;
+    return -1;
+}
+
 int DoRename(const std::string& from, const std::string& to) {
     auto& h = Hooks();
     if (h.Rename) return h.Rename(from, to);
@@ -177,16 +190,20 @@ void RemoveStaleTemps(const std::string& folder) {
     ::closedir(dir);
 }
 
+// A fresh name for a temporary file beside the target.
+std::string RandomTempPath(const std::string& folder, const std::string& base) {
+    // Seeded once per thread: a batch saves hundreds of files in a row.
+    thread_local std::mt19937 gen{std::random_device{}()};
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(gen()));
+    return folder + "/" + TempNamePrefix(base) + suffix;
+}
+
 // A fresh file next to the target, created with 0666 so the umask applies,
 // and locked so no other save takes it for a leftover.
 int CreateTemp(const std::string& folder, const std::string& base, std::string& tempPath) {
-    // Seeded once per thread: a batch saves hundreds of files in a row.
-    thread_local std::mt19937 gen{std::random_device{}()};
-    const std::string prefix = folder + "/" + TempNamePrefix(base);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(gen()));
-        tempPath = prefix + suffix;
+        tempPath = RandomTempPath(folder, base);
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
@@ -197,6 +214,19 @@ int CreateTemp(const std::string& folder, const std::string& base, std::string& 
         struct stat st {};
         if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
         ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Gives the unnamed file behind fd a temporary name beside the target.
+int NameTemp(int fd, const std::string& folder, const std::string& base, std::string& tempPath) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = RandomTempPath(folder, base);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tempPath.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return 0;
+        if (errno != EEXIST) return -1;
     }
     errno = EEXIST;
     return -1;
@@ -254,6 +284,8 @@ TPreparedSave& TPreparedSave::operator=(TPreparedSave&& o) noexcept {
         Outcome_ = o.Outcome_;
         Target_ = std::move(o.Target_);
         Temp_ = std::move(o.Temp_);
+        Folder_ = std::move(o.Folder_);
+        Base_ = std::move(o.Base_);
         Fd_ = o.Fd_;
         Slot_ = o.Slot_;
         OldMode_ = o.OldMode_;
@@ -268,7 +300,7 @@ TPreparedSave& TPreparedSave::operator=(TPreparedSave&& o) noexcept {
 }
 
 void TPreparedSave::Abandon() noexcept {
-    if (Ready_) ::unlink(Temp_.c_str());
+    if (Ready_ && !Temp_.empty()) ::unlink(Temp_.c_str()); // an unnamed one goes with its descriptor
     UnregisterTemp(Slot_);
     if (Fd_ >= 0) ::close(Fd_);
     if (ModeChanged_) ::chmod(Target_.c_str(), static_cast<mode_t>(OldMode_));
@@ -306,8 +338,8 @@ TPreparedSave TPreparedSave::Prepare(const std::string& targetIn, const AByte& i
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (!exists && errno != ENOENT) return fail(TSaveResult::CannotStart, errno);
-    if (exists && !S_ISREG(st.st_mode))
-        return fail(TSaveResult::CannotStart, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    if (exists && !S_ISREG(st.st_mode)) // a pipe or a device has no system error to tell
+        return fail(TSaveResult::CannotStart, S_ISDIR(st.st_mode) ? EISDIR : 0);
     // A write-protected target is made writable, as saving over it asks for;
     // when that is not allowed the file stays as it is.
     if (exists && (st.st_mode & S_IWUSR) == 0) {
@@ -321,12 +353,22 @@ TPreparedSave TPreparedSave::Prepare(const std::string& targetIn, const AByte& i
     if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
         return fail(TSaveResult::NotPermitted, errno);
 
-    CatchTerminatingSignals();
     RemoveStaleTemps(folder);
-    save.Fd_ = CreateTemp(folder, base, save.Temp_);
-    if (save.Fd_ < 0) return fail(TSaveResult::CannotStart, errno);
+    // Written without a name where the file system allows: a save that is
+    // killed leaves nothing behind. Elsewhere the file has its name from the
+    // start, and a terminating signal removes it.
+    save.Folder_ = folder;
+    save.Base_ = base;
+    save.Fd_ = DoOpenUnnamed(folder);
+    if (save.Fd_ >= 0) {
+        ::flock(save.Fd_, LOCK_EX);
+    } else {
+        CatchTerminatingSignals();
+        save.Fd_ = CreateTemp(folder, base, save.Temp_);
+        if (save.Fd_ < 0) return fail(TSaveResult::CannotStart, errno);
+        save.Slot_ = RegisterTemp(save.Temp_);
+    }
     save.Ready_ = true; // from here on the temporary file exists
-    save.Slot_ = RegisterTemp(save.Temp_);
     const int fd = save.Fd_;
 
     // The new file takes over the old one's permissions (minus write
@@ -363,6 +405,19 @@ TPreparedSave TPreparedSave::Prepare(const std::string& targetIn, const AByte& i
 
 TSaveOutcome TPreparedSave::Commit() {
     if (!Ready_) return Outcome_;
+    // An unnamed file gets its name now, for the moment until the rename.
+    if (Temp_.empty()) {
+        CatchTerminatingSignals();
+        if (NameTemp(Fd_, Folder_, Base_, Temp_) != 0) {
+            const int error = errno;
+            Temp_.clear();
+            Abandon();
+            Outcome_.Result = TSaveResult::WriteError;
+            Outcome_.Error = error;
+            return Outcome_;
+        }
+        Slot_ = RegisterTemp(Temp_);
+    }
     // The folder entry is not flushed: after a crash the folder names either
     // the old file or the complete new one, and both are whole songs. The
     // lock is held until the new file has its place.
@@ -377,17 +432,49 @@ TSaveOutcome TPreparedSave::Commit() {
     ModeChanged_ = false; // the new file has the old permissions, writable
     UnregisterTemp(Slot_);
     Slot_ = -1;
-    const int closed = ::close(Fd_);
+    // Flushed before and already in the target's place: closing cannot lose
+    // anything any more.
+    ::close(Fd_);
     Fd_ = -1;
-    if (closed != 0 && errno != EINTR) {
-        // Flushed before, so the bytes are on disk; a late error still counts.
-        Outcome_.Result = TSaveResult::WriteError;
-        Outcome_.Error = errno;
-    }
     return Outcome_;
 }
 
+namespace {
+
+// Into a pipe or a device (/dev/stdout, a FIFO): there is no old file to
+// keep, so the bytes go straight in.
+TSaveOutcome WriteStraight(const std::string& target, const AByte& image) {
+    TSaveOutcome out;
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return {TSaveResult::CannotStart, 0, errno};
+    const std::uint8_t* p = image.data();
+    std::size_t left = image.size();
+    while (left > 0 && out.Result == TSaveResult::Stored) {
+        const long r = DoWrite(fd, p, left);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) {
+            const int error = r == 0 ? ENOSPC : errno;
+            out.Result = error == ENOSPC || error == EFBIG || error == EDQUOT
+                             ? TSaveResult::ShortWrite
+                             : TSaveResult::WriteError;
+            out.Error = error;
+            break;
+        }
+        out.Written += static_cast<std::size_t>(r);
+        p += r;
+        left -= static_cast<std::size_t>(r);
+    }
+    if (::close(fd) != 0 && out.Result == TSaveResult::Stored && errno != EINTR)
+        out = {TSaveResult::WriteError, out.Written, errno};
+    return out;
+}
+
+} // namespace
+
 TSaveOutcome StoreFileImage(const std::string& target, const AByte& image) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        return WriteStraight(target, image);
     return TPreparedSave::Prepare(target, image).Commit();
 }
 

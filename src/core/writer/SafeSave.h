@@ -4,13 +4,16 @@
 // replace the target in one rename. On any failure the temporary file is
 // removed and the target keeps its old bytes and attributes.
 //
+// Where the file system allows, the temporary file has no name while it is
+// written (O_TMPFILE): a save that dies leaves nothing. It gets its name only
+// for the moment before the rename. Elsewhere it is named from the start.
 // Temporary files are named ".NAME.lvtmp-XXXXXXXX" (NAME shortened so the
 // whole name stays within 255 bytes). While its save runs, the process holds
-// a lock on the temporary file; SIGTERM, SIGHUP and SIGINT remove it before
-// the process ends (unless the program handles the signal itself). Before a
-// save, such files in the target's folder that nobody holds locked are
-// leftovers of a process that died (SIGKILL, a crash, a power cut) and are
-// removed, once per folder and process.
+// a lock on the temporary file; SIGTERM, SIGHUP and SIGINT remove a named one
+// before the process ends (unless the program handles the signal itself).
+// Before a save, such files in the target's folder that nobody holds locked
+// are leftovers of a process that died (SIGKILL, a crash, a power cut) and
+// are removed, once per folder and process.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -53,11 +56,14 @@ struct TSaveHooks {
     std::function<int(const std::string& from, const std::string& to)> Rename;
     std::function<int(const std::string& path, unsigned mode)> Chmod; // lifting write protection
     std::function<int(int fd, unsigned uid, unsigned gid)> Chown;       // keeping the owner
+    // A file without a name in the folder (O_TMPFILE); -1 where there is none.
+    std::function<int(const std::string& folder)> OpenUnnamed;
 };
 // Installs hooks (empty members keep the defaults); returns the previous ones.
 TSaveHooks SetSaveHooks(TSaveHooks hooks);
 
-// Stores image at target, without messages.
+// Stores image at target, without messages. A pipe or a device as target
+// (/dev/stdout) has no old file to keep: the bytes go straight in.
 TSaveOutcome StoreFileImage(const std::string& target, const AByte& image);
 
 // Storing in two steps, for a caller that flushes several files at once but
@@ -84,7 +90,8 @@ class TPreparedSave {
 
   private:
     TSaveOutcome Outcome_{TSaveResult::CannotStart, 0}; // until Prepare says otherwise
-    std::string Target_, Temp_;
+    std::string Target_, Temp_; // Temp_ is empty while the file has no name
+    std::string Folder_, Base_; // where the temporary file goes, and the target's name
     int Fd_ = -1;   // the temporary file, open and locked until committed or abandoned
     int Slot_ = -1; // where a signal finds its name
     unsigned OldMode_ = 0;
