@@ -322,6 +322,22 @@ TEST(SaveAgain, SoftKaraokeSongKeepsItsWordsTrack) {
         EXPECT_EQ(texts.size(), 14u);
     }
 
+    // A title without a performer, its first line sung right at the start: the
+    // words track holds every sung syllable.
+    TSmfBuilder smf(1, 96);
+    smf.AddTrack().Tempo(0, 500000).EndOfTrack();
+    auto& w = smf.AddTrack();
+    w.Name(0, "Lyrics").Text(0, "@TMary").Text(0, "\\Ma").Text(75, "ry ").Text(25, "was");
+    w.Text(100, "/Lit").Text(50, "tle ").Text(50, "lamb").EndOfTrack();
+    const lv::TSong mary = Open(smf.Build());
+    for (const int format : {0, 1}) {
+        std::vector<std::string> sung;
+        for (const std::string& row : MidoMeta(Save(mary, format), 1))
+            if (row.find('@') == std::string::npos) sung.push_back(row.substr(row.find(' ') + 1));
+        EXPECT_EQ(sung, (std::vector<std::string>{"\\Ma", "ry ", "was", "/Lit", "tle ", "lamb"}))
+            << format;
+    }
+
     // A song with lyric events only gets no text track.
     const lv::TSong plain = Open(SyllablesWithLineSysex(1));
     EXPECT_TRUE(MidoMeta(Save(plain, 1), 1).empty());

@@ -81,7 +81,10 @@ TEventList BuildSoftKaraokeTrack(const TSong& song) {
         if (!song.Config.CopyrightString.empty() && lyrics.size() >= 2 && lyrics[0]->Tick == 0 &&
             lyrics[0]->Data == song.Config.CopyrightString && lyrics[1]->Data == "\r")
             i = 2;
-        for (int breaks = 0; !emptyHeader && i < lyrics.size() && breaks < 2; ++i)
+        // The title's and the performer's line breaks; an empty performer line
+        // that opening puts back by itself has none in the file.
+        const int headerBreaks = EmptyPerformerLineImplied(table, count) ? 1 : 2;
+        for (int breaks = 0; !emptyHeader && i < lyrics.size() && breaks < headerBreaks; ++i)
             if (lyrics[i]->Data == "\r") ++breaks;
         int pending = 2; // the lyric starts a paragraph
         for (; i < lyrics.size(); ++i) {
