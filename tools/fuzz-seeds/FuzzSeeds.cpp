@@ -193,6 +193,34 @@ AByte SoftKaraokeSong() {
     return smf.Build();
 }
 
+// The running-status song cut off inside its last note-off: a damaged tail.
+AByte DamagedTailSong() {
+    AByte bytes = Format0RunningSong();
+    bytes.resize(bytes.size() - 7);
+    return bytes;
+}
+
+// Syllables as lyric events, with the system exclusive that announces a
+// lyric event per line.
+AByte LineSysexSyllablesSong() {
+    TSmfBuilder smf(1, 96);
+    smf.AddTrack().Tempo(0, 500000).Sysex(0, {0x00, 0x20, 0x24, 0x00, 0x01, 0xF7}).EndOfTrack();
+    smf.AddTrack();
+    smf.AddTrack();
+    auto& t = smf.Tracks[1]; // the list of tracks holds still from here on
+    auto& m = smf.Tracks[2];
+    TTimeline l(t), n(m);
+    for (const auto& [tick, text] : std::vector<std::pair<int, const char*>>{
+             {0, "Song"}, {4, "\r"}, {8, "Band"}, {12, "\r"}, {96, "Twin"}, {144, "kle "},
+             {192, "lit"}, {240, "tle "}, {288, "star"}, {292, "\r"}, {384, "how "}, {432, "I"}}) {
+        t.Lyric(l.At(tick), text);
+        if (text[0] != '\r' && tick >= 96) m.NoteOn(n.At(tick), 0, 60, 100).NoteOff(n.At(tick + 40), 0, 60);
+    }
+    t.EndOfTrack(l.At(480));
+    m.EndOfTrack(n.At(480));
+    return smf.Build();
+}
+
 // The song as the program writes it with the prompter on.
 std::pair<AByte, AByte> PrompterSongs() {
     lv::TSong song;
@@ -215,7 +243,8 @@ int main(int argc, char** argv) {
         const std::vector<std::pair<std::string, AByte>> songs = {
             {"lyrics_tempo.mid", LyricsTempoSong()}, {"format0_running.mid", Format0RunningSong()},
             {"soft_karaoke.kar", SoftKaraokeSong()}, {"prompter_format0.mid", prompter0},
-            {"prompter_format1.mid", prompter1},
+            {"prompter_format1.mid", prompter1},   {"damaged_tail.mid", DamagedTailSong()},
+            {"linemode_syllables.mid", LineSysexSyllablesSong()},
         };
         for (const char* target : {"open_song", "write_song", "song_edits"}) {
             const std::filesystem::path dir = std::filesystem::path(argv[1]) / target;
