@@ -315,3 +315,35 @@ TEST(ExportImport, MtcTextKeepsEverySyllableAndTick) {
         EXPECT_EQ(lvtest::CheckTrackInvariants(song), "");
     }
 }
+
+// Tables that end in line breaks: the breaks after the last sung syllable
+// come back with their ticks, a table of title and artist lines only keeps
+// the artist's line break where it was, and a line added after the last one
+// does not take the ticks of the breaks after it.
+TEST(ExportImport, LineBreaksAtTheEndKeepTheirTicks) {
+    struct TCase {
+        const char* Name;
+        Rows Table;
+    };
+    const std::vector<TCase> cases = {
+        {"title and artist only", {{108, "A"}, {112, "\r"}, {348, "M"}, {468, "\r"}}},
+        {"breaks after the last word",
+         {{108, "A"}, {112, "\r"}, {952, "M"}, {956, "\r"}, {960, "la"}, {1000, "\r"},
+          {1004, "\r"}}},
+        {"no title lines",
+         {{100, "\r"}, {104, "\r"}, {108, "la "}, {228, "di"}, {348, "\r"}, {900, "\r"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        lvtest::TFakeDialogs dialogs;
+        dialogs.DefaultAnswer = true;
+        lv::TSongContext ctx;
+        ctx.Dialogs = &dialogs;
+        lv::TSong song = lvtest::MakeSong();
+        lvtest::SetSyllables(song, c.Table);
+        lv::TEditorText editor;
+        lv::StartEditing(song, ctx, editor);
+        ASSERT_TRUE(lv::FinishEditing(song, ctx, editor));
+        EXPECT_EQ(lvtest::SyllableRows(song), c.Table);
+    }
+}
