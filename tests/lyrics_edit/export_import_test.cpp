@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -345,5 +346,88 @@ TEST(ExportImport, LineBreaksAtTheEndKeepTheirTicks) {
         lv::StartEditing(song, ctx, editor);
         ASSERT_TRUE(lv::FinishEditing(song, ctx, editor));
         EXPECT_EQ(lvtest::SyllableRows(song), c.Table);
+    }
+}
+
+namespace {
+
+// A song of the given division with tempo and metre changes in its conductor
+// track and a lyric at uneven ticks: what the timed text formats must carry
+// across bar lines, odd metres and divisions of other digit counts.
+lv::AByte MeteredSong(int division, unsigned seed) {
+    std::mt19937 rng(seed);
+    TSmfBuilder smf(1, division);
+    auto& conductor = smf.AddTrack();
+    conductor.Tempo(0, 500000).TimeSig(0, 3, 2);
+    const std::uint32_t bar = std::uint32_t(division) * 3;
+    conductor.Tempo(bar * 2 + std::uint32_t(division) / 3, 431000)
+        .TimeSig(bar * 2 - std::uint32_t(division) / 3, 6, 3)
+        .Tempo(std::uint32_t(division) * 7, 702000)
+        .EndOfTrack(0);
+    auto& t = smf.AddTrack();
+    std::uint32_t now = 0, tick = std::uint32_t(division) * 2 + rng() % 97;
+    t.Lyric(108, "Song").Lyric(4, "\r").Lyric(tick - 112 - 4, "Band").Lyric(4, "\r");
+    now = tick;
+    for (int line = 0; line < 12; ++line) {
+        const int syllables = 2 + int(rng() % 6);
+        for (int s = 0; s < syllables; ++s) {
+            tick += 5 + rng() % std::uint32_t(division);
+            t.Lyric(tick - now, "s" + std::to_string(line) + "." + std::to_string(s) +
+                                    (s + 1 < syllables && rng() % 2 ? " " : ""));
+            now = tick;
+        }
+        tick += 4 + rng() % 13;
+        t.Lyric(tick - now, "\r");
+        now = tick;
+    }
+    t.NoteOn(0, 0, 60, 100).NoteOff(10, 0, 60).EndOfTrack(std::uint32_t(division) * 4);
+    return smf.Build();
+}
+
+} // namespace
+
+// The timed formats on songs of several divisions, tempo and metre changes:
+// the MTC text gives every syllable its tick exactly, the enhanced LRC to its
+// hundredth of a second, which reading it back takes for the syllable's own
+// tick; the lyric text keeps the ticks of unchanged syllables.
+TEST(ExportImport, TimedFormatsKeepTicksAcrossDivisionsAndMetres) {
+    const std::string dir = lvtest::MakeTempDir("lv_export_import_metres");
+    for (int division : {96, 120, 192, 384, 480, 960, 1000}) {
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            SCOPED_TRACE("division " + std::to_string(division) + ", seed " +
+                         std::to_string(seed));
+            const lv::AByte image = MeteredSong(division, seed);
+            {
+                TOpened opened(image);
+                const Rows before = lvtest::SyllableRows(opened.Song);
+                ASSERT_GT(before.size(), 30u);
+                lv::TEditorText editor;
+                lv::StartMtcEditing(opened.Song, opened.Context, editor);
+                editor.SetText(editor.Text());
+                ASSERT_EQ(lv::FinishMtcEditing(opened.Song, opened.Context, editor).Status,
+                          lv::TMtcFinishStatus::Done);
+                EXPECT_EQ(lvtest::SyllableRows(opened.Song), before);
+            }
+            {
+                TOpened opened(image);
+                const Rows before = Sung(opened.Song);
+                const lv::TLrcImportResult r = lv::ApplyLrc(
+                    opened.Song, opened.Context, lv::ParseLrc(lv::BuildLrc(opened.Song, true)));
+                ASSERT_TRUE(r.Applied) << r.Message;
+                EXPECT_EQ(Sung(opened.Song), before);
+            }
+            {
+                TOpened opened(image);
+                const Rows before = lvtest::SyllableRows(opened.Song);
+                const std::string file = dir + "/lyric.txt";
+                ASSERT_TRUE(lv::SaveLyricTextFile(opened.Song, opened.Context, file));
+                lv::TEditorText editor;
+                ASSERT_TRUE(lv::LoadLyricTextFile(opened.Song, opened.Context, editor, file, 1,
+                                                  nullptr, dir)
+                                .Loaded);
+                ASSERT_TRUE(lv::FinishEditing(opened.Song, opened.Context, editor));
+                EXPECT_EQ(lvtest::SyllableRows(opened.Song), before);
+            }
+        }
     }
 }
