@@ -431,3 +431,63 @@ TEST(ExportImport, TimedFormatsKeepTicksAcrossDivisionsAndMetres) {
         }
     }
 }
+
+// Generated lyrics of awkward pieces (blanks before and after words, hyphens
+// inside syllables, attached syllables, line breaks inside an event, runs of
+// empty lines, a lyric starting at tick 0, at the title's tick or later):
+// the lyric text, the MTC text and the enhanced LRC each read back as the
+// same table. Songs without a sung syllable after the title and artist
+// lines are left out.
+TEST(ExportImport, GeneratedLyricsComeBackUnchanged) {
+    const char* const pieces[] = {"la", "di ",  "da",   " x",     "a-b",        "q",
+                                  "  ", "o ",   "\r",   "\r",     "\r",         "end  ",
+                                  "-at", "Hi there", "x\ry", "\r\r", "two words "};
+    int checked = 0;
+    for (unsigned seed = 0; seed < 2000; ++seed) {
+        std::mt19937 rng(seed);
+        TSmfBuilder smf(1, 480);
+        smf.AddTrack().Tempo(0, 500000).EndOfTrack(0);
+        auto& t = smf.AddTrack();
+        std::uint32_t now = 0, tick = rng() % 3 == 0 ? 108 : (rng() % 2 ? 0 : 2000);
+        const int events = 6 + int(rng() % 30);
+        for (int i = 0; i < events; ++i) {
+            t.Lyric(tick - now, pieces[rng() % (sizeof pieces / sizeof *pieces)]);
+            now = tick;
+            tick += rng() % 3 == 0 ? 0 : 1 + rng() % 200;
+        }
+        t.NoteOn(0, 0, 60, 100).NoteOff(3000, 0, 60).EndOfTrack(0);
+        const lv::AByte image = smf.Build();
+        for (int format = 0; format < 3; ++format) {
+            TOpened opened(image);
+            lv::TSong& song = opened.Song;
+            const Rows sung = Sung(song);
+            if (sung.empty()) break; // title and artist lines only
+
+            const Rows before = lvtest::SyllableRows(song);
+            lv::TEditorText editor;
+            bool done = false;
+            if (format == 0) {
+                std::vector<std::string> lines =
+                    lv::TextFileLines(lv::LyricTextFileContents(song), false);
+                ASSERT_TRUE(lv::PrepareLoadedLines(lines, lv::LeadingBlankLinesToKeep(song)));
+                editor.Lines = lines;
+                opened.Context.EditMode = true;
+                done = lv::FinishEditing(song, opened.Context, editor);
+            } else if (format == 1) {
+                lv::StartMtcEditing(song, opened.Context, editor);
+                editor.SetText(editor.Text());
+                done = lv::FinishMtcEditing(song, opened.Context, editor).Status ==
+                       lv::TMtcFinishStatus::Done;
+            } else {
+                done = lv::ApplyLrc(song, opened.Context, lv::ParseLrc(lv::BuildLrc(song, true)))
+                           .Applied;
+            }
+            ASSERT_TRUE(done) << "seed " << seed << ", format " << format << ", "
+                              << ::testing::PrintToString(before);
+            ASSERT_EQ(lvtest::SyllableRows(song), before) << "seed " << seed << ", format "
+                                                          << format;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 4000);
+}

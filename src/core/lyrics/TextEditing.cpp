@@ -293,7 +293,7 @@ void KeepEmptyLineRuns(const AHyphens& oldEntries, std::int32_t oldCount, AHyphe
 
     // Runs of three line breaks or more: only they can have been shortened.
     bool longRun = false;
-    for (std::int32_t o = 2, run = 0; o < count && !longRun; ++o) {
+    for (std::int32_t o = 0, run = 0; o < count && !longRun; ++o) {
         run = oldBreak(o) ? run + 1 : 0;
         longRun = run >= 3;
     }
