@@ -45,10 +45,16 @@ lv::TSong MakeSong(std::uint16_t division) {
     return song;
 }
 
+// Entries 4 ticks apart or more; the two line breaks of an empty title and
+// performer line, which are never written, may share the tick of a lyric that
+// starts before tick 8.
 void CheckInTickOrder(const lv::TSong& song) {
-    for (std::int32_t i = 1; i < song.SyllableCount; ++i)
-        Check(song.Syllables[static_cast<std::size_t>(i)].Tick >
-              song.Syllables[static_cast<std::size_t>(i - 1)].Tick);
+    const bool emptyHeader = lv::HasEmptyHeader(song.Syllables, song.SyllableCount);
+    for (std::int32_t i = 1; i < song.SyllableCount; ++i) {
+        const std::int32_t tick = song.Syllables[static_cast<std::size_t>(i)].Tick;
+        const std::int32_t before = song.Syllables[static_cast<std::size_t>(i - 1)].Tick;
+        Check(emptyHeader && i <= 2 ? tick >= before : tick > before);
+    }
 }
 
 void CheckLyricsTrack(lv::TSong& song) {

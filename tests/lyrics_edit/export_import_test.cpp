@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -314,4 +315,179 @@ TEST(ExportImport, MtcTextKeepsEverySyllableAndTick) {
         EXPECT_EQ(Sung(song), before) << text;
         EXPECT_EQ(lvtest::CheckTrackInvariants(song), "");
     }
+}
+
+// Tables that end in line breaks: the breaks after the last sung syllable
+// come back with their ticks, a table of title and artist lines only keeps
+// the artist's line break where it was, and a line added after the last one
+// does not take the ticks of the breaks after it.
+TEST(ExportImport, LineBreaksAtTheEndKeepTheirTicks) {
+    struct TCase {
+        const char* Name;
+        Rows Table;
+    };
+    const std::vector<TCase> cases = {
+        {"title and artist only", {{108, "A"}, {112, "\r"}, {348, "M"}, {468, "\r"}}},
+        {"breaks after the last word",
+         {{108, "A"}, {112, "\r"}, {952, "M"}, {956, "\r"}, {960, "la"}, {1000, "\r"},
+          {1004, "\r"}}},
+        {"no title lines",
+         {{100, "\r"}, {104, "\r"}, {108, "la "}, {228, "di"}, {348, "\r"}, {900, "\r"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        lvtest::TFakeDialogs dialogs;
+        dialogs.DefaultAnswer = true;
+        lv::TSongContext ctx;
+        ctx.Dialogs = &dialogs;
+        lv::TSong song = lvtest::MakeSong();
+        lvtest::SetSyllables(song, c.Table);
+        lv::TEditorText editor;
+        lv::StartEditing(song, ctx, editor);
+        ASSERT_TRUE(lv::FinishEditing(song, ctx, editor));
+        EXPECT_EQ(lvtest::SyllableRows(song), c.Table);
+    }
+}
+
+namespace {
+
+// A song of the given division with tempo and metre changes in its conductor
+// track and a lyric at uneven ticks: what the timed text formats must carry
+// across bar lines, odd metres and divisions of other digit counts.
+lv::AByte MeteredSong(int division, unsigned seed) {
+    std::mt19937 rng(seed);
+    TSmfBuilder smf(1, division);
+    auto& conductor = smf.AddTrack();
+    conductor.Tempo(0, 500000).TimeSig(0, 3, 2);
+    const std::uint32_t bar = std::uint32_t(division) * 3;
+    conductor.Tempo(bar * 2 + std::uint32_t(division) / 3, 431000)
+        .TimeSig(bar * 2 - std::uint32_t(division) / 3, 6, 3)
+        .Tempo(std::uint32_t(division) * 7, 702000)
+        .EndOfTrack(0);
+    auto& t = smf.AddTrack();
+    std::uint32_t now = 0, tick = std::uint32_t(division) * 2 + rng() % 97;
+    t.Lyric(108, "Song").Lyric(4, "\r").Lyric(tick - 112 - 4, "Band").Lyric(4, "\r");
+    now = tick;
+    for (int line = 0; line < 12; ++line) {
+        const int syllables = 2 + int(rng() % 6);
+        for (int s = 0; s < syllables; ++s) {
+            tick += 5 + rng() % std::uint32_t(division);
+            t.Lyric(tick - now, "s" + std::to_string(line) + "." + std::to_string(s) +
+                                    (s + 1 < syllables && rng() % 2 ? " " : ""));
+            now = tick;
+        }
+        tick += 4 + rng() % 13;
+        t.Lyric(tick - now, "\r");
+        now = tick;
+    }
+    t.NoteOn(0, 0, 60, 100).NoteOff(10, 0, 60).EndOfTrack(std::uint32_t(division) * 4);
+    return smf.Build();
+}
+
+} // namespace
+
+// The timed formats on songs of several divisions, tempo and metre changes:
+// the MTC text gives every syllable its tick exactly, the enhanced LRC to its
+// hundredth of a second, which reading it back takes for the syllable's own
+// tick; the lyric text keeps the ticks of unchanged syllables.
+TEST(ExportImport, TimedFormatsKeepTicksAcrossDivisionsAndMetres) {
+    const std::string dir = lvtest::MakeTempDir("lv_export_import_metres");
+    for (int division : {96, 120, 192, 384, 480, 960, 1000}) {
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            SCOPED_TRACE("division " + std::to_string(division) + ", seed " +
+                         std::to_string(seed));
+            const lv::AByte image = MeteredSong(division, seed);
+            {
+                TOpened opened(image);
+                const Rows before = lvtest::SyllableRows(opened.Song);
+                ASSERT_GT(before.size(), 30u);
+                lv::TEditorText editor;
+                lv::StartMtcEditing(opened.Song, opened.Context, editor);
+                editor.SetText(editor.Text());
+                ASSERT_EQ(lv::FinishMtcEditing(opened.Song, opened.Context, editor).Status,
+                          lv::TMtcFinishStatus::Done);
+                EXPECT_EQ(lvtest::SyllableRows(opened.Song), before);
+            }
+            {
+                TOpened opened(image);
+                const Rows before = Sung(opened.Song);
+                const lv::TLrcImportResult r = lv::ApplyLrc(
+                    opened.Song, opened.Context, lv::ParseLrc(lv::BuildLrc(opened.Song, true)));
+                ASSERT_TRUE(r.Applied) << r.Message;
+                EXPECT_EQ(Sung(opened.Song), before);
+            }
+            {
+                TOpened opened(image);
+                const Rows before = lvtest::SyllableRows(opened.Song);
+                const std::string file = dir + "/lyric.txt";
+                ASSERT_TRUE(lv::SaveLyricTextFile(opened.Song, opened.Context, file));
+                lv::TEditorText editor;
+                ASSERT_TRUE(lv::LoadLyricTextFile(opened.Song, opened.Context, editor, file, 1,
+                                                  nullptr, dir)
+                                .Loaded);
+                ASSERT_TRUE(lv::FinishEditing(opened.Song, opened.Context, editor));
+                EXPECT_EQ(lvtest::SyllableRows(opened.Song), before);
+            }
+        }
+    }
+}
+
+// Generated lyrics of awkward pieces (blanks before and after words, hyphens
+// inside syllables, attached syllables, line breaks inside an event, runs of
+// empty lines, a lyric starting at tick 0, at the title's tick or later):
+// the lyric text, the MTC text and the enhanced LRC each read back as the
+// same table. Songs without a sung syllable after the title and artist
+// lines are left out.
+TEST(ExportImport, GeneratedLyricsComeBackUnchanged) {
+    const char* const pieces[] = {"la", "di ",  "da",   " x",     "a-b",        "q",
+                                  "  ", "o ",   "\r",   "\r",     "\r",         "end  ",
+                                  "-at", "Hi there", "x\ry", "\r\r", "two words "};
+    int checked = 0;
+    for (unsigned seed = 0; seed < 2000; ++seed) {
+        std::mt19937 rng(seed);
+        TSmfBuilder smf(1, 480);
+        smf.AddTrack().Tempo(0, 500000).EndOfTrack(0);
+        auto& t = smf.AddTrack();
+        std::uint32_t now = 0, tick = rng() % 3 == 0 ? 108 : (rng() % 2 ? 0 : 2000);
+        const int events = 6 + int(rng() % 30);
+        for (int i = 0; i < events; ++i) {
+            t.Lyric(tick - now, pieces[rng() % (sizeof pieces / sizeof *pieces)]);
+            now = tick;
+            tick += rng() % 3 == 0 ? 0 : 1 + rng() % 200;
+        }
+        t.NoteOn(0, 0, 60, 100).NoteOff(3000, 0, 60).EndOfTrack(0);
+        const lv::AByte image = smf.Build();
+        for (int format = 0; format < 3; ++format) {
+            TOpened opened(image);
+            lv::TSong& song = opened.Song;
+            const Rows sung = Sung(song);
+            if (sung.empty()) break; // title and artist lines only
+
+            const Rows before = lvtest::SyllableRows(song);
+            lv::TEditorText editor;
+            bool done = false;
+            if (format == 0) {
+                std::vector<std::string> lines =
+                    lv::TextFileLines(lv::LyricTextFileContents(song), false);
+                ASSERT_TRUE(lv::PrepareLoadedLines(lines, lv::LeadingBlankLinesToKeep(song)));
+                editor.Lines = lines;
+                opened.Context.EditMode = true;
+                done = lv::FinishEditing(song, opened.Context, editor);
+            } else if (format == 1) {
+                lv::StartMtcEditing(song, opened.Context, editor);
+                editor.SetText(editor.Text());
+                done = lv::FinishMtcEditing(song, opened.Context, editor).Status ==
+                       lv::TMtcFinishStatus::Done;
+            } else {
+                done = lv::ApplyLrc(song, opened.Context, lv::ParseLrc(lv::BuildLrc(song, true)))
+                           .Applied;
+            }
+            ASSERT_TRUE(done) << "seed " << seed << ", format " << format << ", "
+                              << ::testing::PrintToString(before);
+            ASSERT_EQ(lvtest::SyllableRows(song), before) << "seed " << seed << ", format "
+                                                          << format;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 4000);
 }

@@ -216,14 +216,20 @@ TEST(Linking, SyllablesWithoutANoteStayInsideTheSong) {
         for (std::size_t i = after.size() - std::size_t(c.WithoutNote); i + 1 < after.size(); ++i)
             EXPECT_EQ(after[i + 1].first - after[i].first, 4) << i;
     }
-    // The first syllables keep their notes.
+    // Two syllables without a note fit behind the last note before the end
+    // at 7680: every syllable keeps its note.
     lv::TSong song =
         MakeLinkSong(WithHeader({"a", "b", "c", "d", "e", "f"}), {480, 960, 1440, 7670});
     lv::TSongContext ctx;
     EXPECT_EQ(lv::LinkSyllables(song, ctx), 2);
-    // d moves from its note at 7670 to make room for e and f before the end at 7680.
-    EXPECT_EQ(Ticks(song), (std::vector<std::int32_t>{108, 112, 120, 124, 480, 960, 1440, 7668,
-                                                      7672, 7676}));
+    EXPECT_EQ(Ticks(song), (std::vector<std::int32_t>{108, 112, 120, 124, 480, 960, 1440, 7670,
+                                                      7674, 7678}));
+    // Four do not: d moves from its note at 7670 to make room for them.
+    song = MakeLinkSong(WithHeader({"a", "b", "c", "d", "e", "f", "g", "h"}),
+                        {480, 960, 1440, 7670});
+    EXPECT_EQ(lv::LinkSyllables(song, ctx), 4);
+    EXPECT_EQ(Ticks(song), (std::vector<std::int32_t>{108, 112, 120, 124, 480, 960, 1440, 7660,
+                                                      7664, 7668, 7672, 7676}));
 }
 
 // A song too short for its syllables 4 ticks apart still keeps every one,

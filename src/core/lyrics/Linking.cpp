@@ -111,8 +111,9 @@ std::int32_t LinkSyllables(TSong& song, TSongContext& ctx) {
     // Entries at or after the song's end would not be written: when the
     // surplus does not fit behind the last linked note, the last entries are
     // packed just before the end, 4 ticks apart, and linked syllables in their
-    // way move earlier with them. No entry goes before the header.
-    if (body < count) {
+    // way move earlier with them. No entry goes before the header; a lyric
+    // that ends before the song's end stays as it is.
+    if (body < count && s[count - 1].Tick >= song.SongEndTick) {
         const std::int32_t floor = body > 0 ? s[body - 1].Tick : 0;
         std::int64_t limit = std::int64_t(song.SongEndTick) - 4;
         for (std::int32_t q = count - 1; q >= body && s[q].Tick > limit; --q, limit -= 4)

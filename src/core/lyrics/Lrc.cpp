@@ -356,7 +356,8 @@ TLrcImportResult ApplyLrc(TSong& song, TSongContext& ctx, const TLrcFile& lrc) {
     }
     // Entries at or after the song's end would not be written: times beyond
     // it pack the last entries just before the end, 4 ticks apart, as linking does.
-    for (std::int32_t i = count - 1, limit = song.SongEndTick - 4; i >= std::max(body, 1);
+    const bool pastEnd = count > 0 && ticks[static_cast<std::size_t>(count) - 1] >= song.SongEndTick;
+    for (std::int32_t i = count - 1, limit = song.SongEndTick - 4; pastEnd && i >= std::max(body, 1);
          --i, limit -= 4) {
         auto& t = ticks[static_cast<std::size_t>(i)];
         if (t <= limit) break;

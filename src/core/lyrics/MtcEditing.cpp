@@ -214,11 +214,16 @@ std::int32_t StartMtcEditing(TSong& song, TSongContext& ctx, TEditorText& editor
         if (i == ctx.SelectedSyllable)
             selectedLine = static_cast<std::int32_t>(editor.Lines.size()) - 1;
     }
-    // A syllable does not continue its word across a line break.
+    // A syllable does not continue its word across a line break. Blanks that
+    // end a syllable before a line break are written as "_": reading the line
+    // back gives a word space that the line break takes away.
     for (std::size_t i = 1; i < editor.Lines.size(); ++i) {
         std::string& prev = editor.Lines[i - 1];
-        if (Contains(editor.Lines[i], kNewLineMarker) && !prev.empty() && prev.back() == '-')
-            prev.pop_back();
+        if (!Contains(editor.Lines[i], kNewLineMarker) || Contains(prev, kNewLineMarker)) continue;
+        if (!prev.empty() && prev.back() == '-') prev.pop_back();
+        const std::size_t text = prev.find(' ') + 1; // after the position
+        for (std::size_t c = prev.size(); c > text && prev[c - 1] == ' '; --c)
+            prev[c - 1] = '_';
     }
     if (editor.Lines.empty()) editor.Lines.emplace_back();
 
@@ -319,14 +324,15 @@ TMtcFinishResult FinishMtcEditing(TSong& song, TSongContext& ctx, TEditorText& e
         entries.push_back(std::move(entry));
     }
 
-    // Runs of empty lines the clean-up shortened and the line breaks after the
-    // last syllable stay as the song had them.
-    KeepEmptyLineRuns(song.Syllables, oldCount, entries);
+    // The line breaks after the last syllable and runs of empty lines the
+    // clean-up shortened stay as the song had them; a syllable before a line
+    // break gives up its word space there too.
+    const std::size_t read = entries.size();
     KeepTrailingLineBreaks(song.Syllables, oldCount, entries);
-    for (std::size_t j = 1; j < entries.size(); ++j) {
-        std::string& before = entries[j - 1].Text;
-        if (IsLineBreak(entries[j]) && !before.empty() && before.back() == ' ') before.pop_back();
-    }
+    if (entries.size() > read && !entries[read - 1].Text.empty() &&
+        entries[read - 1].Text.back() == ' ')
+        entries[read - 1].Text.pop_back();
+    KeepEmptyLineRuns(song.Syllables, oldCount, entries);
     PlaceHeaderAndOrder(entries);
     // Positions are stored in their normal form; a tick the time map cannot
     // express as a position is the fault of its line.

@@ -293,7 +293,7 @@ void KeepEmptyLineRuns(const AHyphens& oldEntries, std::int32_t oldCount, AHyphe
 
     // Runs of three line breaks or more: only they can have been shortened.
     bool longRun = false;
-    for (std::int32_t o = 2, run = 0; o < count && !longRun; ++o) {
+    for (std::int32_t o = 0, run = 0; o < count && !longRun; ++o) {
         run = oldBreak(o) ? run + 1 : 0;
         longRun = run >= 3;
     }
@@ -348,15 +348,32 @@ void KeepEmptyLineRuns(const AHyphens& oldEntries, std::int32_t oldCount, AHyphe
     }
 }
 
+namespace {
+
+// Where the line breaks after the last sung entry of a table start: count
+// when the table does not end in line breaks after a lyric entry (a table of
+// title and artist lines only has none).
+std::int32_t TrailingLineBreaks(const AHyphens& table, std::int32_t count) {
+    count = std::clamp<std::int32_t>(count, 0, std::int32_t(table.size()));
+    std::int32_t last = count;
+    while (last > 0 && IsLineBreak(table[std::size_t(last - 1)]))
+        --last;
+    return last > HeaderEntryCount(table, count) ? last : count;
+}
+
+// The new entries end with a sung entry after the title and artist lines.
+bool EndsInLyric(const AHyphens& fresh) {
+    const std::int32_t k = std::int32_t(fresh.size());
+    return k > 0 && !IsLineBreak(fresh.back()) && HeaderEntryCount(fresh, k) < k;
+}
+
+} // namespace
+
 void KeepTrailingLineBreaks(const AHyphens& oldEntries, std::int32_t oldCount, AHyphens& fresh) {
     const std::int32_t count =
         std::clamp<std::int32_t>(oldCount, 0, std::int32_t(oldEntries.size()));
-    if (fresh.empty() || IsLineBreak(fresh.back())) return;
-    std::int32_t last = count;
-    while (last > 0 && IsLineBreak(oldEntries[std::size_t(last - 1)]))
-        --last;
-    if (last == 0) return;
-    for (std::int32_t o = last; o < count; ++o) {
+    if (!EndsInLyric(fresh)) return;
+    for (std::int32_t o = TrailingLineBreaks(oldEntries, count); o < count; ++o) {
         THyphens h = oldEntries[std::size_t(o)];
         if (h.Tick < fresh.back().Tick) {
             h.Tick = ClampTick(std::int64_t(fresh.back().Tick) + 4);
@@ -515,11 +532,10 @@ bool FinishEditing(TSong& song, TSongContext& ctx, TEditorText& editor) {
     KeepEmptyLineRuns(song.Syllables, song.SyllableCount, fresh);
     // The line breaks after the last syllable are not in the text: new
     // syllables at the end are not taken for them.
-    std::int32_t oldLyric =
-        std::clamp<std::int32_t>(song.SyllableCount, 0, std::int32_t(song.Syllables.size()));
-    while (oldLyric > 0 && IsLineBreak(song.Syllables[std::size_t(oldLyric - 1)]))
-        --oldLyric;
-    CarryOverTicks(song.Syllables, oldLyric, fresh, song.SongEndTick);
+    CarryOverTicks(song.Syllables,
+                   EndsInLyric(fresh) ? TrailingLineBreaks(song.Syllables, song.SyllableCount)
+                                      : song.SyllableCount,
+                   fresh, song.SongEndTick);
     KeepTrailingLineBreaks(song.Syllables, song.SyllableCount, fresh);
     if (song.TimeZoneCount() > 0)
         for (THyphens& h : fresh)
