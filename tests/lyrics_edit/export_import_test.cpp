@@ -515,3 +515,24 @@ TEST(ExportImport, EnhancedLrcLeavesASyllableAtTheEndWhereItIs) {
     ASSERT_TRUE(lv::ApplyLrc(song, ctx, lv::ParseLrc(later)).Applied);
     EXPECT_EQ(lvtest::SyllableRows(song).back(), (std::pair<std::int32_t, std::string>{7676, "end"}));
 }
+
+// A song with an artist line but no song name (as MTC editing can leave it):
+// its text starts with a blank line, which reading it back keeps, so the
+// artist does not move up into the song name.
+TEST(ExportImport, ArtistWithoutSongNameStaysTheArtist) {
+    lvtest::TFakeDialogs dialogs;
+    dialogs.DefaultAnswer = true;
+    lv::TSongContext ctx;
+    ctx.Dialogs = &dialogs;
+    lv::TSong song = lvtest::MakeSong();
+    const Rows table = {{108, "\r"}, {948, "Band"}, {952, "\r"}, {960, "la "}, {1440, "di"}};
+    lvtest::SetSyllables(song, table);
+    const std::string dir = lvtest::MakeTempDir("lv_export_import_artist");
+    const std::string file = dir + "/lyric.txt";
+    ASSERT_TRUE(lv::SaveLyricTextFile(song, ctx, file));
+    lv::TEditorText editor;
+    ASSERT_TRUE(lv::LoadLyricTextFile(song, ctx, editor, file, 1, nullptr, dir).Loaded);
+    EXPECT_EQ(editor.Lines, (std::vector<std::string>{"", "Band", "la di"}));
+    ASSERT_TRUE(lv::FinishEditing(song, ctx, editor));
+    EXPECT_EQ(lvtest::SyllableRows(song), table);
+}
