@@ -62,10 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CheckOrder(song);
 
-    // The table as text and back: every entry keeps its tick. A table without
-    // a song name is left out: its blank first line is taken for a blank line
-    // before the text, so the artist moves up into the song name.
-    if (song.SyllableCount == 0 || song.Syllables[0].Text == "\r") return 0;
+    // The table as text and back: every entry keeps its tick, also in a table
+    // without a song name or without song name and artist.
+    if (song.SyllableCount == 0) return 0;
     std::vector<std::int32_t> ticks;
     for (std::int32_t i = 0; i < song.SyllableCount; ++i)
         ticks.push_back(song.Syllables[std::size_t(i)].Tick);

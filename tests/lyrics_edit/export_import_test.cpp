@@ -491,3 +491,48 @@ TEST(ExportImport, GeneratedLyricsComeBackUnchanged) {
     }
     EXPECT_GT(checked, 4000);
 }
+
+// A syllable that sits right at the song's end keeps its tick when the song's
+// own enhanced LRC is read back; one the LRC moves past the end is packed
+// just before it.
+TEST(ExportImport, EnhancedLrcLeavesASyllableAtTheEndWhereItIs) {
+    lvtest::TFakeDialogs dialogs;
+    lv::TSongContext ctx;
+    ctx.Dialogs = &dialogs;
+    lv::TSong song = lvtest::MakeSong(); // ends at 7680, 120 per minute
+    const Rows table = {{108, "Song"}, {112, "\r"}, {952, "Band"}, {956, "\r"},
+                        {960, "la "},  {1440, "di"}, {4000, "\r"}, {7680, "end"}};
+    lvtest::SetSyllables(song, table);
+    const std::string lrc = lv::BuildLrc(song, true);
+    ASSERT_TRUE(lv::ApplyLrc(song, ctx, lv::ParseLrc(lrc)).Applied);
+    EXPECT_EQ(lvtest::SyllableRows(song), table);
+
+    // "end" 100 ms later than the song: packed 4 ticks before the end.
+    std::string later = lrc;
+    const std::string at = lv::LrcTime(8000);
+    ASSERT_NE(later.find("<" + at + ">end"), std::string::npos) << later;
+    later.replace(later.find("<" + at + ">end"), at.size() + 2, "<" + lv::LrcTime(8100) + ">");
+    ASSERT_TRUE(lv::ApplyLrc(song, ctx, lv::ParseLrc(later)).Applied);
+    EXPECT_EQ(lvtest::SyllableRows(song).back(), (std::pair<std::int32_t, std::string>{7676, "end"}));
+}
+
+// A song with an artist line but no song name (as MTC editing can leave it):
+// its text starts with a blank line, which reading it back keeps, so the
+// artist does not move up into the song name.
+TEST(ExportImport, ArtistWithoutSongNameStaysTheArtist) {
+    lvtest::TFakeDialogs dialogs;
+    dialogs.DefaultAnswer = true;
+    lv::TSongContext ctx;
+    ctx.Dialogs = &dialogs;
+    lv::TSong song = lvtest::MakeSong();
+    const Rows table = {{108, "\r"}, {948, "Band"}, {952, "\r"}, {960, "la "}, {1440, "di"}};
+    lvtest::SetSyllables(song, table);
+    const std::string dir = lvtest::MakeTempDir("lv_export_import_artist");
+    const std::string file = dir + "/lyric.txt";
+    ASSERT_TRUE(lv::SaveLyricTextFile(song, ctx, file));
+    lv::TEditorText editor;
+    ASSERT_TRUE(lv::LoadLyricTextFile(song, ctx, editor, file, 1, nullptr, dir).Loaded);
+    EXPECT_EQ(editor.Lines, (std::vector<std::string>{"", "Band", "la di"}));
+    ASSERT_TRUE(lv::FinishEditing(song, ctx, editor));
+    EXPECT_EQ(lvtest::SyllableRows(song), table);
+}

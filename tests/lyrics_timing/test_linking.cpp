@@ -42,6 +42,9 @@ TEST(Linking, SyllablesTakeTheMelodyNotesInTurn) {
         {"chord", {"a", "b", "c"}, {0, 480, 480, 960}, {480, 960, 7672}},
         {"attached", {"Hal", "-lo ", "du"}, {480, 960, 1440}, {480, 484, 960}},
         {"line breaks", {"a", "\r", "b"}, {480, 960}, {480, 484, 960}},
+        // Empty lines stand just before the next line, as opening puts them.
+        {"empty line", {"a", "\r", "\r", "b"}, {480, 960}, {480, 484, 956, 960}},
+        {"two empty lines", {"a", "\r", "\r", "\r", "b"}, {480, 960}, {480, 484, 952, 956, 960}},
         {"more notes", {"a"}, {480, 960, 1440}, {480}},
         {"exhausted", {"a", "b", "\r", "c"}, {480}, {480, 7664, 7668, 7672}},
         {"no melody", {"a", "b"}, {}, {7668, 7672}},
@@ -82,11 +85,14 @@ TEST(Linking, BarMarkerWithFourLineBreaksKeepsItsTick) {
                                                       1012, 1016, 1920}));
 }
 
-TEST(Linking, BlankLinesAfterTheArtistStayInTheHeader) {
+// A blank line after the artist belongs to the header walk, so the first
+// syllable still takes the first note; like every empty line it then stands
+// just before the next line, where opening the saved file puts it.
+TEST(Linking, BlankLineAfterTheArtistGoesJustBeforeTheLyric) {
     lv::TSong song = MakeLinkSong({"Song", "\r", "Artist", "\r", "\r", "a"}, {480});
     lv::TSongContext ctx;
     lv::LinkSyllables(song, ctx);
-    EXPECT_EQ(Ticks(song), (std::vector<std::int32_t>{108, 112, 120, 124, 132, 480}));
+    EXPECT_EQ(Ticks(song), (std::vector<std::int32_t>{108, 112, 120, 124, 476, 480}));
 }
 
 TEST(Linking, HiddenNotesAreSkippedAndComeBack) {

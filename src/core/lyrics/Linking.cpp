@@ -102,6 +102,21 @@ std::int32_t LinkSyllables(TSong& song, TSongContext& ctx) {
         }
     }
 
+    // Empty lines stand just before the next line's first entry, where opening
+    // the file puts them again: a song linked and saved opens with the same
+    // ticks. (The two line breaks of an empty title and artist are never
+    // written, so the file's first entry is the third.)
+    const std::int32_t first = HasEmptyHeader(s, count) ? 6 : 4;
+    for (std::int32_t k = first; k < count; ++k) {
+        if (lb(k) || !lb(k - 1) || !lb(k - 2)) continue;
+        if (!lb(k - 3)) {
+            s[k - 1].Tick = s[k].Tick - 4;
+        } else if (!lb(k - 4)) {
+            s[k - 2].Tick = s[k].Tick - 8;
+            s[k - 1].Tick = s[k].Tick - 4;
+        }
+    }
+
     // The lyric events are written in table order, so the table must stay in
     // tick order: a packed bar marker that lands before the syllable in front
     // of it, or surplus syllables at the song end that land before the last

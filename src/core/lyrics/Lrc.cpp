@@ -293,6 +293,7 @@ TLrcImportResult ApplyLrc(TSong& song, TSongContext& ctx, const TLrcFile& lrc) {
     std::vector<bool> timed(static_cast<std::size_t>(count), false);
     for (std::int32_t i = 0; i < count; ++i)
         ticks[static_cast<std::size_t>(i)] = table[static_cast<std::size_t>(i)].Tick;
+    const std::int32_t oldLastTick = count > 0 ? ticks[static_cast<std::size_t>(count) - 1] : 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const TLrcLine& l = lrc.Lines[i];
         if (!l.Syllables.empty()) {
@@ -356,7 +357,10 @@ TLrcImportResult ApplyLrc(TSong& song, TSongContext& ctx, const TLrcFile& lrc) {
     }
     // Entries at or after the song's end would not be written: times beyond
     // it pack the last entries just before the end, 4 ticks apart, as linking does.
-    const bool pastEnd = count > 0 && ticks[static_cast<std::size_t>(count) - 1] >= song.SongEndTick;
+    // A song whose last entry already stood there keeps it.
+    const bool pastEnd = count > 0 &&
+                         ticks[static_cast<std::size_t>(count) - 1] >= song.SongEndTick &&
+                         ticks[static_cast<std::size_t>(count) - 1] != oldLastTick;
     for (std::int32_t i = count - 1, limit = song.SongEndTick - 4; pastEnd && i >= std::max(body, 1);
          --i, limit -= 4) {
         auto& t = ticks[static_cast<std::size_t>(i)];

@@ -142,7 +142,11 @@ TEditCaret StartEditing(TSong& song, TSongContext& ctx, TEditorText& editor) {
 // Text -> table
 
 std::size_t LeadingBlankLinesToKeep(const TSong& song) {
-    return HasEmptyHeader(song.Syllables, song.SyllableCount) ? 2 : 0;
+    if (HasEmptyHeader(song.Syllables, song.SyllableCount)) return 2;
+    // An artist without a song name: its text starts with one blank line.
+    return song.SyllableCount >= 1 && !song.Syllables.empty() && song.Syllables[0].Text == "\r"
+               ? 1
+               : 0;
 }
 
 void CleanUpLines(std::vector<std::string>& lines, std::size_t keptLeadingBlanks) {

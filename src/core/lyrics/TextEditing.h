@@ -51,7 +51,7 @@ bool FinishEditing(TSong& song, TSongContext& ctx, TEditorText& editor);
 // artist lines of a song without them.
 void CleanUpLines(std::vector<std::string>& lines, std::size_t keptLeadingBlanks = 0);
 // 2 for a song whose table has neither title nor artist (its text starts with
-// two blank lines), else 0.
+// two blank lines), 1 for one with an artist but no title, else 0.
 std::size_t LeadingBlankLinesToKeep(const TSong& song);
 // Tabs become blanks up to and including the next column (from 1) that is a
 // multiple of tabColumns; typographic apostrophes become "'". Returns whether
