@@ -24,21 +24,11 @@ TRun Lyrics(const std::string& args, bool withStderr = false) {
 
 // Lyric events as mido reads them: text -> tick (line breaks left out).
 std::map<std::string, int> MidoLyrics(const std::string& path) {
-    const TRun r = RunShell("/usr/bin/python3 -c \"import sys, mido\n"
-                            "m = mido.MidiFile(sys.argv[1])\n"
-                            "for t in m.tracks:\n"
-                            "    tick = 0\n"
-                            "    for e in t:\n"
-                            "        tick += e.time\n"
-                            "        if e.type == 'lyrics' and e.text != '\\r':\n"
-                            "            print('%d|%s' % (tick, e.text))\n\" '" +
-                            path + "'");
     std::map<std::string, int> rows;
-    std::istringstream in(r.Out);
-    std::string line;
-    while (std::getline(in, line)) {
+    for (const std::string& line : MidoLyricRows(path)) {
         const auto bar = line.find('|');
-        if (bar != std::string::npos) rows[line.substr(bar + 1)] = std::stoi(line.substr(0, bar));
+        if (bar == std::string::npos || line.substr(bar + 1) == "/") continue;
+        rows[line.substr(bar + 1)] = std::stoi(line.substr(0, bar));
     }
     return rows;
 }

@@ -25,27 +25,6 @@ TRun Cli(const std::string& args) {
     return RunCli(LV_CLI_PATH, args);
 }
 
-// Every lyric event as mido reads it, in file order: "tick|text", "/" for a
-// line break.
-std::vector<std::string> MidoLyricRows(const std::string& path) {
-    const TRun r = RunShell("/usr/bin/python3 -c \"import sys, mido\n"
-                            "m = mido.MidiFile(sys.argv[1])\n"
-                            "for t in m.tracks:\n"
-                            "    tick = 0\n"
-                            "    for e in t:\n"
-                            "        tick += e.time\n"
-                            "        if e.type == 'lyrics':\n"
-                            "            print('%d|%s' % (tick, '/' if e.text == '\\r' else e.text))\n"
-                            "\" '" +
-                            path + "' 2>/dev/null");
-    std::vector<std::string> rows;
-    std::istringstream in(r.Out);
-    std::string line;
-    while (std::getline(in, line))
-        rows.push_back(line);
-    return rows;
-}
-
 struct TEvent {
     std::uint32_t Tick;
     const char* Text;

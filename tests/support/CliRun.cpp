@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace lvtest {
 
@@ -45,6 +46,25 @@ std::string ReadText(const std::string& path) {
 
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> MidoLyricRows(const std::string& path) {
+    const TRun r = RunShell("/usr/bin/python3 -c \"import sys, mido\n"
+                            "m = mido.MidiFile(sys.argv[1])\n"
+                            "for t in m.tracks:\n"
+                            "    tick = 0\n"
+                            "    for e in t:\n"
+                            "        tick += e.time\n"
+                            "        if e.type == 'lyrics':\n"
+                            "            print('%d|%s' % (tick, '/' if e.text == '\\r' else e.text))\n"
+                            "\" '" +
+                            path + "' 2>/dev/null");
+    std::vector<std::string> rows;
+    std::istringstream in(r.Out);
+    std::string line;
+    while (std::getline(in, line))
+        rows.push_back(line);
+    return rows;
 }
 
 } // namespace lvtest

@@ -2,6 +2,7 @@
 // Running a command line as a script does: its standard output and exit
 // status. The CLI tests pass LV_CLI_PATH in, as only they know it.
 #include <string>
+#include <vector>
 
 namespace lvtest {
 
@@ -21,5 +22,9 @@ TRun RunCliBoth(const std::string& cli, const std::string& args);
 // A whole file as text, and text as a whole file (bytes unchanged).
 std::string ReadText(const std::string& path);
 void WriteText(const std::string& path, const std::string& text);
+
+// Every lyric event of a MIDI file as mido (an independent reader) sees it,
+// in file order: "tick|text", with "/" for a line break.
+std::vector<std::string> MidoLyricRows(const std::string& path);
 
 } // namespace lvtest
