@@ -130,9 +130,11 @@ void WriteChunk(const TSong& song, TSink& s, const TChunk& chunk) {
                 } else {
                     s.Vlq(static_cast<std::int64_t>(n));
                     if (e.MetaType == midi::kMetaLyric) {
-                        // "_" stands for a blank inside a syllable.
-                        for (std::size_t i = 0; i < n; ++i)
-                            s.Byte(e.Data[i] == '_' ? ' ' : static_cast<std::uint8_t>(e.Data[i]));
+                        // "_" stands for a blank inside a syllable; the second
+                        // byte of a double-byte character stays what it is.
+                        std::string text(e.Data.data(), n);
+                        ReplaceSingleByteChars(song.TextEncoding, text, '_', ' ');
+                        s.Bytes(text.data(), n);
                     } else {
                         s.Bytes(e.Data.data(), n);
                     }
