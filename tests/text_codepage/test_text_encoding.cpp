@@ -11,6 +11,7 @@
 
 #include "lyrics/TextCommands.h"
 #include "lyrics/TextEditing.h"
+#include "lyrics/TextImport.h"
 #include "text/TextEncoding.h"
 
 namespace {
@@ -154,6 +155,20 @@ TEST(LyricRewrites, LyricTextImportKeepsSecondBytes) {
         Hex("\x89\x5F\x95\x5C"), Hex("\r"), Hex("\x82\xB3"), Hex("\r"), Hex("\x89\x5F"),
         Hex("\x95\x5C x\x83\x7E "), Hex("\x82\xB3-\x89\x5F "), Hex("'")};
     EXPECT_EQ(texts, expected);
+}
+
+// A lyric text file read for a song: a UTF-8 song takes the UTF-8 bytes as
+// they are (its byte-order mark dropped), a Shift-JIS song its bytes; a
+// single-byte song gets Windows-1252 bytes as before.
+TEST(LyricRewrites, TextFileBytesFollowTheSongsEncoding) {
+    const std::string utf8 = "\xEF\xBB\xBF\xE9\x9B\xB2\r\nx\r\n\xE3\x82\x92-\xC3\xA9";
+    EXPECT_EQ(lv::TextFileLines(utf8, false, TTextEncoding::Utf8),
+              (std::vector<std::string>{"\xE9\x9B\xB2", "x", "\xE3\x82\x92-\xC3\xA9"}));
+    EXPECT_EQ(lv::TextFileLines(utf8, false, TTextEncoding::SingleByte),
+              (std::vector<std::string>{"?", "x", "?-\xE9"}));
+    const std::string sjis = "\x89\x5F\r\nx\r\n\x95\x5C-\x82\xB3";
+    EXPECT_EQ(lv::TextFileLines(sjis, false, TTextEncoding::ShiftJis),
+              (std::vector<std::string>{"\x89\x5F", "x", "\x95\x5C-\x82\xB3"}));
 }
 
 // Byte lengths of characters: a lead byte without a fitting second byte and a
