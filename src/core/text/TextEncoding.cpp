@@ -228,16 +228,16 @@ TTextEncoding DetectTextEncoding(const std::vector<std::string_view>& texts, boo
     const bool utf8 = AllUtf8(texts);
     if (japaneseMark) return utf8 ? TTextEncoding::Utf8 : TTextEncoding::ShiftJis;
 
+    // Only bytes well-formed in an encoding can be in it: most single-byte
+    // lyrics break the rules of both, and well-formed UTF-8 beyond ASCII
+    // hardly ever happens by chance. The detector decides the rest.
+    const bool sjis = AllShiftJis(texts);
+    if (!sjis) return utf8 ? TTextEncoding::Utf8 : TTextEncoding::SingleByte;
     const std::string charset = DetectedCharset(texts);
-    if (charset == "UTF-8" && utf8) return TTextEncoding::Utf8;
-    if ((charset == "SHIFT_JIS" || charset == "SHIFT-JIS" || charset == "CP932" ||
-         charset == "WINDOWS-31J") &&
-        AllShiftJis(texts))
+    if (charset == "SHIFT_JIS" || charset == "SHIFT-JIS" || charset == "CP932" ||
+        charset == "WINDOWS-31J")
         return TTextEncoding::ShiftJis;
-    // Texts of a few characters can leave the detector without an answer;
-    // well-formed UTF-8 beyond ASCII hardly ever happens by chance.
-    if (utf8) return TTextEncoding::Utf8;
-    return TTextEncoding::SingleByte;
+    return utf8 ? TTextEncoding::Utf8 : TTextEncoding::SingleByte;
 }
 
 const char* TextEncodingName(TTextEncoding encoding) {

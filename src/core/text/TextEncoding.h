@@ -60,8 +60,9 @@ bool LooksLikeUtf8(std::string_view bytes);
 //   the tag "{@LATIN}" -> single byte; "{@JP}" (or hasJapaneseMark, an XF
 //     "XFln:JP" text) -> UTF-8 when the texts are well-formed UTF-8 beyond
 //     ASCII, else Shift-JIS;
-//   else what a character set detector finds in all the bytes together
-//     (Shift-JIS or UTF-8, when the bytes are well-formed in it);
+//   else Shift-JIS when the bytes are well-formed Shift-JIS and a character
+//     set detector finds Shift-JIS in all of them together;
+//   else UTF-8 when they are well-formed UTF-8 beyond ASCII;
 //   else single byte (the configured code page).
 TTextEncoding DetectTextEncoding(const std::vector<std::string_view>& texts,
                                  bool hasJapaneseMark = false);
