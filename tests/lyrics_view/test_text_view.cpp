@@ -55,19 +55,26 @@ TEST(TextView, TypographicApostrophesBecomePlainOnes) {
 }
 
 // In UTF-8 and Shift-JIS lyrics those byte values are parts of characters:
-// the table keeps every byte.
+// the table keeps every byte (the song's encoding is found when it opens).
 TEST(TextView, MultiByteLyricsKeepTheirBytes) {
-    const std::vector<std::pair<std::int32_t, std::string>> cases[] = {
-        // Shift-JIS: hiragana and full-width letters (0x82 leads, 0x60 trails)
-        {{108, "\x89\xCC"}, {112, "\r"}, {116, "\x82\xA0\x82\xA2"}, {120, "\x82\x60\x82\x91"}},
-        // UTF-8: "ろ" and "ゆ" hold 0x82, "ア" 0x82 and 0xA2
-        {{108, "\xE3\x82\x8D"}, {112, "\xE3\x82\x86 "}, {116, "\xE3\x82\xA2"}},
+    struct TCase {
+        lv::TTextEncoding Encoding;
+        std::vector<std::pair<std::int32_t, std::string>> Rows;
     };
-    for (const auto& rows : cases) {
-        auto song = SongWith(rows);
+    const TCase cases[] = {
+        // Shift-JIS: hiragana and full-width letters (0x82 leads, 0x60 trails)
+        {lv::TTextEncoding::ShiftJis,
+         {{108, "\x89\xCC"}, {112, "\r"}, {116, "\x82\xA0\x82\xA2"}, {120, "\x82\x60\x82\x91"}}},
+        // UTF-8: "ろ" and "ゆ" hold 0x82, "ア" 0x82 and 0xA2
+        {lv::TTextEncoding::Utf8,
+         {{108, "\xE3\x82\x8D"}, {112, "\xE3\x82\x86 "}, {116, "\xE3\x82\xA2"}}},
+    };
+    for (const auto& c : cases) {
+        auto song = SongWith(c.Rows);
+        song.TextEncoding = c.Encoding;
         lv::FillTextView(song);
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            EXPECT_EQ(song.Syllables[i].Text, rows[i].second) << i;
+        for (std::size_t i = 0; i < c.Rows.size(); ++i)
+            EXPECT_EQ(song.Syllables[i].Text, c.Rows[i].second) << i;
     }
 }
 

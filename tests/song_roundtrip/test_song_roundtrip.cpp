@@ -361,7 +361,7 @@ std::vector<std::string> ShownLines(const lv::TSong& song, std::int32_t from) {
     for (std::int32_t i = from; i <= song.SyllableCount; ++i) {
         if (i < song.SyllableCount && song.Syllables[static_cast<std::size_t>(i)].Text != "\r")
             continue;
-        const std::string line = Trim(lv::ShownText(song.Syllables, start, i));
+        const std::string line = Trim(lv::ShownText(song.Syllables, start, i, song.TextEncoding));
         if (!line.empty()) lines.push_back(line);
         start = i + 1;
     }
@@ -402,8 +402,8 @@ TEST_P(SongRoundTrip, OpenFindsWhatTheFileHolds) {
         }
         const std::int32_t titleEnd = lv::TitleEntryCount(s.Syllables, s.SyllableCount);
         const std::int32_t headerEnd = lv::HeaderEntryCount(s.Syllables, s.SyllableCount);
-        const std::string title = Trim(lv::ShownText(s.Syllables, 0, titleEnd));
-        const std::string performer = Trim(lv::ShownText(s.Syllables, titleEnd, headerEnd));
+        const std::string title = Trim(lv::ShownText(s.Syllables, 0, titleEnd, s.TextEncoding));
+        const std::string performer = Trim(lv::ShownText(s.Syllables, titleEnd, headerEnd, s.TextEncoding));
         if (title != g.Title) return "title " + Printable(title) + ", not " + Printable(g.Title);
         if (performer != g.Performer)
             return "performer " + Printable(performer) + ", not " + Printable(g.Performer);
@@ -472,8 +472,8 @@ TEST_P(SongRoundTrip, SoftKaraokeSongKeepsItsTextForm) {
         const std::int32_t titleEnd = lv::TitleEntryCount(s.Syllables, s.SyllableCount);
         const std::int32_t headerEnd = lv::HeaderEntryCount(s.Syllables, s.SyllableCount);
         std::vector<std::string> titles;
-        for (const std::string& t : {Trim(lv::ShownText(s.Syllables, 0, titleEnd)),
-                                     Trim(lv::ShownText(s.Syllables, titleEnd, headerEnd))})
+        for (const std::string& t : {Trim(lv::ShownText(s.Syllables, 0, titleEnd, s.TextEncoding)),
+                                     Trim(lv::ShownText(s.Syllables, titleEnd, headerEnd, s.TextEncoding))})
             if (!t.empty()) titles.push_back("@T" + t);
         const std::vector<std::string> lines = ShownLines(s, headerEnd);
         if (std::string e = SaveAs(o, work + "/song.mid"); !e.empty()) return e;

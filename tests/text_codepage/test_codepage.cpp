@@ -118,39 +118,3 @@ TEST(CodePages, EveryByteOfEveryPageSurvivesTheWayThereAndBack) {
 }
 
 } // namespace
-
-namespace {
-
-// Lyrics in UTF-8 or Shift-JIS are told from single-byte ones, whose
-// typographic apostrophes and "_" may be rewritten.
-TEST(ScriptSniffer, TellsMultiByteLyricsFromSingleByteOnes) {
-    struct TCase {
-        const char* Name;
-        std::vector<std::string> Texts;
-        bool MultiByte;
-    };
-    const TCase cases[] = {
-        {"ASCII", {"Hel", "lo ", "world"}, false},
-        {"Windows-1252 with typographic apostrophes",
-         {"don\x92t ", "\x82quoted\x91", "Gr\xFC\xDF", "\xE9t\xE9"},
-         false},
-        {"one curly apostrophe, a valid Shift-JIS pair by chance",
-         {"it\x92s ", "my ", "song"},
-         false},
-        {"Shift-JIS hiragana and kanji", {"\x82\xA0\x82\xA2", "\x89\xCC", "\r"}, true},
-        {"Shift-JIS with \\ and _ as trail bytes",
-         {"\x95\x5C", "\x89\x5F", "\x83\x5C\x83\x89"},
-         true},
-        {"Shift-JIS half-width katakana", {"\xB1\xB2\xB3", "\x82\xA0"}, true},
-        {"UTF-8", {"\xE3\x82\x8D", "\xE3\x82\x86 ", "caf\xC3\xA9"}, true},
-        {"Windows-1252 that breaks UTF-8", {"caf\xE9", "\xE3\x82\x8D"}, false},
-    };
-    for (const TCase& c : cases) {
-        lv::TScriptSniffer sniffer;
-        for (const std::string& t : c.Texts)
-            sniffer.Add(t);
-        EXPECT_EQ(sniffer.MultiByte(), c.MultiByte) << c.Name;
-    }
-}
-
-} // namespace

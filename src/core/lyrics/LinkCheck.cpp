@@ -61,7 +61,7 @@ std::vector<TLine> SungLines(const TSong& song) {
 
 // The line's text as the view shows it, for the report.
 std::string LineText(const TSong& song, const TLine& line) {
-    std::string out = ShownText(song.Syllables, line.First, line.End);
+    std::string out = ShownText(song.Syllables, line.First, line.End, song.TextEncoding);
     while (!out.empty() && out.back() == ' ')
         out.pop_back();
     return out;

@@ -39,8 +39,9 @@ std::string Trim(std::string s) {
 }
 
 // The text of the entries from..to-1 that are no line breaks.
-std::string LineText(const AHyphens& table, std::int32_t from, std::int32_t to) {
-    return Trim(ShownText(table, from, to));
+std::string LineText(const AHyphens& table, std::int32_t from, std::int32_t to,
+                     TTextEncoding encoding) {
+    return Trim(ShownText(table, from, to, encoding));
 }
 
 std::int32_t MsOf(const TSong& song, std::int32_t tick) {
@@ -174,8 +175,8 @@ std::string BuildLrc(const TSong& song, bool enhanced) {
     std::string out;
     const std::int32_t titleEnd = TitleEntryCount(table, count);
     const std::int32_t headerEnd = HeaderEntryCount(table, count);
-    const std::string title = LineText(table, 0, titleEnd);
-    const std::string artist = LineText(table, titleEnd, headerEnd);
+    const std::string title = LineText(table, 0, titleEnd, song.TextEncoding);
+    const std::string artist = LineText(table, titleEnd, headerEnd, song.TextEncoding);
     if (!title.empty()) out += "[ti:" + title + "]\n";
     if (!artist.empty()) out += "[ar:" + artist + "]\n";
     for (const auto& line : LrcLinesOfSong(song)) {
@@ -184,7 +185,7 @@ std::string BuildLrc(const TSong& song, bool enhanced) {
         std::string text;
         for (std::size_t k = 0; k < line.size(); ++k) {
             const THyphens& h = table[static_cast<std::size_t>(line[k])];
-            std::string shown = ShownSyllable(h.Text);
+            std::string shown = ShownSyllable(h.Text, song.TextEncoding);
             if (k + 1 == line.size()) shown = TrimEnd(std::move(shown));
             if (enhanced) text += "<" + LrcTime(MsOf(song, h.Tick)) + ">";
             text += shown;

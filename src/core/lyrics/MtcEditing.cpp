@@ -71,13 +71,6 @@ void TrimRight(std::string& s) {
         s.pop_back();
 }
 
-// Typographic apostrophes and accents become the plain apostrophe.
-void NormaliseQuotes(std::string& s) {
-    for (char& c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u == 0xB4 || u == 0x60 || u == 0x82 || u == 0x91 || u == 0x92) c = '\'';
-    }
-}
 
 std::int64_t ReadNumber(const std::string& s, std::size_t from, std::size_t count) {
     std::int64_t v = 0;
@@ -302,13 +295,15 @@ TMtcFinishResult FinishMtcEditing(TSong& song, TSongContext& ctx, TEditorText& e
             } else {
                 t += ' ';
             }
-            NormaliseQuotes(t);
-            for (char& c : t) {
+            // Typographic apostrophes become the plain one; "_" is a blank
+            // and "~" a hyphen where they are whole characters.
+            NormaliseApostrophes(song.TextEncoding, t);
+            ForEachSingleByteChar(song.TextEncoding, t, [](char& c) {
                 if (c == '_')
                     c = ' ';
                 else if (c == '~')
                     c = '-';
-            }
+            });
             entry.Text = std::move(t);
         }
 

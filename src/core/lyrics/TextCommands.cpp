@@ -82,10 +82,19 @@ bool KeepsPunctuationChar(unsigned char c) {
     }
 }
 
-std::string StripPunctuation(const std::string& text) {
+std::string StripPunctuation(const std::string& text, TTextEncoding encoding) {
     std::string out;
-    for (char c : text)
-        if (KeepsPunctuationChar(static_cast<unsigned char>(c))) out += c;
+    if (encoding == TTextEncoding::SingleByte) {
+        for (char c : text)
+            if (KeepsPunctuationChar(static_cast<unsigned char>(c))) out += c;
+        return out;
+    }
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = CharLengthAt(encoding, text, i);
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (n > 1 || c >= 0x80 || KeepsPunctuationChar(c)) out.append(text, i, n);
+        i += n;
+    }
     return out;
 }
 
@@ -101,7 +110,7 @@ TMtcFinishResult RemovePunctuation(TSong& song, TSongContext& ctx, TEditorText& 
             line += kNewLineMarker;
         } else {
             // The song name is taken as it is; syllables lose their punctuation.
-            const std::string text = i == 0 ? e.Text : StripPunctuation(e.Text);
+            const std::string text = i == 0 ? e.Text : StripPunctuation(e.Text, song.TextEncoding);
             line += HyphensEscaped(text);
             if (!text.empty() && text.back() != ' ') line += '-';
         }
@@ -211,10 +220,17 @@ unsigned char UpperCaseChar(unsigned char c, std::int32_t fontCharset) {
     }
 }
 
-std::string UpperCaseText(const std::string& text, std::int32_t fontCharset) {
+std::string UpperCaseText(const std::string& text, std::int32_t fontCharset,
+                          TTextEncoding encoding) {
     std::string out = text;
-    for (char& c : out)
-        c = static_cast<char>(UpperCaseChar(static_cast<unsigned char>(c), fontCharset));
+    if (encoding == TTextEncoding::SingleByte) {
+        for (char& c : out)
+            c = static_cast<char>(UpperCaseChar(static_cast<unsigned char>(c), fontCharset));
+        return out;
+    }
+    ForEachSingleByteChar(encoding, out, [](char& c) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+    });
     return out;
 }
 
@@ -223,7 +239,7 @@ void UpperCase(TSong& song, TSongContext& ctx, TEditorText& editor) {
         song.SyllableCount, static_cast<std::int32_t>(song.Syllables.size()));
     for (std::int32_t i = 0; i < count; ++i) {
         THyphens& e = song.Syllables[i];
-        if (i == 0 || !IsLineBreak(e)) e.Text = UpperCaseText(e.Text, song.Config.FontCharset);
+        if (i == 0 || !IsLineBreak(e)) e.Text = UpperCaseText(e.Text, song.Config.FontCharset, song.TextEncoding);
     }
     editor.SetText(BuildViewText(song));
     editor.SelStart = 0;

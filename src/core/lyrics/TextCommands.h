@@ -16,8 +16,10 @@ namespace lv {
 // # ' ( ) * - / : _ |, digits, ASCII letters and the German, French and
 // Italian accented letters.
 bool KeepsPunctuationChar(unsigned char c);
-// The text reduced to the kept characters.
-std::string StripPunctuation(const std::string& text);
+// The text reduced to the kept characters. In a Shift-JIS or UTF-8 text only
+// ASCII characters are filtered; every other character stays whole.
+std::string StripPunctuation(const std::string& text,
+                             TTextEncoding encoding = TTextEncoding::SingleByte);
 
 // Filters every syllable (not the song name) to the kept characters and reads
 // the result back through MTC editing, so every syllable keeps its tick and a
@@ -31,7 +33,10 @@ TMtcFinishResult RemovePunctuation(TSong& song, TSongContext& ctx, TEditorText& 
 // change ASCII letters). "ß" and letters without a capital in the code page
 // stay as they are.
 unsigned char UpperCaseChar(unsigned char c, std::int32_t fontCharset);
-std::string UpperCaseText(const std::string& text, std::int32_t fontCharset);
+// In a Shift-JIS or UTF-8 text only the ASCII letters that are characters of
+// their own change.
+std::string UpperCaseText(const std::string& text, std::int32_t fontCharset,
+                          TTextEncoding encoding = TTextEncoding::SingleByte);
 
 // Converts the song name and every syllable to upper case, shows the new
 // text in the editor and rebuilds the lyric events at once, so that a song

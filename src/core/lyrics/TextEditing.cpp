@@ -29,14 +29,15 @@ void TrimTrailingBlanks(std::string& s) {
         s.pop_back();
 }
 
-// "_" is a blank inside a syllable, "=" a literal hyphen.
-std::string Unescape(std::string s) {
-    for (char& c : s) {
+// "_" is a blank inside a syllable, "=" a literal hyphen (the second byte of
+// a double-byte character stays what it is).
+std::string Unescape(std::string s, TTextEncoding encoding) {
+    ForEachSingleByteChar(encoding, s, [](char& c) {
         if (c == '_')
             c = ' ';
         else if (c == '=')
             c = '-';
-    }
+    });
     return s;
 }
 
@@ -167,38 +168,36 @@ void CleanUpLines(std::vector<std::string>& lines, std::size_t keptLeadingBlanks
     lines = std::move(kept);
 }
 
-bool NormaliseLine(std::string& line, int tabColumns) {
+bool NormaliseLine(std::string& line, int tabColumns, TTextEncoding encoding) {
     if (tabColumns < 1) tabColumns = 1;
     std::string out;
     out.reserve(line.size());
     bool changed = false;
     for (char c : line) {
-        const auto u = static_cast<unsigned char>(c);
+        // A tab byte is never part of a double-byte character.
         if (c == '\t') {
             const std::size_t column = out.size() + 1; // counted from 1
             const std::size_t tc = std::size_t(tabColumns);
             const std::size_t stop = (column + tc - 1) / tc * tc;
             out.append(stop - column + 1, ' ');
             changed = true;
-        } else if (u == 0xB4 || u == 0x60 || u == 0x82 || u == 0x91 || u == 0x92) {
-            out += '\'';
-            changed = true;
         } else {
             out += c;
         }
     }
+    if (NormaliseApostrophes(encoding, out)) changed = true;
     if (changed) line = std::move(out);
     return changed;
 }
 
-AHyphens TokeniseLyricText(const std::vector<std::string>& lines) {
+AHyphens TokeniseLyricText(const std::vector<std::string>& lines, TTextEncoding encoding) {
     AHyphens out;
     for (std::size_t li = 0; li < lines.size(); ++li) {
         std::string line = lines[li];
         if (li < 2) {
             if (!IsBlank(line)) {
                 TrimTrailingBlanks(line);
-                AddEntry(out, Unescape(line));
+                AddEntry(out, Unescape(line, encoding));
             }
             AddEntry(out, "\r");
             continue;
@@ -240,7 +239,7 @@ AHyphens TokeniseLyricText(const std::vector<std::string>& lines) {
                 }
                 ++pos;
             }
-            AddEntry(out, Unescape(std::move(token)));
+            AddEntry(out, Unescape(std::move(token), encoding));
         }
         if (li + 1 < lines.size()) AddEntry(out, "\r");
     }
@@ -257,7 +256,7 @@ void KeepHeaderLines(const TSong& song, AHyphens& fresh) {
     // The header entries the song's own text gives when it is read back.
     std::vector<std::string> lines = LyricTextLines(song);
     if (lines.size() > 2) lines.resize(2);
-    const AHyphens asRead = TokeniseLyricText(lines);
+    const AHyphens asRead = TokeniseLyricText(lines, song.TextEncoding);
     const std::int32_t readCount = std::int32_t(asRead.size());
     const std::int32_t k = std::int32_t(fresh.size());
     auto same = [&](std::int32_t from, std::int32_t to, std::int32_t readFrom,
@@ -529,9 +528,9 @@ bool FinishEditing(TSong& song, TSongContext& ctx, TEditorText& editor) {
     CleanUpLines(editor.Lines, LeadingBlankLinesToKeep(song));
     ctx.LyricsRecorded = false;
     for (std::string& line : editor.Lines)
-        NormaliseLine(line, 5);
+        NormaliseLine(line, 5, song.TextEncoding);
 
-    AHyphens fresh = TokeniseLyricText(editor.Lines);
+    AHyphens fresh = TokeniseLyricText(editor.Lines, song.TextEncoding);
     KeepHeaderLines(song, fresh);
     KeepEmptyLineRuns(song.Syllables, song.SyllableCount, fresh);
     // The line breaks after the last syllable are not in the text: new

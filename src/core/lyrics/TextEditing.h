@@ -54,11 +54,13 @@ void CleanUpLines(std::vector<std::string>& lines, std::size_t keptLeadingBlanks
 // two blank lines), 1 for one with an artist but no title, else 0.
 std::size_t LeadingBlankLinesToKeep(const TSong& song);
 // Tabs become blanks up to and including the next column (from 1) that is a
-// multiple of tabColumns; typographic apostrophes become "'". Returns whether
-// the line changed.
-bool NormaliseLine(std::string& line, int tabColumns);
+// multiple of tabColumns; typographic apostrophes become "'" (whole characters
+// of the song's encoding only). Returns whether the line changed.
+bool NormaliseLine(std::string& line, int tabColumns,
+                   TTextEncoding encoding = TTextEncoding::SingleByte);
 // Lines in the lyric text format -> new table entries (Text only).
-AHyphens TokeniseLyricText(const std::vector<std::string>& lines);
+AHyphens TokeniseLyricText(const std::vector<std::string>& lines,
+                           TTextEncoding encoding = TTextEncoding::SingleByte);
 // A title or artist line of several entries (a file may carry one as several
 // events) comes back from the text as one entry. A header line of the new
 // entries that reads exactly as the song's own text of that line keeps the

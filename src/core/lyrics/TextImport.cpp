@@ -87,10 +87,13 @@ bool DecodeUtf8(const std::string& s, std::vector<char32_t>& out) {
     return true;
 }
 
-// Lyric texts are Windows-1252 bytes. A text file written as UTF-8 (the usual
-// form on Linux) is turned into them; characters the code page lacks become "?".
-std::string PlainTextBytes(std::string bytes) {
+// Lyric texts of a single-byte song are Windows-1252 bytes. A text file
+// written as UTF-8 (the usual form on Linux) is turned into them; characters
+// the code page lacks become "?". A Shift-JIS or UTF-8 song takes the bytes as
+// they are.
+std::string PlainTextBytes(std::string bytes, TTextEncoding encoding) {
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+    if (encoding != TTextEncoding::SingleByte) return bytes;
     bool ascii = true;
     for (char c : bytes)
         if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
@@ -118,20 +121,22 @@ std::string TextLoadFilter(const std::string& language,
     return f;
 }
 
-std::vector<std::string> TextFileLines(const std::string& bytes, bool asRtf) {
+std::vector<std::string> TextFileLines(const std::string& bytes, bool asRtf,
+                                       TTextEncoding encoding) {
     TEditorText t;
     if (asRtf && LooksLikeRtf(bytes))
         t.SetText(RtfToPlainText(bytes));
     else
-        t.SetText(PlainTextBytes(bytes));
+        t.SetText(PlainTextBytes(bytes, encoding));
     return t.Lines;
 }
 
-bool PrepareLoadedLines(std::vector<std::string>& lines, std::size_t keptLeadingBlanks) {
+bool PrepareLoadedLines(std::vector<std::string>& lines, std::size_t keptLeadingBlanks,
+                        TTextEncoding encoding) {
     CleanUpLines(lines, keptLeadingBlanks);
     if (lines.empty()) return false;
     for (std::string& line : lines)
-        NormaliseLine(line, 8);
+        NormaliseLine(line, 8, encoding);
     return true;
 }
 
@@ -174,8 +179,8 @@ TTextLoadResult LoadLyricTextFile(TSong& song, TSongContext& ctx, TEditorText& e
         return result;
     }
 
-    std::vector<std::string> lines = TextFileLines(bytes, asRtf);
-    if (!PrepareLoadedLines(lines, LeadingBlankLinesToKeep(song))) {
+    std::vector<std::string> lines = TextFileLines(bytes, asRtf, song.TextEncoding);
+    if (!PrepareLoadedLines(lines, LeadingBlankLinesToKeep(song), song.TextEncoding)) {
         dialogs.Message(FileMessage(song, msg::EmptyFilePrefix, fileName, msg::EmptyFileTail),
                         kAppTitle);
         return result;

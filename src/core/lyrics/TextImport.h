@@ -57,12 +57,15 @@ TTextLoadResult LoadLyricTextFile(TSong& song, TSongContext& ctx, TEditorText& e
                                   TOfficeConverter* converter, const std::string& tempFolder);
 
 // The text lines of a file's bytes before clean-up: plain text as it is (a
-// UTF-8 file is turned into Windows-1252 bytes), RTF as its plain text.
-std::vector<std::string> TextFileLines(const std::string& bytes, bool asRtf);
+// UTF-8 file is turned into Windows-1252 bytes for a single-byte song; a
+// Shift-JIS or UTF-8 song keeps the bytes), RTF as its plain text.
+std::vector<std::string> TextFileLines(const std::string& bytes, bool asRtf,
+                                       TTextEncoding encoding = TTextEncoding::SingleByte);
 // Clean-up and normalisation of loaded lines; false when nothing but blank
 // lines is left. Up to keptLeadingBlanks blank lines at the start stay (see
 // CleanUpLines).
-bool PrepareLoadedLines(std::vector<std::string>& lines, std::size_t keptLeadingBlanks = 0);
+bool PrepareLoadedLines(std::vector<std::string>& lines, std::size_t keptLeadingBlanks = 0,
+                        TTextEncoding encoding = TTextEncoding::SingleByte);
 
 // The lyric text format of the table, as Save text writes it ("\r\n" line ends).
 std::string LyricTextFileContents(const TSong& song);

@@ -35,10 +35,6 @@ std::int32_t ViewLength(const THyphens& h) {
     return static_cast<std::int32_t>(h.Text.size()) + (EndsLine(h.Text) ? 1 : 0);
 }
 
-bool IsTypographicApostrophe(unsigned char c) {
-    return c == 0xB4 || c == 0x60 || c == 0x82 || c == 0x91 || c == 0x92;
-}
-
 // A new lyric event gets its time right away when the zone table exists.
 std::int32_t TimeOf(const TSong& song, std::int32_t tick) {
     if (song.TimeZoneCount() <= 0) return 0;
@@ -73,14 +69,8 @@ std::string BuildViewText(const TSong& song) {
 
 std::string FillTextView(TSong& song) {
     const std::int32_t n = EntriesInUse(song);
-    // The bytes of a multi-byte script stay as they are.
-    TScriptSniffer script;
     for (std::int32_t i = 0; i < n; ++i)
-        script.Add(song.Syllables[static_cast<std::size_t>(i)].Text);
-    if (script.MultiByte()) return BuildViewText(song);
-    for (std::int32_t i = 0; i < n; ++i)
-        for (char& c : song.Syllables[static_cast<std::size_t>(i)].Text)
-            if (IsTypographicApostrophe(static_cast<unsigned char>(c))) c = '\'';
+        NormaliseApostrophes(song.TextEncoding, song.Syllables[static_cast<std::size_t>(i)].Text);
     return BuildViewText(song);
 }
 

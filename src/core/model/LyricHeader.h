@@ -34,18 +34,21 @@ inline std::int32_t HeaderEntryCount(const AHyphens& table, std::int32_t count) 
     return EntriesThroughLines(table, count, 2);
 }
 
-// A syllable as shown: "_" stands for a blank inside it.
-inline std::string ShownSyllable(std::string text) {
-    std::replace(text.begin(), text.end(), '_', ' ');
+// A syllable as shown: "_" stands for a blank inside it (where it is a whole
+// character of the lyric's encoding).
+inline std::string ShownSyllable(std::string text,
+                                 TTextEncoding encoding = TTextEncoding::SingleByte) {
+    ReplaceSingleByteChars(encoding, text, '_', ' ');
     return text;
 }
 
 // The shown text of the entries from..to-1, line breaks left out.
-inline std::string ShownText(const AHyphens& table, std::int32_t from, std::int32_t to) {
+inline std::string ShownText(const AHyphens& table, std::int32_t from, std::int32_t to,
+                             TTextEncoding encoding = TTextEncoding::SingleByte) {
     std::string out;
     for (std::int32_t i = from; i < to; ++i) {
         const std::string& t = table[static_cast<std::size_t>(i)].Text;
-        if (t != "\r") out += ShownSyllable(t);
+        if (t != "\r") out += ShownSyllable(t, encoding);
     }
     return out;
 }

@@ -9,6 +9,7 @@
 
 #include "model/MidiEvent.h"
 #include "settings/Configuration.h"
+#include "text/TextEncoding.h"
 
 namespace lv {
 
@@ -94,6 +95,9 @@ struct TSong {
     // "\" and "/" marks or a "Words" text track): saving writes that form
     // again, whatever the soft-karaoke setting says.
     bool SoftKaraokeSource = false;
+    // How the lyric bytes make characters, decided when the song is opened;
+    // byte-wise rewrites of lyric text touch whole single-byte characters only.
+    TTextEncoding TextEncoding = TTextEncoding::SingleByte;
 
     // Melody notes: port head, note-ons of the melody channel, end-of-track.
     TEventList MelodyNotes;

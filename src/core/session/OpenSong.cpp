@@ -8,6 +8,8 @@
 #include <iterator>
 #include <limits>
 #include <new>
+#include <string_view>
+#include <vector>
 
 #include "lyrics/TextView.h"
 #include "model/Errors.h"
@@ -108,6 +110,23 @@ void CollectXFChords(TSong& song) {
     }
 }
 
+// The lyric encoding from the texts of every lyric and text event, and the
+// language an XF song names in its "XFln:" text.
+void DecideTextEncoding(TSong& song) {
+    std::vector<std::string_view> texts;
+    bool japanese = false;
+    for (const TTrack& track : song.Tracks)
+        for (const TMidiEvent& e : track.Events) {
+            if (!e.IsMeta(midi::kMetaLyric) && !e.IsMeta(midi::kMetaText)) continue;
+            const std::string_view text(e.Data.data(), e.Data.size());
+            texts.push_back(text);
+            if (e.IsMeta(midi::kMetaText) && text.substr(0, 5) == "XFln:" &&
+                text.find("JP") != std::string_view::npos)
+                japanese = true;
+        }
+    song.TextEncoding = DetectTextEncoding(texts, japanese);
+}
+
 void BeginOpen(TSong& song, const std::string& fileName) {
     song.HasLastHiddenNote = false;
     // A failed open leaves the song not loaded but may leave lists behind;
@@ -121,6 +140,7 @@ TOpenResult OpenLoaded(TSong& song, TSongContext& ctx, AByte image) {
     song.PrompterTrackIndex = -1;
     // The file's bytes are needed only while the lists are built.
     ReadMidiFile(song, ctx, std::move(image));
+    DecideTextEncoding(song);
 
     ApplyPlaybackSpeed(song);
 
@@ -206,6 +226,7 @@ void FreeSong(TSong& song) {
     song.SyllableCount = 0;
     song.KaraokeHeaders.clear();
     song.SoftKaraokeSource = false;
+    song.TextEncoding = TTextEncoding::SingleByte;
     song.SongLoaded = false;
 }
 

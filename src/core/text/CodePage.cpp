@@ -144,41 +144,4 @@ std::string EncodeFromUtf8(std::string_view utf8, TCodePage page, std::size_t* r
     return out;
 }
 
-void TScriptSniffer::Add(std::string_view text) {
-    Bytes += text.size();
-    for (std::size_t i = 0; Utf8 && i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t n = c < 0x80           ? 1
-                              : (c >> 5) == 0x06 ? 2
-                              : (c >> 4) == 0x0E ? 3
-                              : (c >> 3) == 0x1E ? 4
-                                                 : 0;
-        if (n == 0 || i + n > text.size()) {
-            Utf8 = false;
-            break;
-        }
-        for (std::size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) Utf8 = false;
-        Utf8MultiByte = Utf8MultiByte || n > 1;
-        i += n;
-    }
-    for (std::size_t i = 0; ShiftJis && i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) continue; // ASCII, half-width katakana
-        const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-        const auto t = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-        if (!lead || t < 0x40 || t == 0x7F || t > 0xFC) {
-            ShiftJis = false;
-            break;
-        }
-        ShiftJisPairBytes += 2;
-        ++i;
-    }
-}
-
-bool TScriptSniffer::MultiByte() const {
-    return (Utf8 && Utf8MultiByte) ||
-           (ShiftJis && ShiftJisPairBytes > 0 && 3 * ShiftJisPairBytes >= Bytes);
-}
-
 } // namespace lv

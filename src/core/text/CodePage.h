@@ -49,21 +49,6 @@ int EncodeChar(TCodePage page, char32_t cp);
 std::string EncodeFromUtf8(std::string_view utf8, TCodePage page = TCodePage::Windows1252,
                            std::size_t* replaced = nullptr);
 
-// Tells lyric texts in a multi-byte encoding from single-byte ones: they are
-// whole UTF-8 with at least one multi-byte character, or whole Shift-JIS with
-// at least a third of their bytes in double-byte characters, as Japanese
-// texts are. In those the bytes of typographic apostrophes and of "_" are
-// parts of characters.
-class TScriptSniffer {
-  public:
-    void Add(std::string_view text);
-    bool MultiByte() const;
-
-  private:
-    bool Utf8 = true, Utf8MultiByte = false, ShiftJis = true;
-    std::size_t ShiftJisPairBytes = 0, Bytes = 0;
-};
-
 // Appends one code point as UTF-8.
 void AppendUtf8(std::string& out, char32_t cp);
 

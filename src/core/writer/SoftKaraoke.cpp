@@ -14,8 +14,9 @@ bool IsHeaderLine(const std::string& text) {
     return text[1] == 'K' || text[1] == 'V' || text[1] == 'I' || text[1] == 'L' || text[1] == 'W';
 }
 
-std::string LineText(const AHyphens& table, std::int32_t from, std::int32_t to) {
-    std::string out = ShownText(table, from, to);
+std::string LineText(const AHyphens& table, std::int32_t from, std::int32_t to,
+                     TTextEncoding encoding) {
+    std::string out = ShownText(table, from, to, encoding);
     while (!out.empty() && out.back() == ' ')
         out.pop_back();
     return out;
@@ -67,7 +68,8 @@ TEventList BuildSoftKaraokeTrack(const TSong& song) {
         const std::int32_t titleEnd = TitleEntryCount(table, count);
         const std::int32_t headerEnd = HeaderEntryCount(table, count);
         for (const std::string& l :
-             {LineText(table, 0, titleEnd), LineText(table, titleEnd, headerEnd)})
+             {LineText(table, 0, titleEnd, song.TextEncoding),
+              LineText(table, titleEnd, headerEnd, song.TextEncoding)})
             if (!l.empty()) text("@T" + l, 0);
     }
 
@@ -94,7 +96,7 @@ TEventList BuildSoftKaraokeTrack(const TSong& song) {
                 continue;
             }
             const char* mark = pending >= 2 ? "\\" : pending == 1 ? "/" : "";
-            text(mark + ShownSyllable(e.Data), e.Tick);
+            text(mark + ShownSyllable(e.Data, song.TextEncoding), e.Tick);
             pending = 0;
         }
     }

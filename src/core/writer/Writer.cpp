@@ -79,9 +79,7 @@ bool LetThrough(const TMidiEvent& e, TLongRule rule) {
     return e.Status != midi::kMeta || e.Length() != 0;
 }
 
-// multiByte: the lyrics are in a multi-byte encoding, where a "_" byte is part
-// of a character and stays as it is.
-void WriteChunk(const TSong& song, TSink& s, const TChunk& chunk, bool multiByte) {
+void WriteChunk(const TSong& song, TSink& s, const TChunk& chunk) {
     s.Text("MTrk");
     const std::size_t lengthAt = s.Pos;
     s.Be32(0); // patched below
@@ -134,10 +132,12 @@ void WriteChunk(const TSong& song, TSink& s, const TChunk& chunk, bool multiByte
                     s.Byte(0);
                 } else {
                     s.Vlq(static_cast<std::int64_t>(n));
-                    if (e.MetaType == midi::kMetaLyric && !multiByte) {
-                        // "_" stands for a blank inside a syllable.
-                        for (std::size_t i = 0; i < n; ++i)
-                            s.Byte(e.Data[i] == '_' ? ' ' : static_cast<std::uint8_t>(e.Data[i]));
+                    if (e.MetaType == midi::kMetaLyric) {
+                        // "_" stands for a blank inside a syllable; the second
+                        // byte of a double-byte character stays what it is.
+                        std::string text(e.Data.data(), n);
+                        ReplaceSingleByteChars(song.TextEncoding, text, '_', ' ');
+                        s.Bytes(text.data(), n);
                     } else {
                         s.Bytes(e.Data.data(), n);
                     }
@@ -160,8 +160,7 @@ void WriteChunk(const TSong& song, TSink& s, const TChunk& chunk, bool multiByte
     s.Patch32(lengthAt, static_cast<std::uint32_t>(s.Pos - start));
 }
 
-void WriteImage(const TSong& song, TSink& s, int format, const std::vector<TChunk>& chunks,
-                bool multiByte) {
+void WriteImage(const TSong& song, TSink& s, int format, const std::vector<TChunk>& chunks) {
     s.Text("MThd");
     s.Be32(6);
     s.Be16(static_cast<std::uint16_t>(format));
@@ -169,23 +168,17 @@ void WriteImage(const TSong& song, TSink& s, int format, const std::vector<TChun
     s.Byte(static_cast<std::uint8_t>(chunks.size()));
     s.Be16(song.Division);
     for (const TChunk& c : chunks)
-        WriteChunk(song, s, c, multiByte);
+        WriteChunk(song, s, c);
 }
 
 // Counting pass, one allocation of exactly that size, writing pass.
 AByte BuildImage(const TSong& song, int format, const std::vector<TChunk>& chunks) {
     if (chunks.size() > 255) throw EMidiError(Tr(song.Language, msg::TooManyTracks));
-    TScriptSniffer script;
-    if (song.Tracks.size() > song.LyricsTrackIndex())
-        for (const TMidiEvent& e : song.Tracks[song.LyricsTrackIndex()].Events.List())
-            if (e.IsMeta(midi::kMetaLyric))
-                script.Add(std::string_view(e.Data.data(), e.Data.size()));
-    const bool multiByte = script.MultiByte();
     TSink counter(nullptr);
-    WriteImage(song, counter, format, chunks, multiByte);
+    WriteImage(song, counter, format, chunks);
     AByte image(counter.Pos);
     TSink writer(image.data());
-    WriteImage(song, writer, format, chunks, multiByte);
+    WriteImage(song, writer, format, chunks);
     if (writer.Pos != image.size()) CodingError(song);
     return image;
 }
