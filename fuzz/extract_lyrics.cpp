@@ -69,7 +69,8 @@ void CheckLyricsTrack(lv::TSong& song) {
         if (!e.IsMeta(5)) continue;
         Check(!e.Data.empty());
         Check(e.Tick >= previous);
-        Check(e.Tick < song.SongEndTick || song.SongEndTick == 0);
+        // A lyric at or past the old end moved the end with it: none is left behind it.
+        Check(e.Tick <= song.SongEndTick);
         previous = e.Tick;
     }
     Check(counted == song.LyricsTrack().EventCount);

@@ -67,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const lv::AHyphens before = song.Syllables;
         const std::int32_t count = song.SyllableCount;
         const auto ms = static_cast<std::int32_t>((sum / 6480u) % 40001u) - 20000;
+        const std::int32_t end = song.SongEndTick;
         const bool moved = lv::MoveLyrics(song, ctx, ms);
         if (song.SyllableCount != count) std::abort();
         for (std::int32_t i = 0; i < count; ++i) {
@@ -74,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto& was = before[std::size_t(i)];
             if (now.Text != was.Text) std::abort();
             if (!moved && now.Tick != was.Tick) std::abort();
-            if (moved && was.Tick < song.SongEndTick && now.Tick >= song.SongEndTick &&
+            if (moved && was.Tick <= end && now.Tick > end &&
                 i >= lv::HeaderEntryCount(before, count))
                 std::abort();
         }

@@ -140,9 +140,15 @@ bool MoveLyrics(TSong& song, TSongContext& ctx, std::int32_t ms) {
             return refuse(msg::LyricsMoveBeforeHeader);
     }
     OrderEntries(moved, count, true);
-    for (std::int32_t i = first; i < count; ++i)
-        if (moved[i].Tick >= song.SongEndTick && song.Syllables[i].Tick < song.SongEndTick)
+    // No entry inside the song moves onto or past its end; one that already
+    // sits on the last tick (written just before the end of track) may stay
+    // there but not move later.
+    const std::int32_t end = song.SongEndTick;
+    for (std::int32_t i = first; i < count; ++i) {
+        const std::int32_t was = song.Syllables[i].Tick;
+        if ((was < end && moved[i].Tick >= end) || (was == end && moved[i].Tick > end))
             return refuse(msg::LyricsMovePastEnd);
+    }
 
     for (std::int32_t i = 0; i < count; ++i)
         song.Syllables[i].Tick = moved[i].Tick;
