@@ -183,8 +183,16 @@ TJson SongJson(const TSong& s, bool events) {
     return j;
 }
 
+// Line by line, as every printing command writes: the last line is still
+// buffered when the program checks standard output, so a full disk or a closed
+// output is reported with its own reason.
 void PrintJson(const TSong& s, bool events) {
-    std::fputs(IndentedJson(SongJson(s, events)).c_str(), stdout);
+    const std::string text = IndentedJson(SongJson(s, events));
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t end = std::min(text.find('\n', from), text.size() - 1) + 1;
+        std::fwrite(text.data() + from, 1, end - from, stdout);
+        from = end;
+    }
 }
 
 // --- plain text for people -------------------------------------------------

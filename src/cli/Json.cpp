@@ -44,6 +44,33 @@ bool IsPlain(const TJson& v) {
     return !v.is_structured();
 }
 
+// A text as the library writes it, with every control character as \u00XX:
+// backspace and form feed in that form too, and DEL and the C1 controls, which
+// the library leaves as they are and a terminal may act on.
+void AppendText(std::string& out, const std::string& json) {
+    char buf[8];
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const auto b = static_cast<unsigned char>(json[i]);
+        const auto next = i + 1 < json.size() ? static_cast<unsigned char>(json[i + 1]) : 0;
+        if (b == '\\') {
+            // An escape: the backslash and the character it escapes.
+            if (next == 'b')
+                out += "\\u0008";
+            else if (next == 'f')
+                out += "\\u000c";
+            else
+                out.append(json, i, 2);
+            ++i;
+        } else if (b == 0x7F || (b == 0xC2 && next >= 0x80 && next < 0xA0)) {
+            std::snprintf(buf, sizeof buf, "\\u%04x", b == 0x7F ? 0x7Fu : static_cast<unsigned>(next));
+            out += buf;
+            i += b == 0xC2 ? 1 : 0;
+        } else {
+            out += static_cast<char>(b);
+        }
+    }
+}
+
 void Indent(std::string& out, int depth) {
     out += '\n';
     out.append(static_cast<std::size_t>(depth) * 2, ' ');
@@ -70,9 +97,10 @@ void Append(std::string& out, const TJson& v, int depth) {
         }
         if (!first) Indent(out, depth);
         out += object ? '}' : ']';
+    } else if (v.is_string()) {
+        AppendText(out, v.dump(-1, ' ', false, TJson::error_handler_t::replace));
     } else {
-        // Texts are UTF-8 by the time they get here; replace guards the rest.
-        out += v.dump(-1, ' ', false, TJson::error_handler_t::replace);
+        out += v.dump();
     }
 }
 

@@ -180,6 +180,14 @@ TEST(CliInfo, TextIsDecodedAsWindows1252AndEveryByteSurvives) {
 std::string PythonReadsInfo(const std::string& song) {
     const TRun r = RunCli({"info", song, "--json"});
     EXPECT_EQ(r.Exit, 0) << r.Err;
+    // Control characters, DEL and the C1 controls are written escaped, so the
+    // JSON shown on a terminal shows them instead of acting on them.
+    for (std::size_t i = 0; i < r.Out.size(); ++i) {
+        const auto b = static_cast<unsigned char>(r.Out[i]);
+        const auto next = i + 1 < r.Out.size() ? static_cast<unsigned char>(r.Out[i + 1]) : 0;
+        EXPECT_FALSE((b < 0x20 && b != '\n') || b == 0x7F || (b == 0xC2 && next >= 0x80 && next < 0xA0))
+            << "raw control character at byte " << i << " of\n" << r.Out;
+    }
     const std::string json = song + ".json";
     std::ofstream(json, std::ios::binary) << r.Out;
     const std::string script = "import json, os, sys\n"
