@@ -91,11 +91,16 @@ TJson ToJson(const TTimeSign& t) {
 }
 
 TJson ToJson(const TTimeZone& z) {
-    return {{"Tick", Int(z.Tick)},           {"Bar", Int(z.Bar)},
-            {"Beat", Int(z.Beat)},           {"BeatTick", Int(z.BeatTick)},
-            {"Numerator", Int(z.Numerator)}, {"Denominator", Int(z.Denominator)},
-            {"BPM", Int(z.BPM)},             {"Tempo", Int(z.Tempo)},
-            {"MsPerTick", JsonFloat(z.MsPerTick)}, {"StartMs", Int(z.StartMs)}};
+    return {{"Tick", Int(z.Tick)},
+            {"Bar", Int(z.Bar)},
+            {"Beat", Int(z.Beat)},
+            {"BeatTick", Int(z.BeatTick)},
+            {"Numerator", Int(z.Numerator)},
+            {"Denominator", Int(z.Denominator)},
+            {"BPM", Int(z.BPM)},
+            {"Tempo", Int(z.Tempo)},
+            {"MsPerTick", JsonFloat(z.MsPerTick)},
+            {"StartMs", Int(z.StartMs)}};
 }
 
 TJson ToJson(const THyphens& h) {
@@ -114,18 +119,11 @@ TJson MelodyNoteJson(const TMidiEvent& e) {
 
 // Every field of an event; its data as lower-case hex.
 TJson EventJson(const TMidiEvent& e) {
-    return {{"Tick", Int(e.Tick)},
-            {"TimeMs", Int(e.TimeMs)},
-            {"Status", Int(e.Status)},
-            {"Kind", Int(e.Kind)},
-            {"MetaType", Int(e.MetaType)},
-            {"Flag", Int(e.Flag)},
-            {"Length", Int(e.Length())},
-            {"Data1", Int(e.Data1)},
-            {"Data2", Int(e.Data2)},
-            {"OrigData1", Int(e.OrigData1)},
-            {"OrigData2", Int(e.OrigData2)},
-            {"Data", Hex(e.Data)}};
+    return {
+        {"Tick", Int(e.Tick)},           {"TimeMs", Int(e.TimeMs)},       {"Status", Int(e.Status)},
+        {"Kind", Int(e.Kind)},           {"MetaType", Int(e.MetaType)},   {"Flag", Int(e.Flag)},
+        {"Length", Int(e.Length())},     {"Data1", Int(e.Data1)},         {"Data2", Int(e.Data2)},
+        {"OrigData1", Int(e.OrigData1)}, {"OrigData2", Int(e.OrigData2)}, {"Data", Hex(e.Data)}};
 }
 
 // The first count records, each as its record's JSON.
@@ -173,8 +171,8 @@ TJson SongJson(const TSong& s, bool events) {
     }
 
     const auto record = [](const auto& r) { return ToJson(r); };
-    j["Tempos"] = Records(s.Tempos, EntriesWithSentinels(s.Tempos, s.TempoCount, s.SongEndTick),
-                          record);
+    j["Tempos"] =
+        Records(s.Tempos, EntriesWithSentinels(s.Tempos, s.TempoCount, s.SongEndTick), record);
     j["TimeSigns"] = Records(s.TimeSigns, EntriesInUse(s.TimeSigns, s.TimeSignCount), record);
     j["TimeZones"] = Records(
         s.TimeZones, EntriesWithSentinels(s.TimeZones, s.TimeZoneCount(), s.SongEndTick), record);

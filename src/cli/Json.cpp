@@ -62,7 +62,8 @@ void AppendText(std::string& out, const std::string& json) {
                 out.append(json, i, 2);
             ++i;
         } else if (b == 0x7F || (b == 0xC2 && next >= 0x80 && next < 0xA0)) {
-            std::snprintf(buf, sizeof buf, "\\u%04x", b == 0x7F ? 0x7Fu : static_cast<unsigned>(next));
+            std::snprintf(buf, sizeof buf, "\\u%04x",
+                          b == 0x7F ? 0x7Fu : static_cast<unsigned>(next));
             out += buf;
             i += b == 0xC2 ? 1 : 0;
         } else {

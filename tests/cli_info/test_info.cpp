@@ -185,8 +185,10 @@ std::string PythonReadsInfo(const std::string& song) {
     for (std::size_t i = 0; i < r.Out.size(); ++i) {
         const auto b = static_cast<unsigned char>(r.Out[i]);
         const auto next = i + 1 < r.Out.size() ? static_cast<unsigned char>(r.Out[i + 1]) : 0;
-        EXPECT_FALSE((b < 0x20 && b != '\n') || b == 0x7F || (b == 0xC2 && next >= 0x80 && next < 0xA0))
-            << "raw control character at byte " << i << " of\n" << r.Out;
+        EXPECT_FALSE((b < 0x20 && b != '\n') || b == 0x7F ||
+                     (b == 0xC2 && next >= 0x80 && next < 0xA0))
+            << "raw control character at byte " << i << " of\n"
+            << r.Out;
     }
     const std::string json = song + ".json";
     std::ofstream(json, std::ios::binary) << r.Out;
@@ -199,8 +201,8 @@ std::string PythonReadsInfo(const std::string& song) {
                                "print(raw(j['Tracks'][0]['Name']))\n"
                                "print(raw(j['Syllables'][0]['Text']))\n";
     const std::string out = json + ".read";
-    const std::string cmd = "/usr/bin/python3 -c " + Quote(script) + " " + Quote(json) + " >" +
-                            Quote(out) + " 2>&1";
+    const std::string cmd =
+        "/usr/bin/python3 -c " + Quote(script) + " " + Quote(json) + " >" + Quote(out) + " 2>&1";
     const int status = std::system(cmd.c_str());
     const std::string read = Slurp(out);
     EXPECT_EQ(status, 0) << read;
@@ -222,18 +224,17 @@ std::string HexOf(const std::string& bytes) {
 // Windows-1252, and a file name that is not UTF-8 is read as Windows-1252.
 TEST(CliInfo, TitlesAndFileNamesThatAreNoUtf8GiveValidJson) {
     struct TCase {
-        std::string FileName;     // bytes on disk
-        std::string Title;        // bytes of the track name and first lyric
-        std::string NameInJson;   // the file name as UTF-8 in the JSON
+        std::string FileName;   // bytes on disk
+        std::string Title;      // bytes of the track name and first lyric
+        std::string NameInJson; // the file name as UTF-8 in the JSON
     };
     const std::string karaokeSjis = "\x83\x4A\x83\x89\x83\x49\x83\x50"; // katakana "karaoke"
     const TCase cases[] = {
-        {"caf\xE9.mid", "Caf\xE9 cr\xE8me br\xFBl\xE9" "e", "caf\xC3\xA9.mid"},
+        {"caf\xE9.mid", "Caf\xE9 cr\xE8me br\xFBl\xE9, gar\xE7on", "caf\xC3\xA9.mid"},
         {karaokeSjis + ".mid", karaokeSjis + " \x89\xCC", // and a half-width katakana
          "\xC6\x92J\xC6\x92\xE2\x80\xB0\xC6\x92I\xC6\x92P.mid"},
         // Control characters, DEL and the bytes Windows-1252 leaves undefined.
-        {"controls.mid", "a\x08 b\x0C c\x1F d\x7F e\x81\x8D\x8F\x90\x9D",
-         "controls.mid"},
+        {"controls.mid", "a\x08 b\x0C c\x1F d\x7F e\x81\x8D\x8F\x90\x9D", "controls.mid"},
         // An overlong encoding of "/" is no UTF-8 either, though it looks like it.
         {"\xC0\xAF.mid", "\xC0\xAF", "\xC3\x80\xC2\xAF.mid"},
         // UTF-8 file names stay as they are; song texts are still read byte by byte.
