@@ -118,6 +118,29 @@ TEST(CliInfo, JsonHasExactlyTheModelKeys) {
               (std::vector<std::string>{"EventCount", "Name", "Channels"}));
 }
 
+// Scripts that read the JSON as text rely on its layout: two spaces a level,
+// small arrays of plain values on one line, whole numbers without a fraction
+// and the millisecond length of a tick with the 9 digits of its float.
+TEST(CliInfo, JsonLayoutStaysAsScriptsReadIt) {
+    lvtest::TSmfBuilder smf(0, 96);
+    smf.AddTrack().NoteOn(0, 0, 60, 90).NoteOff(96, 0, 60).EndOfTrack(0);
+    const TRun r = RunCli({"info", WriteSong("layout.mid", smf.Build()), "--json"});
+    ASSERT_EQ(r.Exit, 0) << r.Err;
+    const char* pieces[] = {
+        "{\n  \"FileName\": \"",
+        "\n  \"BassChannels\": [false, false, false,",
+        "\n  \"XFChords\": [],\n",
+        "\n  \"Tracks\": [\n    {\n      \"EventCount\": ",
+        "\n      \"Channels\": [1]\n    },\n",
+        "\n      \"BPM\": 120,\n",
+        "\n      \"MsPerTick\": 5.20833349,\n", // 500000 us / 1000 / 96 as a float
+        "\n      \"StartMs\": 0\n    }",
+    };
+    for (const char* piece : pieces)
+        EXPECT_NE(r.Out.find(piece), std::string::npos) << piece << "\n" << r.Out;
+    EXPECT_EQ(r.Out.substr(r.Out.size() - 7), "\n  ]\n}\n");
+}
+
 TEST(CliInfo, DemoSongIsWhatTheGeneratorPromises) {
     const TJsonValue j = InfoJson({"info", kDemo, "--json"});
     EXPECT_EQ(j["SourceFormat"].Int(), 1);
