@@ -20,7 +20,7 @@
 
 #include "CliCommand.h"
 #include "CliMessages.h"
-#include "Json.h"
+#include "JsonOutput.h"
 #include "batch/BatchRunner.h"
 
 namespace lv::cli {

@@ -3,7 +3,8 @@
 // form is a stable interface for scripts: keys are the model's own names
 // (plus each track's "Name" and "Channels", numbered 1 .. 16 as people count
 // them), text values are the bytes decoded as Windows-1252 (every byte keeps a
-// character of its own); the file name is the path as given.
+// character of its own); the file name is the path as given, or decoded as
+// Windows-1252 when it is no UTF-8.
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -13,7 +14,7 @@
 #include <vector>
 
 #include "CliCommand.h"
-#include "Json.h"
+#include "JsonOutput.h"
 #include "SongIo.h"
 #include "lyrics/TextView.h"
 #include "model/Song.h"

@@ -1,4 +1,4 @@
-#include "Json.h"
+#include "JsonOutput.h"
 
 #include <algorithm>
 #include <cmath>
