@@ -15,12 +15,12 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <thread>
 
 #include "CliCommand.h"
 #include "CliMessages.h"
+#include "JsonOutput.h"
 #include "batch/BatchRunner.h"
 
 namespace lv::cli {
@@ -104,19 +104,17 @@ class TProgress {
 
 // One line of JSON, its members in the order given. A path that is no UTF-8 (a Latin-1 name) is shown with
 // replacement characters and given exactly as its bytes in "path_bytes".
-std::string JsonLine(nlohmann::ordered_json record) {
-    try {
-        return record.dump();
-    } catch (const nlohmann::ordered_json::type_error&) {
-        if (record.contains("path")) {
-            const std::string path = record["path"];
-            nlohmann::ordered_json bytes = nlohmann::ordered_json::array();
+std::string JsonLine(TJson record) {
+    if (record.contains("path")) {
+        const std::string path = record.at("path");
+        if (!IsUtf8(path)) {
+            TJson bytes = TJson::array();
             for (const unsigned char c : path)
                 bytes.push_back(c);
             record["path_bytes"] = bytes;
         }
-        return record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     }
+    return record.dump(-1, ' ', false, TJson::error_handler_t::replace);
 }
 
 int RunBatch(const TArgs& args, const TSongOptions& options) {

@@ -3,17 +3,18 @@
 // form is a stable interface for scripts: keys are the model's own names
 // (plus each track's "Name" and "Channels", numbered 1 .. 16 as people count
 // them), text values are the bytes decoded as Windows-1252 (every byte keeps a
-// character of its own); the file name is the path as given.
+// character of its own); the file name is the path as given, or decoded as
+// Windows-1252 when it is no UTF-8.
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "CliCommand.h"
+#include "JsonOutput.h"
 #include "SongIo.h"
 #include "lyrics/TextView.h"
 #include "model/Song.h"
@@ -23,67 +24,6 @@
 namespace lv::cli {
 
 namespace {
-
-// --- JSON ---------------------------------------------------------------
-
-// Lyric bytes as a JSON string: decoded with the code page, control
-// characters (C0 and C1) escaped so the output stays readable.
-std::string JsonText(const std::string& bytes) {
-    std::string out = "\"";
-    char buf[8];
-    for (unsigned char b : bytes) {
-        const char32_t cp = DecodeByte(TCodePage::Windows1252, b);
-        if (cp == U'"') {
-            out += "\\\"";
-        } else if (cp == U'\\') {
-            out += "\\\\";
-        } else if (cp == U'\n') {
-            out += "\\n";
-        } else if (cp == U'\r') {
-            out += "\\r";
-        } else if (cp == U'\t') {
-            out += "\\t";
-        } else if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) {
-            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(cp));
-            out += buf;
-        } else {
-            AppendUtf8(out, cp);
-        }
-    }
-    return out + "\"";
-}
-
-// A path as JSON: UTF-8 as it stands, other bytes as Windows-1252.
-std::string JsonPath(const std::string& path) {
-    bool utf8 = true;
-    for (std::size_t i = 0; i < path.size() && utf8;) {
-        const auto b = static_cast<unsigned char>(path[i]);
-        const std::size_t n = b < 0x80         ? 1
-                              : (b >> 5) == 6  ? 2
-                              : (b >> 4) == 14 ? 3
-                              : (b >> 3) == 30 ? 4
-                                               : 0;
-        utf8 = n > 0 && i + n <= path.size();
-        for (std::size_t k = 1; utf8 && k < n; ++k)
-            utf8 = (static_cast<unsigned char>(path[i + k]) >> 6) == 2;
-        i += n;
-    }
-    if (!utf8) return JsonText(path);
-    std::string out = "\"";
-    char buf[8];
-    for (unsigned char b : path) {
-        if (b == '"' || b == '\\') {
-            out += '\\';
-            out += static_cast<char>(b);
-        } else if (b < 0x20 || b == 0x7F) {
-            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(b));
-            out += buf;
-        } else {
-            out += static_cast<char>(b);
-        }
-    }
-    return out + "\"";
-}
 
 // The name of a track: the text of its first track-name event.
 std::string TrackName(const TTrack& t) {
@@ -114,60 +54,6 @@ std::string Hex(const std::string& bytes) {
     return out;
 }
 
-// Writes one JSON value after another, with commas and indentation.
-class TJson {
-  public:
-    explicit TJson(std::FILE* out) : Out(out) {}
-    void BeginObject(const char* key = nullptr) { Open(key, '{'); }
-    void EndObject() { Close('}'); }
-    void BeginArray(const char* key = nullptr) { Open(key, '['); }
-    void EndArray() { Close(']'); }
-    void Raw(const char* key, const std::string& value) {
-        Item(key);
-        std::fputs(value.c_str(), Out);
-    }
-    void Int(const char* key, long long v) { Raw(key, std::to_string(v)); }
-    void Bool(const char* key, bool v) { Raw(key, v ? "true" : "false"); }
-    void Text(const char* key, const std::string& bytes) { Raw(key, JsonText(bytes)); }
-    void Float(const char* key, float v) {
-        char buf[40];
-        std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
-        Raw(key, buf);
-    }
-    // Small arrays on one line.
-    void Inline(const char* key, const std::string& json) { Raw(key, json); }
-    void Finish() { std::fputc('\n', Out); }
-
-  private:
-    void Item(const char* key) {
-        if (!First.empty()) {
-            if (!First.back()) std::fputc(',', Out);
-            First.back() = false;
-            std::fputc('\n', Out);
-            for (std::size_t i = 0; i < First.size(); ++i)
-                std::fputs("  ", Out);
-        }
-        if (key) std::fprintf(Out, "\"%s\": ", key);
-    }
-    void Open(const char* key, char c) {
-        Item(key);
-        std::fputc(c, Out);
-        First.push_back(true);
-    }
-    void Close(char c) {
-        const bool empty = First.back();
-        First.pop_back();
-        if (!empty) {
-            std::fputc('\n', Out);
-            for (std::size_t i = 0; i < First.size(); ++i)
-                std::fputs("  ", Out);
-        }
-        std::fputc(c, Out);
-    }
-    std::FILE* Out;
-    std::vector<bool> First;
-};
-
 // Entries 0 .. count-1, then the sentinels at SongEndTick + 1 that follow.
 template <typename T>
 std::size_t EntriesWithSentinels(const std::vector<T>& v, std::int32_t count,
@@ -182,187 +68,130 @@ template <typename T> std::size_t EntriesInUse(const std::vector<T>& v, std::int
     return std::min(v.size(), static_cast<std::size_t>(std::max(count, 0)));
 }
 
-// One value of a record in the JSON form: its key and how it is written.
-template <typename T> struct TJsonField {
-    const char* Key;
-    void (*Put)(TJson& j, const char* key, const T& record);
-};
+// --- JSON ---------------------------------------------------------------
 
-template <typename P> struct TMemberOf;
-template <typename T, typename M> struct TMemberOf<M T::*> {
-    using Record = T;
-    using Value = M;
-};
-
-template <auto MemberPtr>
-void PutMember(TJson& j, const char* key,
-               const typename TMemberOf<decltype(MemberPtr)>::Record& record) {
-    using M = typename TMemberOf<decltype(MemberPtr)>::Value;
-    const M& value = record.*MemberPtr;
-    if constexpr (std::is_same_v<M, std::string>)
-        j.Text(key, value);
-    else if constexpr (std::is_floating_point_v<M>)
-        j.Float(key, value);
-    else
-        j.Int(key, static_cast<long long>(value));
+// Every number goes in as a plain integer, whatever its type in the model.
+template <typename T> std::int64_t Int(T value) {
+    return static_cast<std::int64_t>(value);
 }
 
-// An event's value that is no plain member: a bit-field or a computed one.
-template <auto Get> void PutEventValue(TJson& j, const char* key, const TMidiEvent& e) {
-    j.Int(key, static_cast<long long>(Get(e)));
-}
-template <auto Get> TJsonField<TMidiEvent> EventValue(const char* key) {
-    return {key, &PutEventValue<Get>};
-}
-constexpr auto kKindOf = [](const TMidiEvent& e) { return e.Kind; };
-constexpr auto kFlagOf = [](const TMidiEvent& e) { return e.Flag; };
-constexpr auto kLengthOf = [](const TMidiEvent& e) { return e.Length(); };
-
-template <auto MemberPtr> auto Field(const char* key) {
-    return TJsonField<typename TMemberOf<decltype(MemberPtr)>::Record>{key, &PutMember<MemberPtr>};
+TJson ToJson(const TTempo& t) {
+    return {{"Tick", Int(t.Tick)},
+            {"Tempo", Int(t.Tempo)},
+            {"OrigTempo", Int(t.OrigTempo)},
+            {"FileTempo", Int(t.FileTempo)},
+            {"BPM", Int(t.BPM)}};
 }
 
-template <typename T>
-void PutRecord(TJson& j, const T& r, const std::vector<TJsonField<T>>& fields) {
-    j.BeginObject();
-    for (const auto& f : fields)
-        f.Put(j, f.Key, r);
-    j.EndObject();
+TJson ToJson(const TTimeSign& t) {
+    return {{"Tick", Int(t.Tick)},
+            {"Numerator", Int(t.Numerator)},
+            {"Denominator", Int(t.Denominator)},
+            {"ClocksPerClick", Int(t.ClocksPerClick)},
+            {"ThirtySecondsPerQuarter", Int(t.ThirtySecondsPerQuarter)}};
 }
 
-template <typename Range, typename T>
-void PutRecords(TJson& j, const char* key, const Range& records, std::size_t count,
-                const std::vector<TJsonField<T>>& fields) {
-    j.BeginArray(key);
-    std::size_t n = 0;
+TJson ToJson(const TTimeZone& z) {
+    return {{"Tick", Int(z.Tick)},
+            {"Bar", Int(z.Bar)},
+            {"Beat", Int(z.Beat)},
+            {"BeatTick", Int(z.BeatTick)},
+            {"Numerator", Int(z.Numerator)},
+            {"Denominator", Int(z.Denominator)},
+            {"BPM", Int(z.BPM)},
+            {"Tempo", Int(z.Tempo)},
+            {"MsPerTick", JsonFloat(z.MsPerTick)},
+            {"StartMs", Int(z.StartMs)}};
+}
+
+TJson ToJson(const THyphens& h) {
+    return {{"PosText", JsonText(h.PosText)},
+            {"Tick", Int(h.Tick)},
+            {"Text", JsonText(h.Text)},
+            {"SavedTick", Int(h.SavedTick)}};
+}
+
+TJson MelodyNoteJson(const TMidiEvent& e) {
+    return {{"Tick", Int(e.Tick)},
+            {"Data1", Int(e.Data1)},
+            {"Data2", Int(e.Data2)},
+            {"Flag", Int(e.Flag)}};
+}
+
+// Every field of an event; its data as lower-case hex.
+TJson EventJson(const TMidiEvent& e) {
+    return {
+        {"Tick", Int(e.Tick)},           {"TimeMs", Int(e.TimeMs)},       {"Status", Int(e.Status)},
+        {"Kind", Int(e.Kind)},           {"MetaType", Int(e.MetaType)},   {"Flag", Int(e.Flag)},
+        {"Length", Int(e.Length())},     {"Data1", Int(e.Data1)},         {"Data2", Int(e.Data2)},
+        {"OrigData1", Int(e.OrigData1)}, {"OrigData2", Int(e.OrigData2)}, {"Data", Hex(e.Data)}};
+}
+
+// The first count records, each as its record's JSON.
+template <typename Range, typename Convert>
+TJson Records(const Range& records, std::size_t count, Convert convert) {
+    TJson out = TJson::array();
     for (const auto& r : records) {
-        if (n++ == count) break;
-        PutRecord(j, r, fields);
+        if (out.size() == count) break;
+        out.push_back(convert(r));
     }
-    j.EndArray();
+    return out;
 }
 
-const std::vector<TJsonField<TTempo>> kTempoFields = {
-    Field<&TTempo::Tick>("Tick"),
-    Field<&TTempo::Tempo>("Tempo"),
-    Field<&TTempo::OrigTempo>("OrigTempo"),
-    Field<&TTempo::FileTempo>("FileTempo"),
-    Field<&TTempo::BPM>("BPM"),
-};
-const std::vector<TJsonField<TTimeSign>> kTimeSignFields = {
-    Field<&TTimeSign::Tick>("Tick"),
-    Field<&TTimeSign::Numerator>("Numerator"),
-    Field<&TTimeSign::Denominator>("Denominator"),
-    Field<&TTimeSign::ClocksPerClick>("ClocksPerClick"),
-    Field<&TTimeSign::ThirtySecondsPerQuarter>("ThirtySecondsPerQuarter"),
-};
-const std::vector<TJsonField<TTimeZone>> kTimeZoneFields = {
-    Field<&TTimeZone::Tick>("Tick"),
-    Field<&TTimeZone::Bar>("Bar"),
-    Field<&TTimeZone::Beat>("Beat"),
-    Field<&TTimeZone::BeatTick>("BeatTick"),
-    Field<&TTimeZone::Numerator>("Numerator"),
-    Field<&TTimeZone::Denominator>("Denominator"),
-    Field<&TTimeZone::BPM>("BPM"),
-    Field<&TTimeZone::Tempo>("Tempo"),
-    Field<&TTimeZone::MsPerTick>("MsPerTick"),
-    Field<&TTimeZone::StartMs>("StartMs"),
-};
-const std::vector<TJsonField<THyphens>> kSyllableFields = {
-    Field<&THyphens::PosText>("PosText"),
-    Field<&THyphens::Tick>("Tick"),
-    Field<&THyphens::Text>("Text"),
-    Field<&THyphens::SavedTick>("SavedTick"),
-};
-const std::vector<TJsonField<TMidiEvent>> kMelodyNoteFields = {
-    Field<&TMidiEvent::Tick>("Tick"),
-    Field<&TMidiEvent::Data1>("Data1"),
-    Field<&TMidiEvent::Data2>("Data2"),
-    EventValue<kFlagOf>("Flag"),
-};
-// Every field of an event but its data, which is written as hex.
-const std::vector<TJsonField<TMidiEvent>> kEventFields = {
-    Field<&TMidiEvent::Tick>("Tick"),           Field<&TMidiEvent::TimeMs>("TimeMs"),
-    Field<&TMidiEvent::Status>("Status"),       EventValue<kKindOf>("Kind"),
-    Field<&TMidiEvent::MetaType>("MetaType"),   EventValue<kFlagOf>("Flag"),
-    EventValue<kLengthOf>("Length"),   Field<&TMidiEvent::Data1>("Data1"),
-    Field<&TMidiEvent::Data2>("Data2"),         Field<&TMidiEvent::OrigData1>("OrigData1"),
-    Field<&TMidiEvent::OrigData2>("OrigData2"),
-};
-
-std::string JsonList(const std::vector<std::string>& items) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < items.size(); ++i)
-        out += (i ? ", " : "") + items[i];
-    return out + "]";
-}
-
-void PrintJson(TSong& s, bool events) {
-    TJson j(stdout);
-    j.BeginObject();
-    j.Raw("FileName", JsonPath(s.FileName));
-    const std::pair<const char*, long long> header[] = {
-        {"SourceFormat", s.SourceFormat},
-        {"TrackCount", s.TrackCount},
-        {"Division", s.Division},
-        {"SongEndTick", s.SongEndTick},
-        {"SongLengthMs", s.SongLengthMs},
-        {"SyllableCount", s.SyllableCount},
-        {"LyricSourceType", s.LyricSourceType},
-        {"LyricSourceTrack", s.LyricSourceTrack},
-        {"PrompterTrackIndex", s.PrompterTrackIndex},
-        {"PrompterController", s.PrompterController},
-        {"PrompterChannel", s.PrompterChannel},
+TJson SongJson(const TSong& s, bool events) {
+    TJson j = {
+        {"FileName", JsonPath(s.FileName)},
+        {"SourceFormat", Int(s.SourceFormat)},
+        {"TrackCount", Int(s.TrackCount)},
+        {"Division", Int(s.Division)},
+        {"SongEndTick", Int(s.SongEndTick)},
+        {"SongLengthMs", Int(s.SongLengthMs)},
+        {"SyllableCount", Int(s.SyllableCount)},
+        {"LyricSourceType", Int(s.LyricSourceType)},
+        {"LyricSourceTrack", Int(s.LyricSourceTrack)},
+        {"PrompterTrackIndex", Int(s.PrompterTrackIndex)},
+        {"PrompterController", Int(s.PrompterController)},
+        {"PrompterChannel", Int(s.PrompterChannel)},
     };
-    for (const auto& [key, value] : header)
-        j.Int(key, value);
-    std::vector<std::string> bass;
+    TJson& bass = j["BassChannels"] = TJson::array();
     for (bool b : s.BassChannels)
-        bass.push_back(b ? "true" : "false");
-    j.Inline("BassChannels", JsonList(bass));
-    j.Int("XFChordCount", s.XFChordCount);
-    j.Int("XFChordTrack", s.XFChordTrack);
-    j.BeginArray("XFChords");
+        bass.push_back(b);
+    j["XFChordCount"] = Int(s.XFChordCount);
+    j["XFChordTrack"] = Int(s.XFChordTrack);
+    TJson& chords = j["XFChords"] = TJson::array();
     for (const auto& [sixth, fourth] : s.XFChords)
-        j.Inline(nullptr, JsonList({std::to_string(sixth), std::to_string(fourth)}));
-    j.EndArray();
+        chords.push_back({Int(sixth), Int(fourth)});
 
-    j.BeginArray("Tracks");
-    for (auto& t : s.Tracks) {
-        j.BeginObject();
-        j.Int("EventCount", t.EventCount);
-        j.Text("Name", TrackName(t));
-        std::vector<std::string> channels;
-        for (int c : TrackChannels(t))
-            channels.push_back(std::to_string(c));
-        j.Inline("Channels", JsonList(channels));
-        if (events) {
-            j.BeginArray("Events");
-            for (const auto& e : t.Events) {
-                j.BeginObject();
-                for (const auto& f : kEventFields)
-                    f.Put(j, f.Key, e);
-                j.Raw("Data", "\"" + Hex(e.Data) + "\"");
-                j.EndObject();
-            }
-            j.EndArray();
-        }
-        j.EndObject();
+    TJson& tracks = j["Tracks"] = TJson::array();
+    for (const auto& t : s.Tracks) {
+        TJson track = {{"EventCount", Int(t.EventCount)},
+                       {"Name", JsonText(TrackName(t))},
+                       {"Channels", TrackChannels(t)}};
+        if (events) track["Events"] = Records(t.Events, t.Events.size(), EventJson);
+        tracks.push_back(std::move(track));
     }
-    j.EndArray();
 
-    PutRecords(j, "Tempos", s.Tempos, EntriesWithSentinels(s.Tempos, s.TempoCount, s.SongEndTick),
-               kTempoFields);
-    PutRecords(j, "TimeSigns", s.TimeSigns, EntriesInUse(s.TimeSigns, s.TimeSignCount),
-               kTimeSignFields);
-    PutRecords(j, "TimeZones", s.TimeZones,
-               EntriesWithSentinels(s.TimeZones, s.TimeZoneCount(), s.SongEndTick),
-               kTimeZoneFields);
-    PutRecords(j, "Syllables", s.Syllables, EntriesInUse(s.Syllables, s.SyllableCount),
-               kSyllableFields);
-    PutRecords(j, "MelodyNotes", s.MelodyNotes, s.MelodyNotes.size(), kMelodyNoteFields);
-    j.EndObject();
-    j.Finish();
+    const auto record = [](const auto& r) { return ToJson(r); };
+    j["Tempos"] =
+        Records(s.Tempos, EntriesWithSentinels(s.Tempos, s.TempoCount, s.SongEndTick), record);
+    j["TimeSigns"] = Records(s.TimeSigns, EntriesInUse(s.TimeSigns, s.TimeSignCount), record);
+    j["TimeZones"] = Records(
+        s.TimeZones, EntriesWithSentinels(s.TimeZones, s.TimeZoneCount(), s.SongEndTick), record);
+    j["Syllables"] = Records(s.Syllables, EntriesInUse(s.Syllables, s.SyllableCount), record);
+    j["MelodyNotes"] = Records(s.MelodyNotes, s.MelodyNotes.size(), MelodyNoteJson);
+    return j;
+}
+
+// Line by line, as every printing command writes: the last line is still
+// buffered when the program checks standard output, so a full disk or a closed
+// output is reported with its own reason.
+void PrintJson(const TSong& s, bool events) {
+    const std::string text = IndentedJson(SongJson(s, events));
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t end = std::min(text.find('\n', from), text.size() - 1) + 1;
+        std::fwrite(text.data() + from, 1, end - from, stdout);
+        from = end;
+    }
 }
 
 // --- plain text for people -------------------------------------------------

@@ -118,6 +118,29 @@ TEST(CliInfo, JsonHasExactlyTheModelKeys) {
               (std::vector<std::string>{"EventCount", "Name", "Channels"}));
 }
 
+// Scripts that read the JSON as text rely on its layout: two spaces a level,
+// small arrays of plain values on one line, whole numbers without a fraction
+// and the millisecond length of a tick with the 9 digits of its float.
+TEST(CliInfo, JsonLayoutStaysAsScriptsReadIt) {
+    lvtest::TSmfBuilder smf(0, 96);
+    smf.AddTrack().NoteOn(0, 0, 60, 90).NoteOff(96, 0, 60).EndOfTrack(0);
+    const TRun r = RunCli({"info", WriteSong("layout.mid", smf.Build()), "--json"});
+    ASSERT_EQ(r.Exit, 0) << r.Err;
+    const char* pieces[] = {
+        "{\n  \"FileName\": \"",
+        "\n  \"BassChannels\": [false, false, false,",
+        "\n  \"XFChords\": [],\n",
+        "\n  \"Tracks\": [\n    {\n      \"EventCount\": ",
+        "\n      \"Channels\": [1]\n    },\n",
+        "\n      \"BPM\": 120,\n",
+        "\n      \"MsPerTick\": 5.20833349,\n", // 500000 us / 1000 / 96 as a float
+        "\n      \"StartMs\": 0\n    }",
+    };
+    for (const char* piece : pieces)
+        EXPECT_NE(r.Out.find(piece), std::string::npos) << piece << "\n" << r.Out;
+    EXPECT_EQ(r.Out.substr(r.Out.size() - 7), "\n  ]\n}\n");
+}
+
 TEST(CliInfo, DemoSongIsWhatTheGeneratorPromises) {
     const TJsonValue j = InfoJson({"info", kDemo, "--json"});
     EXPECT_EQ(j["SourceFormat"].Int(), 1);
@@ -171,6 +194,92 @@ TEST(CliInfo, TextIsDecodedAsWindows1252AndEveryByteSurvives) {
         for (const auto& e : t["Events"].Array)
             data.insert(e["Data"].String);
     EXPECT_TRUE(data.count("436166e92080")) << "lyric bytes of \"Caf\\xE9 \\x80\"";
+}
+
+// What python3's json module reads from `info --json` of a file: per line the
+// file name's UTF-8 bytes, then the first track's name and the first
+// syllable, each turned back into bytes through Windows-1252 (a character
+// below U+0100 is its own byte), all as hex. Empty when python3 refused it.
+std::string PythonReadsInfo(const std::string& song) {
+    const TRun r = RunCli({"info", song, "--json"});
+    EXPECT_EQ(r.Exit, 0) << r.Err;
+    // Control characters, DEL and the C1 controls are written escaped, so the
+    // JSON shown on a terminal shows them instead of acting on them.
+    for (std::size_t i = 0; i < r.Out.size(); ++i) {
+        const auto b = static_cast<unsigned char>(r.Out[i]);
+        const auto next = i + 1 < r.Out.size() ? static_cast<unsigned char>(r.Out[i + 1]) : 0;
+        EXPECT_FALSE((b < 0x20 && b != '\n') || b == 0x7F ||
+                     (b == 0xC2 && next >= 0x80 && next < 0xA0))
+            << "raw control character at byte " << i << " of\n"
+            << r.Out;
+    }
+    const std::string json = song + ".json";
+    std::ofstream(json, std::ios::binary) << r.Out;
+    const std::string script = "import json, os, sys\n"
+                               "j = json.loads(open(sys.argv[1], 'rb').read().decode('utf-8'))\n"
+                               "def raw(s):\n"
+                               "    return b''.join(bytes([ord(c)]) if ord(c) < 256 else\n"
+                               "                    c.encode('cp1252') for c in s).hex()\n"
+                               "print(os.path.basename(j['FileName']).encode('utf-8').hex())\n"
+                               "print(raw(j['Tracks'][0]['Name']))\n"
+                               "print(raw(j['Syllables'][0]['Text']))\n";
+    const std::string out = json + ".read";
+    const std::string cmd =
+        "/usr/bin/python3 -c " + Quote(script) + " " + Quote(json) + " >" + Quote(out) + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    const std::string read = Slurp(out);
+    EXPECT_EQ(status, 0) << read;
+    return status == 0 ? read : std::string();
+}
+
+std::string HexOf(const std::string& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 0xF];
+    }
+    return out;
+}
+
+// Titles and file names in Latin-1 or Shift-JIS are no UTF-8; the JSON stays
+// valid UTF-8 that a strict reader takes, texts give every byte back through
+// Windows-1252, and a file name that is not UTF-8 is read as Windows-1252.
+TEST(CliInfo, TitlesAndFileNamesThatAreNoUtf8GiveValidJson) {
+    struct TCase {
+        std::string FileName;   // bytes on disk
+        std::string Title;      // bytes of the track name and first lyric
+        std::string NameInJson; // the file name as UTF-8 in the JSON
+    };
+    const std::string karaokeSjis = "\x83\x4A\x83\x89\x83\x49\x83\x50"; // katakana "karaoke"
+    const TCase cases[] = {
+        {"caf\xE9.mid", "Caf\xE9 cr\xE8me br\xFBl\xE9, gar\xE7on", "caf\xC3\xA9.mid"},
+        {karaokeSjis + ".mid", karaokeSjis + " \x89\xCC", // and a half-width katakana
+         "\xC6\x92J\xC6\x92\xE2\x80\xB0\xC6\x92I\xC6\x92P.mid"},
+        // Control characters, DEL and the bytes Windows-1252 leaves undefined.
+        {"controls.mid", "a\x08 b\x0C c\x1F d\x7F e\x81\x8D\x8F\x90\x9D", "controls.mid"},
+        // An overlong encoding of "/" is no UTF-8 either, though it looks like it.
+        {"\xC0\xAF.mid", "\xC0\xAF", "\xC3\x80\xC2\xAF.mid"},
+        // UTF-8 file names stay as they are; song texts are still read byte by byte.
+        {"Caf\xC3\xA9 \xE3\x82\xAB.mid", "Caf\xC3\xA9", "Caf\xC3\xA9 \xE3\x82\xAB.mid"},
+    };
+    for (const auto& c : cases) {
+        lvtest::TSmfBuilder smf(0, 96);
+        smf.AddTrack()
+            .Name(0, c.Title)
+            .Lyric(0, c.Title)
+            .Lyric(0, "\r")
+            .Lyric(0, "Singer")
+            .Lyric(0, "\r")
+            .Lyric(384, "la")
+            .NoteOn(0, 0, 60, 90)
+            .NoteOff(96, 0, 60)
+            .EndOfTrack(0);
+        const std::string song = WriteSong(c.FileName, smf.Build());
+        EXPECT_EQ(PythonReadsInfo(song),
+                  HexOf(c.NameInJson) + "\n" + HexOf(c.Title) + "\n" + HexOf(c.Title) + "\n")
+            << HexOf(c.FileName);
+    }
 }
 
 TEST(CliInfo, OptionsChangeHowTheSongIsRead) {
