@@ -19,7 +19,7 @@ namespace {
 bool IsSung(const std::string& text) {
     const TSyllableClass c = ClassifySyllable(text);
     if (c == TSyllableClass::LineBreak || c == TSyllableClass::BarMarker) return false;
-    return text.find_first_not_of(' ') != std::string::npos;
+    return !IsBlank(text);
 }
 
 std::string TrimEnd(std::string s) {

@@ -73,7 +73,7 @@ TBuiltText BuildLyricText(const TSong& song) {
             // trimmed or taken for a separator when the text is read back:
             // it is written as "_" too.
             const bool endsLine = i + 1 >= count || IsLineBreak(song.Syllables[std::size_t(i) + 1]);
-            const bool blanksOnly = t.find_first_not_of(' ') == std::string::npos;
+            const bool blanksOnly = IsBlank(t);
             std::size_t keep = t.size();
             if (endsLine || blanksOnly) {
                 keep = t.find_last_not_of(' ');
