@@ -30,8 +30,8 @@ TEST(LyricsModel, OnlyALoneCarriageReturnIsALineBreak) {
         bool LineBreak;
     };
     const TCase cases[] = {
-        {"\r", true},    {"", false},       {"a\r", false}, {"\r\n", false},
-        {"\n", false},   {"\r\r", false},   {" ", false},   {"la ", false},
+        {"\r", true},  {"", false},     {"a\r", false}, {"\r\n", false},
+        {"\n", false}, {"\r\r", false}, {" ", false},   {"la ", false},
     };
     for (const TCase& c : cases) {
         lv::THyphens h;
@@ -47,8 +47,8 @@ TEST(LyricsModel, BlankMeansEmptyOrSpacesOnly) {
         bool Blank;
     };
     const TCase cases[] = {
-        {"", true},      {" ", true},      {"    ", true},  {"\t", false},
-        {" \t ", false}, {"\r", false},    {" a", false},   {"_", false},
+        {"", true},      {" ", true},   {"    ", true}, {"\t", false},
+        {" \t ", false}, {"\r", false}, {" a", false},  {"_", false},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(lv::IsBlank(c.Text), c.Blank) << '"' << c.Text << '"';

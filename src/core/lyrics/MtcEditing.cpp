@@ -259,13 +259,15 @@ TMtcFinishResult FinishMtcEditing(TSong& song, TSongContext& ctx, TEditorText& e
             const bool thirdBreak = Contains(line, kNewLineMarker) &&
                                     Contains(kept[k - 1], kNewLineMarker) &&
                                     Contains(kept[k - 2], kNewLineMarker);
-            if (thirdBreak || NothingPrintable(line) || NothingPrintable(TextColumn(line, digits))) continue;
+            if (thirdBreak || NothingPrintable(line) || NothingPrintable(TextColumn(line, digits)))
+                continue;
         }
         kept.push_back(std::move(line));
     }
     lines = std::move(kept);
-    while (!lines.empty() && (NothingPrintable(lines.back()) || NothingPrintable(TextColumn(lines.back(), digits)) ||
-                              Contains(lines.back(), kNewLineMarker)))
+    while (!lines.empty() &&
+           (NothingPrintable(lines.back()) || NothingPrintable(TextColumn(lines.back(), digits)) ||
+            Contains(lines.back(), kNewLineMarker)))
         lines.pop_back();
 
     const std::int32_t oldCount = EntriesInUse(song);
