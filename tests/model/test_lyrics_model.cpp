@@ -1,5 +1,5 @@
-// The questions asked of a song's lyric entries: which are in use, which is
-// a line break, which text is blank.
+// The questions asked of a song's lyric entries: which are in use and which
+// is a line break (the blank text is tested with the extraction that reads it).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -39,19 +39,6 @@ TEST(LyricsModel, OnlyALoneCarriageReturnIsALineBreak) {
         EXPECT_EQ(lv::IsLineBreak(h), c.LineBreak) << "case " << (&c - cases);
         EXPECT_EQ(lv::IsLineBreak(std::string(c.Text)), c.LineBreak);
     }
-}
-
-TEST(LyricsModel, BlankMeansEmptyOrSpacesOnly) {
-    struct TCase {
-        const char* Text;
-        bool Blank;
-    };
-    const TCase cases[] = {
-        {"", true},      {" ", true},   {"    ", true}, {"\t", false},
-        {" \t ", false}, {"\r", false}, {" a", false},  {"_", false},
-    };
-    for (const TCase& c : cases)
-        EXPECT_EQ(lv::IsBlank(c.Text), c.Blank) << '"' << c.Text << '"';
 }
 
 // A count that says more than the table holds (or less than nothing) never
