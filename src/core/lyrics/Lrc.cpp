@@ -146,7 +146,7 @@ std::vector<std::vector<std::int32_t>> LrcLinesOfSong(const TSong& song) {
     std::vector<std::int32_t> line;
     for (std::int32_t i = HeaderEntryCount(song.Syllables, count); i < count; ++i) {
         const std::string& t = song.Syllables[static_cast<std::size_t>(i)].Text;
-        if (t == "\r") {
+        if (IsLineBreak(t)) {
             if (!line.empty()) lines.push_back(std::move(line));
             line.clear();
         } else if (IsSung(t)) {
