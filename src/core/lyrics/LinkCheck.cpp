@@ -7,6 +7,7 @@
 
 #include "lyrics/Linking.h"
 #include "model/LyricHeader.h"
+#include "model/Lyrics.h"
 #include "text/MessagesProducer.h"
 
 namespace lv {
@@ -38,8 +39,7 @@ std::vector<std::int32_t> LinkableNotes(const TSong& song) {
 
 std::vector<TLine> SungLines(const TSong& song) {
     std::vector<TLine> lines;
-    const std::int32_t count = std::clamp<std::int32_t>(
-        song.SyllableCount, 0, static_cast<std::int32_t>(song.Syllables.size()));
+    const std::int32_t count = EntriesInUse(song);
     TLine line;
     line.First = HeaderEntryCount(song.Syllables, count);
     for (std::int32_t i = line.First; i < count; ++i) {

@@ -6,6 +6,7 @@
 
 #include "lyrics/TextView.h"
 #include "model/LyricHeader.h"
+#include "model/Lyrics.h"
 #include "model/TimeMap.h"
 
 namespace lv {
@@ -15,14 +16,13 @@ TSyllableClass ClassifySyllable(const std::string& text) {
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (lower.find("_takt") != std::string::npos) return TSyllableClass::BarMarker;
-    if (text == "\r") return TSyllableClass::LineBreak;
+    if (IsLineBreak(text)) return TSyllableClass::LineBreak;
     if (!text.empty() && text[0] == '-') return TSyllableClass::Attached;
     return TSyllableClass::Sung;
 }
 
 std::int32_t LinkSyllables(TSong& song, TSongContext& ctx) {
-    const std::int32_t count = std::min<std::int32_t>(
-        song.SyllableCount, static_cast<std::int32_t>(song.Syllables.size()));
+    const std::int32_t count = EntriesInUse(song);
     AHyphens& s = song.Syllables;
     auto cls = [&](std::int32_t i) { return ClassifySyllable(s[i].Text); };
 

@@ -1,14 +1,11 @@
 #include "lyrics/LiveRecording.h"
 
+#include "model/Lyrics.h"
 #include "model/TimeMap.h"
 
 namespace lv {
 
 namespace {
-
-bool IsBreak(const THyphens& h) {
-    return h.Text == "\r";
-}
 
 void SetTick(const TSong& song, THyphens& h, std::int32_t tick) {
     h.Tick = tick;
@@ -24,8 +21,7 @@ std::int32_t RecordingStartIndex(std::int32_t selectedSyllable) {
 TStampResult StampSyllable(const TSong& song, AHyphens& table, std::int32_t count,
                            std::int32_t& next, std::int32_t tick) {
     TStampResult r;
-    if (count > static_cast<std::int32_t>(table.size()))
-        count = static_cast<std::int32_t>(table.size());
+    count = EntriesInUse(table, count);
     if (tick < kFirstRecordedTick || count <= 0) return r;
     auto at = [&table](std::int32_t i) -> THyphens& { return table[static_cast<std::size_t>(i)]; };
     std::int32_t i = next < 0 ? 0 : next;
@@ -37,7 +33,7 @@ TStampResult StampSyllable(const TSong& song, AHyphens& table, std::int32_t coun
         for (std::int32_t h = 0; h < 3 && h < count; ++h)
             SetTick(song, at(h), headerTicks[h]);
         i = 3;
-        if (i < count && IsBreak(at(i))) {
+        if (i < count && IsLineBreak(at(i))) {
             SetTick(song, at(i), -1);
             ++i;
         }
@@ -57,7 +53,7 @@ TStampResult StampSyllable(const TSong& song, AHyphens& table, std::int32_t coun
         return r;
     }
     std::int32_t offset = 0;
-    while (i < count && IsBreak(at(i))) {
+    while (i < count && IsLineBreak(at(i))) {
         SetTick(song, at(i), tick + offset);
         ++i;
         offset += 4;
@@ -78,7 +74,7 @@ TStampResult StampSyllable(const TSong& song, AHyphens& table, std::int32_t coun
     }
     ++i;
     offset += 4;
-    if (IsBreak(at(i))) {
+    if (IsLineBreak(at(i))) {
         SetTick(song, at(i), tick + offset + 4);
         ++i;
     }
@@ -89,8 +85,7 @@ TStampResult StampSyllable(const TSong& song, AHyphens& table, std::int32_t coun
 }
 
 std::int32_t SyllableAtTick(const AHyphens& table, std::int32_t count, std::int32_t tick) {
-    if (count > static_cast<std::int32_t>(table.size()))
-        count = static_cast<std::int32_t>(table.size());
+    count = EntriesInUse(table, count);
     if (count <= 0 || tick < table[0].Tick) return -1;
     for (std::int32_t i = 0; i + 1 < count; ++i)
         if (table[static_cast<std::size_t>(i)].Tick <= tick &&

@@ -8,6 +8,7 @@
 #include "lyrics/Linking.h"
 #include "lyrics/TextView.h"
 #include "model/LyricHeader.h"
+#include "model/Lyrics.h"
 #include "model/TimeMap.h"
 #include "text/MessagesProducer.h"
 
@@ -15,15 +16,10 @@ namespace lv {
 
 namespace {
 
-std::int32_t Count(const TSong& song) {
-    return std::clamp<std::int32_t>(song.SyllableCount, 0,
-                                    static_cast<std::int32_t>(song.Syllables.size()));
-}
-
 bool IsSung(const std::string& text) {
     const TSyllableClass c = ClassifySyllable(text);
     if (c == TSyllableClass::LineBreak || c == TSyllableClass::BarMarker) return false;
-    return text.find_first_not_of(' ') != std::string::npos;
+    return !IsBlank(text);
 }
 
 std::string TrimEnd(std::string s) {
@@ -146,11 +142,11 @@ std::vector<TLrcSyllable> WordTags(std::string_view rest, std::int32_t lineMs, s
 
 std::vector<std::vector<std::int32_t>> LrcLinesOfSong(const TSong& song) {
     std::vector<std::vector<std::int32_t>> lines;
-    const std::int32_t count = Count(song);
+    const std::int32_t count = EntriesInUse(song);
     std::vector<std::int32_t> line;
     for (std::int32_t i = HeaderEntryCount(song.Syllables, count); i < count; ++i) {
         const std::string& t = song.Syllables[static_cast<std::size_t>(i)].Text;
-        if (t == "\r") {
+        if (IsLineBreak(t)) {
             if (!line.empty()) lines.push_back(std::move(line));
             line.clear();
         } else if (IsSung(t)) {
@@ -171,7 +167,7 @@ std::string LrcTime(std::int32_t ms) {
 
 std::string BuildLrc(const TSong& song, bool enhanced) {
     const AHyphens& table = song.Syllables;
-    const std::int32_t count = Count(song);
+    const std::int32_t count = EntriesInUse(song);
     std::string out;
     const std::int32_t titleEnd = TitleEntryCount(table, count);
     const std::int32_t headerEnd = HeaderEntryCount(table, count);
@@ -263,7 +259,7 @@ TLrcFile ParseLrc(std::string_view text) {
 
 TLrcImportResult ApplyLrc(TSong& song, TSongContext& ctx, const TLrcFile& lrc) {
     TLrcImportResult result;
-    const std::int32_t count = Count(song);
+    const std::int32_t count = EntriesInUse(song);
     const auto lines = LrcLinesOfSong(song);
     if (lines.empty()) {
         result.Message = Tr(song.Language, msg::LrcNoLyrics);

@@ -8,6 +8,7 @@
 #include "lyrics/TextEditing.h"
 #include "lyrics/TextView.h"
 #include "model/LyricHeader.h"
+#include "model/Lyrics.h"
 #include "model/TimeMap.h"
 #include "text/MessagesTiming.h"
 
@@ -17,15 +18,13 @@ namespace {
 
 constexpr std::int64_t kTickLimit = std::int64_t{1} << 30; // beyond any real song
 
-bool IsLineBreak(const THyphens& e) {
-    return e.Text == "\r";
-}
-
 bool IsBlankChar(char c) {
     return static_cast<unsigned char>(c) <= 0x20;
 }
 
-bool IsBlank(const std::string& s) {
+// Nothing but blanks, tabs and control characters: a line of the user's
+// text that says nothing.
+bool NothingPrintable(const std::string& s) {
     return std::all_of(s.begin(), s.end(), IsBlankChar);
 }
 
@@ -198,8 +197,7 @@ std::string MtcLine(const TSong& song, const THyphens& entry) {
 
 std::int32_t StartMtcEditing(TSong& song, TSongContext& ctx, TEditorText& editor) {
     editor.Lines.clear();
-    const std::int32_t count = std::min<std::int32_t>(
-        song.SyllableCount, static_cast<std::int32_t>(song.Syllables.size()));
+    const std::int32_t count = EntriesInUse(song);
     std::int32_t selectedLine = -1;
     for (std::int32_t i = 0; i < count; ++i) {
         const THyphens& e = song.Syllables[i];
@@ -261,17 +259,18 @@ TMtcFinishResult FinishMtcEditing(TSong& song, TSongContext& ctx, TEditorText& e
             const bool thirdBreak = Contains(line, kNewLineMarker) &&
                                     Contains(kept[k - 1], kNewLineMarker) &&
                                     Contains(kept[k - 2], kNewLineMarker);
-            if (thirdBreak || IsBlank(line) || IsBlank(TextColumn(line, digits))) continue;
+            if (thirdBreak || NothingPrintable(line) || NothingPrintable(TextColumn(line, digits)))
+                continue;
         }
         kept.push_back(std::move(line));
     }
     lines = std::move(kept);
-    while (!lines.empty() && (IsBlank(lines.back()) || IsBlank(TextColumn(lines.back(), digits)) ||
-                              Contains(lines.back(), kNewLineMarker)))
+    while (!lines.empty() &&
+           (NothingPrintable(lines.back()) || NothingPrintable(TextColumn(lines.back(), digits)) ||
+            Contains(lines.back(), kNewLineMarker)))
         lines.pop_back();
 
-    const std::int32_t oldCount = std::min<std::int32_t>(
-        song.SyllableCount, static_cast<std::int32_t>(song.Syllables.size()));
+    const std::int32_t oldCount = EntriesInUse(song);
     const TZoneFinder zones(song, digits);
     AHyphens entries;
     entries.reserve(lines.size());

@@ -8,16 +8,13 @@
 #include "lyrics/Linking.h"
 #include "lyrics/TextView.h"
 #include "model/Errors.h"
+#include "model/Lyrics.h"
 #include "model/TimeMap.h"
 #include "text/MessagesTiming.h"
 
 namespace lv {
 
 namespace {
-
-bool IsLineBreak(const THyphens& e) {
-    return e.Text == "\r";
-}
 
 // Text column of a syllable line in the punctuation pass: literal hyphens are
 // written as "~" so that a hyphen at the end of a syllable is not read as
@@ -100,8 +97,7 @@ std::string StripPunctuation(const std::string& text, TTextEncoding encoding) {
 
 TMtcFinishResult RemovePunctuation(TSong& song, TSongContext& ctx, TEditorText& editor) {
     std::vector<std::string> lines;
-    const std::int32_t count = std::min<std::int32_t>(
-        song.SyllableCount, static_cast<std::int32_t>(song.Syllables.size()));
+    const std::int32_t count = EntriesInUse(song);
     for (std::int32_t i = 0; i < count; ++i) {
         const THyphens& e = song.Syllables[i];
         if (e.Text.empty()) continue;
@@ -235,8 +231,7 @@ std::string UpperCaseText(const std::string& text, std::int32_t fontCharset,
 }
 
 void UpperCase(TSong& song, TSongContext& ctx, TEditorText& editor) {
-    const std::int32_t count = std::min<std::int32_t>(
-        song.SyllableCount, static_cast<std::int32_t>(song.Syllables.size()));
+    const std::int32_t count = EntriesInUse(song);
     for (std::int32_t i = 0; i < count; ++i) {
         THyphens& e = song.Syllables[i];
         if (i == 0 || !IsLineBreak(e)) e.Text = UpperCaseText(e.Text, song.Config.FontCharset, song.TextEncoding);

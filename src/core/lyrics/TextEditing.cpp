@@ -9,20 +9,13 @@
 #include "lyrics/SequenceDiff.h"
 #include "lyrics/TextView.h"
 #include "model/LyricHeader.h"
+#include "model/Lyrics.h"
 #include "model/TimeMap.h"
 #include "text/MessagesLyrics.h"
 
 namespace lv {
 
 namespace {
-
-bool IsLineBreak(const THyphens& h) {
-    return h.Text == "\r";
-}
-
-bool IsBlank(const std::string& line) {
-    return std::all_of(line.begin(), line.end(), [](char c) { return c == ' '; });
-}
 
 void TrimTrailingBlanks(std::string& s) {
     while (!s.empty() && s.back() == ' ')
@@ -68,8 +61,7 @@ struct TBuiltText {
 
 TBuiltText BuildLyricText(const TSong& song) {
     TBuiltText b;
-    const std::int32_t count =
-        std::clamp<std::int32_t>(song.SyllableCount, 0, std::int32_t(song.Syllables.size()));
+    const std::int32_t count = EntriesInUse(song);
     b.StartOf.assign(std::size_t(count), 0);
     b.EndOf.assign(std::size_t(count), 0);
     for (std::int32_t i = 0; i < count; ++i) {
@@ -81,7 +73,7 @@ TBuiltText BuildLyricText(const TSong& song) {
             // trimmed or taken for a separator when the text is read back:
             // it is written as "_" too.
             const bool endsLine = i + 1 >= count || IsLineBreak(song.Syllables[std::size_t(i) + 1]);
-            const bool blanksOnly = t.find_first_not_of(' ') == std::string::npos;
+            const bool blanksOnly = IsBlank(t);
             std::size_t keep = t.size();
             if (endsLine || blanksOnly) {
                 keep = t.find_last_not_of(' ');
@@ -145,7 +137,7 @@ TEditCaret StartEditing(TSong& song, TSongContext& ctx, TEditorText& editor) {
 std::size_t LeadingBlankLinesToKeep(const TSong& song) {
     if (HasEmptyHeader(song.Syllables, song.SyllableCount)) return 2;
     // An artist without a song name: its text starts with one blank line.
-    return song.SyllableCount >= 1 && !song.Syllables.empty() && song.Syllables[0].Text == "\r"
+    return EntriesInUse(song) >= 1 && IsLineBreak(song.Syllables[0])
                ? 1
                : 0;
 }
@@ -248,8 +240,7 @@ AHyphens TokeniseLyricText(const std::vector<std::string>& lines, TTextEncoding 
 
 void KeepHeaderLines(const TSong& song, AHyphens& fresh) {
     const AHyphens& old = song.Syllables;
-    const std::int32_t count =
-        std::clamp<std::int32_t>(song.SyllableCount, 0, std::int32_t(old.size()));
+    const std::int32_t count = EntriesInUse(song);
     const std::int32_t oldTitle = TitleEntryCount(old, count);
     const std::int32_t oldHeader = HeaderEntryCount(old, count);
     if (oldTitle <= 2 && oldHeader - oldTitle <= 2) return; // one entry a line already
@@ -288,8 +279,7 @@ void KeepHeaderLines(const TSong& song, AHyphens& fresh) {
 }
 
 void KeepEmptyLineRuns(const AHyphens& oldEntries, std::int32_t oldCount, AHyphens& fresh) {
-    const std::int32_t count =
-        std::clamp<std::int32_t>(oldCount, 0, std::int32_t(oldEntries.size()));
+    const std::int32_t count = EntriesInUse(oldEntries, oldCount);
     const std::int32_t k = std::int32_t(fresh.size());
     if (count == 0 || k == 0) return;
     auto oldBreak = [&](std::int32_t o) { return IsLineBreak(oldEntries[std::size_t(o)]); };
@@ -357,7 +347,7 @@ namespace {
 // when the table does not end in line breaks after a lyric entry (a table of
 // title and artist lines only has none).
 std::int32_t TrailingLineBreaks(const AHyphens& table, std::int32_t count) {
-    count = std::clamp<std::int32_t>(count, 0, std::int32_t(table.size()));
+    count = EntriesInUse(table, count);
     std::int32_t last = count;
     while (last > 0 && IsLineBreak(table[std::size_t(last - 1)]))
         --last;
@@ -373,8 +363,7 @@ bool EndsInLyric(const AHyphens& fresh) {
 } // namespace
 
 void KeepTrailingLineBreaks(const AHyphens& oldEntries, std::int32_t oldCount, AHyphens& fresh) {
-    const std::int32_t count =
-        std::clamp<std::int32_t>(oldCount, 0, std::int32_t(oldEntries.size()));
+    const std::int32_t count = EntriesInUse(oldEntries, oldCount);
     if (!EndsInLyric(fresh)) return;
     for (std::int32_t o = TrailingLineBreaks(oldEntries, count); o < count; ++o) {
         THyphens h = oldEntries[std::size_t(o)];
@@ -388,8 +377,7 @@ void KeepTrailingLineBreaks(const AHyphens& oldEntries, std::int32_t oldCount, A
 
 void CarryOverTicks(const AHyphens& oldEntries, std::int32_t oldCount, AHyphens& fresh,
                     std::int32_t songEndTick) {
-    const std::int32_t count =
-        std::clamp<std::int32_t>(oldCount, 0, std::int32_t(oldEntries.size()));
+    const std::int32_t count = EntriesInUse(oldEntries, oldCount);
     const std::int32_t k = std::int32_t(fresh.size());
     auto at = [&](std::int32_t i) -> THyphens& { return fresh[std::size_t(i)]; };
     auto old = [&](std::int32_t i) -> const THyphens& { return oldEntries[std::size_t(i)]; };

@@ -7,6 +7,7 @@
 
 #include "model/Errors.h"
 #include "model/LyricHeader.h"
+#include "model/Lyrics.h"
 #include "model/TimeMap.h"
 #include "playback/EditPause.h"
 #include "text/CodePage.h"
@@ -15,15 +16,6 @@
 namespace lv {
 
 namespace {
-
-// Entries of the table that may be read.
-std::int32_t EntriesInUse(const TSong& song) {
-    return std::clamp(song.SyllableCount, 0, static_cast<std::int32_t>(song.Syllables.size()));
-}
-
-bool IsLineBreak(const THyphens& h) {
-    return h.Text == "\r";
-}
 
 // A text that ends its line in the view: "\r" and any syllable ending in "\r".
 bool EndsLine(const std::string& text) {

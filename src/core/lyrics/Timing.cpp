@@ -7,6 +7,7 @@
 
 #include "lyrics/TextView.h"
 #include "model/LyricHeader.h"
+#include "model/Lyrics.h"
 #include "model/TimeMap.h"
 #include "text/MessagesTiming.h"
 #include "text/MessagesWriter.h"
@@ -17,17 +18,12 @@ namespace {
 
 constexpr double kTickLimit = 1073741824.0; // 2^30: beyond any real song, far from overflow
 
-std::int32_t Count(const TSong& song) {
-    return std::min<std::int32_t>(song.SyllableCount,
-                                  static_cast<std::int32_t>(song.Syllables.size()));
-}
-
 std::int32_t ClampTick(double t) {
     return static_cast<std::int32_t>(std::clamp(t, -kTickLimit, kTickLimit));
 }
 
 void Finish(TSong& song, TSongContext& ctx) {
-    const std::int32_t count = Count(song);
+    const std::int32_t count = EntriesInUse(song);
     for (std::int32_t i = 0; i < count; ++i)
         song.Syllables[i].PosText = TickToPosText(song, song.Syllables[i].Tick);
     RebuildLyricEvents(song, ctx);
@@ -43,7 +39,7 @@ void OrderEntries(AHyphens& s, std::int32_t count, bool equalAllowed) {
 }
 
 void Order(TSong& song, bool equalAllowed) {
-    OrderEntries(song.Syllables, Count(song), equalAllowed);
+    OrderEntries(song.Syllables, EntriesInUse(song), equalAllowed);
 }
 
 } // namespace
@@ -63,7 +59,7 @@ std::int32_t QuantizeGrid(const TSong& song) {
 
 void QuantizeLyrics(TSong& song, TSongContext& ctx) {
     const double g = std::max<std::int32_t>(QuantizeGrid(song), 1);
-    const std::int32_t count = Count(song);
+    const std::int32_t count = EntriesInUse(song);
     for (std::int32_t i = 0; i < count; ++i) {
         THyphens& e = song.Syllables[i];
         e.SavedTick = e.Tick;
@@ -74,7 +70,7 @@ void QuantizeLyrics(TSong& song, TSongContext& ctx) {
 }
 
 void UndoQuantizeLyrics(TSong& song, TSongContext& ctx) {
-    const std::int32_t count = Count(song);
+    const std::int32_t count = EntriesInUse(song);
     for (std::int32_t i = 0; i < count; ++i)
         song.Syllables[i].Tick = song.Syllables[i].SavedTick;
     Order(song, false);
@@ -82,7 +78,7 @@ void UndoQuantizeLyrics(TSong& song, TSongContext& ctx) {
 }
 
 bool MoveLyrics(TSong& song, TSongContext& ctx, std::int32_t ms) {
-    const std::int32_t count = Count(song);
+    const std::int32_t count = EntriesInUse(song);
     const auto zoneCount = static_cast<std::int32_t>(song.TimeZones.size());
     AHyphens moved(song.Syllables.begin(), song.Syllables.begin() + std::max(count, 0));
     // The title and artist lines stay; the lyric starts after them.

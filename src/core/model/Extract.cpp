@@ -10,6 +10,7 @@
 
 #include "model/Errors.h"
 #include "model/LyricHeader.h"
+#include "model/Lyrics.h"
 
 namespace lv {
 
@@ -37,15 +38,10 @@ bool IsDigit(char c, char from) {
     return c >= from && c <= '9';
 }
 
-// The blanks-trimmed text is empty.
-bool TrimmedEmpty(const std::string& s) {
-    return IsBlank(s);
-}
-
 // Entries of the line that starts at `from`, its line break left out.
 std::size_t LineLength(const AHyphens& table, std::size_t from) {
     std::size_t i = from;
-    while (i < table.size() && table[i].Text != "\r")
+    while (i < table.size() && !IsLineBreak(table[i]))
         ++i;
     return i - from;
 }
@@ -222,7 +218,7 @@ class TExtractor {
                 t.clear();
             }
         }
-        if (!TrimmedEmpty(t)) Store(tick, t);
+        if (!IsBlank(t)) Store(tick, t);
     }
 
     void Walk() {
@@ -254,7 +250,7 @@ class TExtractor {
                 continue;
             }
             const std::int32_t tick = e.Tick;
-            if (t == "\r") {
+            if (IsLineBreak(t)) {
                 if (lineEndDrop_) {
                     lineEndDrop_ = false;
                     it = Drop(track, it);
@@ -270,7 +266,7 @@ class TExtractor {
                 // A comment: the event stays but gives no entry.
             } else if (t[0] == '/' || t[0] == '\\' || t[0] == '<') {
                 t.erase(0, 1);
-                if (TrimmedEmpty(t)) {
+                if (IsBlank(t)) {
                     Store(tick, "\r");
                 } else {
                     if (!table_.empty()) StoreExtra(tick - 4, "\r");
@@ -290,7 +286,7 @@ class TExtractor {
     void EndWord() {
         if (table_.empty()) return;
         std::string& before = table_.back().Text;
-        if (before.empty() || before == "\r" || before.back() == ' ' || before.back() == '\r')
+        if (before.empty() || IsLineBreak(before) || before.back() == ' ' || before.back() == '\r')
             return;
         before.push_back(' ');
     }
@@ -298,7 +294,7 @@ class TExtractor {
     void Normalise() {
         // Leading line breaks go.
         const auto firstText = std::find_if(table_.begin(), table_.end(),
-                                            [](const THyphens& h) { return h.Text != "\r"; });
+                                            [](const THyphens& h) { return !IsLineBreak(h); });
         const auto leading = firstText - table_.begin();
         table_.erase(table_.begin(), firstText);
         fromTitleText_.erase(fromTitleText_.begin(), fromTitleText_.begin() + leading);
@@ -309,7 +305,7 @@ class TExtractor {
         header_.FirstTick = table_[0].Tick;
         header_.FirstFromTitleText = fromTitleText_[0];
         for (std::size_t i = 1; i + 1 < table_.size(); ++i) {
-            if (table_[i].Text != "\r") continue;
+            if (!IsLineBreak(table_[i])) continue;
             header_.SecondLineFromTitleText = fromTitleText_[i + 1];
             break;
         }
@@ -318,7 +314,7 @@ class TExtractor {
             std::size_t i = 0;
             for (bool* ownTimes : {&header_.FirstLineTimed, &header_.SecondLineTimed}) {
                 const std::int32_t tick = i < table_.size() ? table_[i].Tick : 0;
-                for (; i < table_.size() && table_[i].Text != "\r"; ++i)
+                for (; i < table_.size() && !IsLineBreak(table_[i]); ++i)
                     if (table_[i].Tick != tick) *ownTimes = true;
                 ++i;
             }
@@ -369,12 +365,12 @@ class TExtractor {
         // a saved song then reads back exactly as it was read the first time.
         for (std::size_t i = 1; i < n; ++i) {
             std::string& before = table_[i - 1].Text;
-            if (table_[i].Text != "\r") continue;
+            if (!IsLineBreak(table_[i])) continue;
             while (!before.empty() && before.back() == ' ') before.pop_back();
         }
 
         // Empty lines move up to just before the next line's first syllable.
-        auto isBreak = [this](std::size_t i) { return table_[i].Text == "\r"; };
+        auto isBreak = [this](std::size_t i) { return IsLineBreak(table_[i]); };
         for (std::size_t k = 4; k < n; ++k) {
             if (!isBreak(k - 3) && isBreak(k - 2) && isBreak(k - 1) && !isBreak(k)) {
                 table_[k - 1].Tick = table_[k].Tick - 4;
@@ -436,18 +432,13 @@ class TExtractor {
 
 } // namespace
 
-bool IsBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
-}
-
 TExtractedHeader ExtractLyrics(TSong& song) {
     return TExtractor(song).Run();
 }
 
 void CompleteHeader(TSong& song, const TExtractedHeader& header) {
     AHyphens& s = song.Syllables;
-    const auto n = static_cast<std::size_t>(
-        std::clamp<std::int32_t>(song.SyllableCount, 0, static_cast<std::int32_t>(s.size())));
+    const auto n = static_cast<std::size_t>(EntriesInUse(song));
     if (n == 0 || header.FirstTick < 0) return;
     s.resize(n);
     auto lineBreak = [](std::int32_t tick) {
@@ -466,9 +457,9 @@ void CompleteHeader(TSong& song, const TExtractedHeader& header) {
 
     // Where the second line starts (n when there is none).
     std::size_t second = 1;
-    while (second < n && s[second - 1].Text != "\r")
+    while (second < n && !IsLineBreak(s[second - 1]))
         ++second;
-    const bool secondLineSung = second < n && s[second].Text != "\r" &&
+    const bool secondLineSung = second < n && !IsLineBreak(s[second]) &&
                                 (header.FirstFromTitleText
                                      ? !header.SecondLineFromTitleText
                                      : LineLength(s, second) > 1 && header.SecondLineTimed);

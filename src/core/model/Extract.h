@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/LyricHeader.h"
+#include "model/Lyrics.h"
 #include "model/Song.h"
 
 namespace lv {
@@ -24,8 +25,6 @@ struct TExtractedHeader {
 
 // Builds the syllable table from the lyric or text events of a freshly read song.
 TExtractedHeader ExtractLyrics(TSong& song);
-// Empty or blanks (character 32) only.
-bool IsBlank(const std::string& text);
 
 // After the extraction: a song whose first line is sung (no "@T" title, and
 // its first entry lies after tick 112 or the line holds several entries at

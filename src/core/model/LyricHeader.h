@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "model/Lyrics.h"
 #include "model/Song.h"
 
 namespace lv {
@@ -16,10 +17,10 @@ inline constexpr std::int32_t kTitleBreakTick = 112;
 
 // The index after the given number of line breaks (count when there are fewer).
 inline std::int32_t EntriesThroughLines(const AHyphens& table, std::int32_t count, int lines) {
-    count = std::clamp<std::int32_t>(count, 0, static_cast<std::int32_t>(table.size()));
+    count = EntriesInUse(table, count);
     int breaks = 0;
     for (std::int32_t i = 0; i < count; ++i)
-        if (table[static_cast<std::size_t>(i)].Text == "\r" && ++breaks == lines) return i + 1;
+        if (IsLineBreak(table[static_cast<std::size_t>(i)]) && ++breaks == lines) return i + 1;
     return count;
 }
 
@@ -48,14 +49,14 @@ inline std::string ShownText(const AHyphens& table, std::int32_t from, std::int3
     std::string out;
     for (std::int32_t i = from; i < to; ++i) {
         const std::string& t = table[static_cast<std::size_t>(i)].Text;
-        if (t != "\r") out += ShownSyllable(t, encoding);
+        if (!IsLineBreak(t)) out += ShownSyllable(t, encoding);
     }
     return out;
 }
 
 // Neither title nor performer: the table starts with two line breaks.
 inline bool HasEmptyHeader(const AHyphens& table, std::int32_t count) {
-    return count >= 2 && table.size() >= 2 && table[0].Text == "\r" && table[1].Text == "\r";
+    return EntriesInUse(table, count) >= 2 && IsLineBreak(table[0]) && IsLineBreak(table[1]);
 }
 
 // A one-entry title, an empty performer line and a lyric whose first line
@@ -63,12 +64,11 @@ inline bool HasEmptyHeader(const AHyphens& table, std::int32_t count) {
 // second line for a sung one and puts the empty performer line in front of
 // it, so that line break need not be written.
 inline bool EmptyPerformerLineImplied(const AHyphens& table, std::int32_t count) {
-    const std::int32_t n =
-        std::clamp<std::int32_t>(count, 0, static_cast<std::int32_t>(table.size()));
-    if (n < 5 || table[0].Text.empty() || table[0].Text == "\r" || table[1].Text != "\r" ||
-        table[2].Text != "\r" || table[3].Text == "\r" || table[4].Text == "\r")
+    const std::int32_t n = EntriesInUse(table, count);
+    if (n < 5 || table[0].Text.empty() || IsLineBreak(table[0]) || !IsLineBreak(table[1]) ||
+        !IsLineBreak(table[2]) || IsLineBreak(table[3]) || IsLineBreak(table[4]))
         return false;
-    for (std::int32_t i = 4; i < n && table[static_cast<std::size_t>(i)].Text != "\r"; ++i)
+    for (std::int32_t i = 4; i < n && !IsLineBreak(table[static_cast<std::size_t>(i)]); ++i)
         if (table[static_cast<std::size_t>(i)].Tick != table[3].Tick) return true;
     return false;
 }
@@ -78,8 +78,7 @@ inline bool EmptyPerformerLineImplied(const AHyphens& table, std::int32_t count)
 // entry when the lyric starts earlier (not before tick 0), so the sung entry
 // keeps its tick.
 inline void PlaceEmptyHeader(AHyphens& table, std::int32_t count) {
-    const std::int32_t n =
-        std::clamp<std::int32_t>(count, 0, static_cast<std::int32_t>(table.size()));
+    const std::int32_t n = EntriesInUse(table, count);
     if (!HasEmptyHeader(table, n)) return;
     const std::int64_t first = n > 2 ? table[2].Tick : std::int64_t{kTitleBreakTick} + 4;
     table[0].Tick = static_cast<std::int32_t>(
@@ -94,10 +93,9 @@ inline void PlaceEmptyHeader(AHyphens& table, std::int32_t count) {
 // keeps its tick (see PlaceEmptyHeader). Only the first count entries are
 // looked at.
 inline void PlaceTitleAndPerformer(AHyphens& table, std::int32_t count) {
-    const std::int32_t n =
-        std::clamp<std::int32_t>(count, 0, static_cast<std::int32_t>(table.size()));
+    const std::int32_t n = EntriesInUse(table, count);
     auto at = [&](std::int32_t i) -> THyphens& { return table[static_cast<std::size_t>(i)]; };
-    auto isBreak = [&](std::int32_t i) { return at(i).Text == "\r"; };
+    auto isBreak = [&](std::int32_t i) { return IsLineBreak(at(i)); };
     auto before = [&](std::int32_t i, std::int32_t ticks) {
         return static_cast<std::int32_t>(std::clamp<std::int64_t>(
             static_cast<std::int64_t>(at(i).Tick) - ticks, std::numeric_limits<std::int32_t>::min(),

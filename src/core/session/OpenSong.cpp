@@ -15,6 +15,7 @@
 #include "model/Errors.h"
 #include "model/Extract.h"
 #include "model/LyricHeader.h"
+#include "model/Lyrics.h"
 #include "model/Reader.h"
 #include "model/TimeMap.h"
 #include "playback/PlaybackSpeed.h"
@@ -161,7 +162,7 @@ TOpenResult OpenLoaded(TSong& song, TSongContext& ctx, AByte image) {
     PlaceTitleAndPerformer(song.Syllables, song.SyllableCount);
     // The positions as the window shows them; a batch shows none.
     if (!ctx.BatchMode) {
-        for (std::int32_t k = 0; k < song.SyllableCount; ++k) {
+        for (std::int32_t k = 0; k < EntriesInUse(song); ++k) {
             auto& s = song.Syllables[static_cast<std::size_t>(k)];
             s.PosText = TickToPosText(song, s.Tick);
         }

@@ -15,6 +15,7 @@
 #include "lyrics/TextView.h"
 #include "lyrics/Timing.h"
 #include "model/Controller32.h"
+#include "model/Lyrics.h"
 #include "model/TimeMap.h"
 #include "playback/EditPause.h"
 #include "playback/MidiPlayer.h"
@@ -372,8 +373,7 @@ TLinkCheck TSession::CheckLink() const {
 
 THighlight TSession::HighlightLine(const TLinkCheck& check) const {
     THighlight h;
-    const std::int32_t count = std::min<std::int32_t>(
-        SongData.SyllableCount, static_cast<std::int32_t>(SongData.Syllables.size()));
+    const std::int32_t count = EntriesInUse(SongData);
     if (State != TTextMenuState::Normal || check.FirstEntry < 0 || check.FirstEntry >= count)
         return h;
     // The view shows one table line per text line.

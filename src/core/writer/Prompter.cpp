@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/Errors.h"
+#include "model/Lyrics.h"
 #include "model/Reader.h"
 #include "model/TimeMap.h"
 #include "text/MessagesWriter.h"
@@ -52,8 +53,7 @@ TPrompterPlan PlanPrompterStream(const TSong& song, std::string* tooManyLines) {
         table.push_back(TSHyphens{0, {}, 1, cfg.CopyrightString});
         table.push_back(TSHyphens{4, {}, 1, "\r"});
     }
-    const std::int32_t count = std::min<std::int32_t>(
-        song.SyllableCount, static_cast<std::int32_t>(song.Syllables.size()));
+    const std::int32_t count = EntriesInUse(song);
     for (std::int32_t i = 0; i < count; ++i)
         table.push_back(TSHyphens{song.Syllables[i].Tick, {}, 1, song.Syllables[i].Text});
     if (table.size() > 65535) throw ERangeError("prompter line table above 65535 entries");
@@ -107,7 +107,7 @@ TPrompterPlan PlanPrompterStream(const TSong& song, std::string* tooManyLines) {
 
     std::size_t due = 0;
     auto skipLineBreak = [&] {
-        if (due < table.size() && due + 1 != table.size() && table[due].Text == "\r") ++due;
+        if (due < table.size() && due + 1 != table.size() && IsLineBreak(table[due].Text)) ++due;
     };
     for (const auto& entry : table) {
         for (const char ch : entry.Text) {

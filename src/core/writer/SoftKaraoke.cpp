@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "model/LyricHeader.h"
+#include "model/Lyrics.h"
 
 namespace lv {
 
@@ -61,8 +62,7 @@ TEventList BuildSoftKaraokeTrack(const TSong& song) {
     for (const std::string& l : own)
         if (l[1] != 'K' && l[1] != 'V') text(l, 0);
     const AHyphens& table = song.Syllables;
-    const std::int32_t count =
-        std::clamp<std::int32_t>(song.SyllableCount, 0, static_cast<std::int32_t>(table.size()));
+    const std::int32_t count = EntriesInUse(song);
     const bool emptyHeader = HasEmptyHeader(table, count);
     if (!emptyHeader) {
         const std::int32_t titleEnd = TitleEntryCount(table, count);
@@ -81,17 +81,17 @@ TEventList BuildSoftKaraokeTrack(const TSong& song) {
             if (e.IsMeta(midi::kMetaLyric) && e.Length() > 0) lyrics.push_back(&e);
         std::size_t i = 0;
         if (!song.Config.CopyrightString.empty() && lyrics.size() >= 2 && lyrics[0]->Tick == 0 &&
-            lyrics[0]->Data == song.Config.CopyrightString && lyrics[1]->Data == "\r")
+            lyrics[0]->Data == song.Config.CopyrightString && IsLineBreak(lyrics[1]->Data))
             i = 2;
         // The title's and the performer's line breaks; an empty performer line
         // that opening puts back by itself has none in the file.
         const int headerBreaks = EmptyPerformerLineImplied(table, count) ? 1 : 2;
         for (int breaks = 0; !emptyHeader && i < lyrics.size() && breaks < headerBreaks; ++i)
-            if (lyrics[i]->Data == "\r") ++breaks;
+            if (IsLineBreak(lyrics[i]->Data)) ++breaks;
         int pending = 2; // the lyric starts a paragraph
         for (; i < lyrics.size(); ++i) {
             const TMidiEvent& e = *lyrics[i];
-            if (e.Data == "\r") {
+            if (IsLineBreak(e.Data)) {
                 ++pending;
                 continue;
             }
