@@ -15,6 +15,7 @@
 #include "gui/MainForm.h"
 #include "gui/QtDialogs.h"
 #include "lyrics/LiveRecording.h"
+#include "model/Lyrics.h"
 #include "playback/MidiPlayer.h"
 #include "playback/Position.h"
 #include "session/Session.h"

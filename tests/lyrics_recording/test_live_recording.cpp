@@ -3,6 +3,7 @@
 
 #include "SongFixture.h"
 #include "lyrics/LiveRecording.h"
+#include "model/Lyrics.h"
 
 using namespace lv;
 using namespace lvtest;

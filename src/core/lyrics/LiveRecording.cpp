@@ -84,14 +84,4 @@ TStampResult StampSyllable(const TSong& song, AHyphens& table, std::int32_t coun
     return r;
 }
 
-std::int32_t SyllableAtTick(const AHyphens& table, std::int32_t count, std::int32_t tick) {
-    count = EntriesInUse(table, count);
-    if (count <= 0 || tick < table[0].Tick) return -1;
-    for (std::int32_t i = 0; i + 1 < count; ++i)
-        if (table[static_cast<std::size_t>(i)].Tick <= tick &&
-            tick < table[static_cast<std::size_t>(i) + 1].Tick)
-            return i;
-    return count - 1;
-}
-
 } // namespace lv

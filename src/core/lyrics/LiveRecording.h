@@ -29,9 +29,4 @@ struct TStampResult {
 TStampResult StampSyllable(const TSong& song, AHyphens& table, std::int32_t count,
                            std::int32_t& next, std::int32_t tick);
 
-// The entry sung at a tick: the first i with table[i].Tick <= tick <
-// table[i + 1].Tick, else the last entry. -1 for an empty table or a tick
-// before the first entry.
-std::int32_t SyllableAtTick(const AHyphens& table, std::int32_t count, std::int32_t tick);
-
 } // namespace lv

@@ -26,7 +26,8 @@ struct THighlight {
 THighlight HighlightSyllable(TSong& song, TSongContext& ctx, std::int32_t index,
                              const std::string& viewText);
 
-// Replaces the lyric events of the lyrics track with events made from the table.
+// Replaces the lyric events of the lyrics track with events made from the
+// table while the player holds still, then rebuilds the prompter track.
 void RebuildLyricEvents(TSong& song, TSongContext& ctx);
 
 } // namespace lv

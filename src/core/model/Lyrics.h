@@ -45,4 +45,17 @@ inline std::int32_t EntriesInUse(const TSong& song) {
     return EntriesInUse(song.Syllables, song.SyllableCount);
 }
 
+// The entry sung at a tick: the first i with table[i].Tick <= tick <
+// table[i + 1].Tick, else the last entry. -1 for an empty table or a tick
+// before the first entry.
+inline std::int32_t SyllableAtTick(const AHyphens& table, std::int32_t count, std::int32_t tick) {
+    count = EntriesInUse(table, count);
+    if (count <= 0 || tick < table[0].Tick) return -1;
+    for (std::int32_t i = 0; i + 1 < count; ++i)
+        if (table[static_cast<std::size_t>(i)].Tick <= tick &&
+            tick < table[static_cast<std::size_t>(i) + 1].Tick)
+            return i;
+    return count - 1;
+}
+
 } // namespace lv

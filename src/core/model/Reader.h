@@ -13,7 +13,4 @@ void ReadMidiFile(TSong& song, TSongContext& ctx, const AByte& image);
 // work that follows on the lists (a large song never holds both for long).
 void ReadMidiFile(TSong& song, TSongContext& ctx, AByte&& image);
 
-// Removes old prompter commands from Tracks[PrompterTrackIndex].
-void RemovePrompterCommands(TSong& song);
-
 } // namespace lv

@@ -5,7 +5,7 @@
 
 #include "model/Errors.h"
 #include "model/Lyrics.h"
-#include "model/Reader.h"
+#include "model/PrompterCommands.h"
 #include "model/TimeMap.h"
 #include "text/MessagesWriter.h"
 #include "writer/PrompterStream.h"
