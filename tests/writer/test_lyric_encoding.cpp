@@ -171,25 +171,9 @@ std::vector<std::string> Flat(const ALines& lines) {
 
 // The data of every meta event of one type as mido reads it, in file order.
 std::vector<std::string> MidoMetaTexts(const AByte& image, int type) {
-    const std::string dir = MakeTempDir("lv-lyric-encoding");
-    WriteFileBytes(dir + "/song.mid", image);
-    const std::string out = RunMidoScript("tests/model/mido_dump.py", {dir + "/song.mid"});
     std::vector<std::string> texts;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) {
-        EXPECT_EQ(line.rfind("ERROR", 0), std::string::npos) << line;
-        std::istringstream fields(line);
-        std::string kind, hex;
-        long tick = 0;
-        int metaType = 0;
-        if (!(fields >> kind) || kind != "M" || !(fields >> tick >> metaType) || metaType != type)
-            continue;
-        fields >> hex;
-        std::string text;
-        for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-            text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-        texts.push_back(text);
-    }
+    for (auto& [tick, text] : MidoMetaEvents(image, type))
+        texts.push_back(std::move(text));
     return texts;
 }
 

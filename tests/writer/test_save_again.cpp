@@ -40,26 +40,9 @@ AByte Save(const lv::TSong& song, int format) {
 
 // Meta events of one type as mido reads them: "tick text" in file order.
 std::vector<std::string> MidoMeta(const AByte& image, int type) {
-    const std::string dir = MakeTempDir("lv-save-again");
-    WriteFileBytes(dir + "/song.mid", image);
-    const std::string out = RunMidoScript("tests/model/mido_dump.py", {dir + "/song.mid"});
-    std::filesystem::remove_all(dir);
     std::vector<std::string> rows;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) {
-        EXPECT_EQ(line.rfind("ERROR", 0), std::string::npos) << line;
-        std::istringstream fields(line);
-        std::string kind, hex;
-        long tick = 0;
-        int metaType = 0;
-        if (!(fields >> kind) || kind != "M" || !(fields >> tick >> metaType) || metaType != type)
-            continue;
-        fields >> hex;
-        std::string text;
-        for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-            text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    for (const auto& [tick, text] : MidoMetaEvents(image, type))
         rows.push_back(std::to_string(tick) + " " + text);
-    }
     return rows;
 }
 
