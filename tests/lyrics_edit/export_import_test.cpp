@@ -354,8 +354,8 @@ namespace {
 // A song of the given division with tempo and metre changes in its conductor
 // track and a lyric at uneven ticks: what the timed text formats must carry
 // across bar lines, odd metres and divisions of other digit counts.
-lv::AByte MeteredSong(int division, unsigned seed) {
-    std::mt19937 rng(seed);
+lv::AByte MeteredSong(int division, unsigned draw) {
+    std::mt19937 rng(draw);
     TSmfBuilder smf(1, division);
     auto& conductor = smf.AddTrack();
     conductor.Tempo(0, 500000).TimeSig(0, 3, 2);
@@ -393,10 +393,10 @@ lv::AByte MeteredSong(int division, unsigned seed) {
 TEST(ExportImport, TimedFormatsKeepTicksAcrossDivisionsAndMetres) {
     const std::string dir = lvtest::MakeTempDir("lv_export_import_metres");
     for (int division : {96, 120, 192, 384, 480, 960, 1000}) {
-        for (unsigned seed = 1; seed <= 3; ++seed) {
-            SCOPED_TRACE("division " + std::to_string(division) + ", seed " +
-                         std::to_string(seed));
-            const lv::AByte image = MeteredSong(division, seed);
+        for (unsigned draw = 1; draw <= 3; ++draw) {
+            SCOPED_TRACE("division " + std::to_string(division) + ", draw " +
+                         std::to_string(draw));
+            const lv::AByte image = MeteredSong(division, draw);
             {
                 TOpened opened(image);
                 const Rows before = lvtest::SyllableRows(opened.Song);
@@ -443,8 +443,8 @@ TEST(ExportImport, GeneratedLyricsComeBackUnchanged) {
                                   "  ", "o ",   "\r",   "\r",     "\r",         "end  ",
                                   "-at", "Hi there", "x\ry", "\r\r", "two words "};
     int checked = 0;
-    for (unsigned seed = 0; seed < 2000; ++seed) {
-        std::mt19937 rng(seed);
+    for (unsigned draw = 0; draw < 2000; ++draw) {
+        std::mt19937 rng(draw);
         TSmfBuilder smf(1, 480);
         smf.AddTrack().Tempo(0, 500000).EndOfTrack(0);
         auto& t = smf.AddTrack();
@@ -482,9 +482,9 @@ TEST(ExportImport, GeneratedLyricsComeBackUnchanged) {
                 done = lv::ApplyLrc(song, opened.Context, lv::ParseLrc(lv::BuildLrc(song, true)))
                            .Applied;
             }
-            ASSERT_TRUE(done) << "seed " << seed << ", format " << format << ", "
+            ASSERT_TRUE(done) << "draw " << draw << ", format " << format << ", "
                               << ::testing::PrintToString(before);
-            ASSERT_EQ(lvtest::SyllableRows(song), before) << "seed " << seed << ", format "
+            ASSERT_EQ(lvtest::SyllableRows(song), before) << "draw " << draw << ", format "
                                                           << format;
             ++checked;
         }
