@@ -88,9 +88,9 @@ bool IsXFChord(const TMidiEvent& e) {
 } // namespace
 
 int IntelligentInterval(int interval, int mode, int channel) {
-    const int limit = static_cast<int>(
-        kTransposeModeLimits[static_cast<std::size_t>(ModeIndex(mode))]
-                            [static_cast<std::size_t>(channel & 15)]);
+    // The limits are small signed numbers.
+    const int limit = kTransposeModeLimits[static_cast<std::size_t>(ModeIndex(mode))] // NOLINT
+                                          [static_cast<std::size_t>(channel & 15)];
     int w = interval;
     if (w > limit) w -= 12;
     if (w < -limit) w += 12; // a flip down that still goes too far is undone
