@@ -22,8 +22,8 @@ TSyllableClass ClassifySyllable(const std::string& text) {
 }
 
 std::int32_t LinkSyllables(TSong& song, TSongContext& ctx) {
-    const std::int32_t count = EntriesInUse(song);
-    AHyphens& s = song.Syllables;
+    const std::int32_t count = song.Lyrics.Count();
+    AHyphens& s = song.Lyrics.Entries();
     auto cls = [&](std::int32_t i) { return ClassifySyllable(s[i].Text); };
 
     // 1. Header: kTitleTick, then +4 per entry and another +4 after every line break,

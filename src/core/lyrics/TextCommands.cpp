@@ -97,9 +97,9 @@ std::string StripPunctuation(const std::string& text, TTextEncoding encoding) {
 
 TMtcFinishResult RemovePunctuation(TSong& song, TSongContext& ctx, TEditorText& editor) {
     std::vector<std::string> lines;
-    const std::int32_t count = EntriesInUse(song);
+    const std::int32_t count = song.Lyrics.Count();
     for (std::int32_t i = 0; i < count; ++i) {
-        const THyphens& e = song.Syllables[i];
+        const THyphens& e = song.Lyrics.Entries()[i];
         if (e.Text.empty()) continue;
         std::string line = PositionOf(song, e) + ' ';
         if (IsLineBreak(e)) {
@@ -231,9 +231,9 @@ std::string UpperCaseText(const std::string& text, std::int32_t fontCharset,
 }
 
 void UpperCase(TSong& song, TSongContext& ctx, TEditorText& editor) {
-    const std::int32_t count = EntriesInUse(song);
+    const std::int32_t count = song.Lyrics.Count();
     for (std::int32_t i = 0; i < count; ++i) {
-        THyphens& e = song.Syllables[i];
+        THyphens& e = song.Lyrics.Entries()[i];
         if (i == 0 || !IsLineBreak(e)) e.Text = UpperCaseText(e.Text, song.Config.FontCharset, song.TextEncoding);
     }
     editor.SetText(BuildViewText(song));
@@ -284,8 +284,7 @@ bool DeleteLyrics(TSong& song, TSongContext& ctx, TEditorText& editor) {
             }
         }
     }
-    song.Syllables.clear();
-    song.SyllableCount = 0;
+    song.Lyrics.Clear();
     ctx.SelectedSyllable = -1;
     editor.Lines.assign(1, std::string());
     editor.SelStart = 0;

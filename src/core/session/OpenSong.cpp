@@ -159,17 +159,17 @@ TOpenResult OpenLoaded(TSong& song, TSongContext& ctx, AByte image) {
     song.KaraokeHeaders = CollectKaraokeHeaders(song);
     CompleteHeader(song, ExtractLyrics(song));
     song.SoftKaraokeSource = IsSoftKaraokeSource(song);
-    PlaceTitleAndPerformer(song.Syllables, song.SyllableCount);
+    PlaceTitleAndPerformer(song.Lyrics);
     // The positions as the window shows them; a batch shows none.
     if (!ctx.BatchMode) {
-        for (std::int32_t k = 0; k < EntriesInUse(song); ++k) {
-            auto& s = song.Syllables[static_cast<std::size_t>(k)];
+        for (std::int32_t k = 0; k < song.Lyrics.Count(); ++k) {
+            auto& s = song.Lyrics.Entries()[static_cast<std::size_t>(k)];
             s.PosText = TickToPosText(song, s.Tick);
         }
     }
 
     TOpenResult result;
-    result.HasLyrics = song.SyllableCount >= 1;
+    result.HasLyrics = song.Lyrics.Count() >= 1;
     result.ViewText = FillTextView(song);
     ctx.SelectedSyllable = -1;
     ctx.AtLineEnd = false;
@@ -223,8 +223,7 @@ void FreeSong(TSong& song) {
         t.Reset();
     song.MelodyNotes.clear();
     song.HasLastHiddenNote = false;
-    song.Syllables.clear();
-    song.SyllableCount = 0;
+    song.Lyrics.Clear();
     song.KaraokeHeaders.clear();
     song.SoftKaraokeSource = false;
     song.TextEncoding = TTextEncoding::SingleByte;

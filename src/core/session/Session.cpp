@@ -49,12 +49,10 @@ constexpr TMessage kUndoPrefix{"Rückgängig: ", "Undo "};
 constexpr TMessage kRedoPrefix{"Wiederherstellen: ", "Redo "};
 
 bool SameLyrics(const TLyricSnapshot& a, const TLyricSnapshot& b) {
-    if (a.SyllableCount != b.SyllableCount || a.NoteFlags != b.NoteFlags) return false;
-    const auto n = static_cast<std::size_t>(a.SyllableCount);
-    if (a.Syllables.size() < n || b.Syllables.size() < n) return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        const THyphens& x = a.Syllables[i];
-        const THyphens& y = b.Syllables[i];
+    if (a.Entries.size() != b.Entries.size() || a.NoteFlags != b.NoteFlags) return false;
+    for (std::size_t i = 0; i < a.Entries.size(); ++i) {
+        const THyphens& x = a.Entries[i];
+        const THyphens& y = b.Entries[i];
         if (x.Tick != y.Tick || x.Text != y.Text || x.SavedTick != y.SavedTick) return false;
     }
     return true;
@@ -373,13 +371,13 @@ TLinkCheck TSession::CheckLink() const {
 
 THighlight TSession::HighlightLine(const TLinkCheck& check) const {
     THighlight h;
-    const std::int32_t count = EntriesInUse(SongData);
+    const std::int32_t count = SongData.Lyrics.Count();
     if (State != TTextMenuState::Normal || check.FirstEntry < 0 || check.FirstEntry >= count)
         return h;
     // The view shows one table line per text line.
     std::int32_t viewLine = 0;
     for (std::int32_t i = 0; i < check.FirstEntry; ++i) {
-        const std::string& t = SongData.Syllables[static_cast<std::size_t>(i)].Text;
+        const std::string& t = SongData.Lyrics.Entries()[static_cast<std::size_t>(i)].Text;
         if (!t.empty() && t.back() == '\r') ++viewLine;
     }
     std::size_t start = 0;
@@ -445,8 +443,8 @@ bool TSession::DeleteLyrics() {
 
 void TSession::ApplyRecording(const AHyphens& recorded, std::int32_t count) {
     UndoableStep(step::kRecording, [&] {
-        SongData.Syllables = recorded;
-        SongData.SyllableCount = count;
+        SongData.Lyrics.Assign(recorded);
+        SongData.Lyrics.KeepFirst(count);
         RebuildLyricEvents(SongData, ContextData);
     });
     RefreshView();
@@ -556,7 +554,7 @@ TOptionsOutcome TSession::ApplyOptions(const TOptionsChange& change) {
     take(cfg.SufflorMidiChannel, p.SufflorMidiChannel);
     take(cfg.SufflorTimeOffset, p.SufflorTimeOffset);
 
-    if (out.Changed && loaded && SongData.SyllableCount > 0) {
+    if (out.Changed && loaded && SongData.Lyrics.Count() > 0) {
         // The prompter stream follows the new settings; the old commands are
         // found by the controller and channel they were written with.
         Change([&] {
