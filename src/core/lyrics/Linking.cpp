@@ -4,7 +4,7 @@
 #include <cctype>
 #include <iterator>
 
-#include "lyrics/TextView.h"
+#include "lyrics/LyricsCommit.h"
 #include "model/LyricHeader.h"
 #include "model/Lyrics.h"
 #include "model/TimeMap.h"
@@ -135,10 +135,8 @@ std::int32_t LinkSyllables(TSong& song, TSongContext& ctx) {
             s[q].Tick = std::int32_t(std::max<std::int64_t>(limit, floor));
     }
 
-    // 4. Positions, 5. rebuild.
-    for (std::int32_t i = 0; i < count; ++i)
-        s[i].PosText = TickToPosText(song, s[i].Tick);
-    RebuildLyricEvents(song, ctx);
+    // 4. Positions and events follow the entries.
+    CommitLyrics(song, ctx);
     return withoutNote;
 }
 

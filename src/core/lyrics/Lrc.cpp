@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "lyrics/Linking.h"
+#include "lyrics/LyricsCommit.h"
 #include "lyrics/TextView.h"
 #include "model/LyricHeader.h"
 #include "model/Lyrics.h"
@@ -367,11 +368,9 @@ TLrcImportResult ApplyLrc(TSong& song, TSongContext& ctx, const TLrcFile& lrc) {
     for (std::int32_t i = 0; i < count; ++i) {
         THyphens& h = table[static_cast<std::size_t>(i)];
         const std::int32_t t = ticks[static_cast<std::size_t>(i)];
-        if (h.Tick == t) continue;
         h.Tick = t;
-        h.PosText = TickToPosText(song, t);
     }
-    RebuildLyricEvents(song, ctx);
+    CommitLyrics(song, ctx);
     result.Applied = true;
     return result;
 }

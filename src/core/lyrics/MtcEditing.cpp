@@ -5,6 +5,7 @@
 #include <exception>
 #include <utility>
 
+#include "lyrics/LyricsCommit.h"
 #include "lyrics/TextEditing.h"
 #include "lyrics/TextView.h"
 #include "model/LyricHeader.h"
@@ -328,11 +329,11 @@ TMtcFinishResult FinishMtcEditing(TSong& song, TSongContext& ctx, TEditorText& e
         entries[read - 1].Text.pop_back();
     KeepEmptyLineRuns(song.Lyrics.Entries(), oldCount, entries);
     PlaceHeaderAndOrder(entries);
-    // Positions are stored in their normal form; a tick the time map cannot
-    // express as a position is the fault of its line.
+    // A tick the time map cannot express as a position is the fault of its
+    // line (the position texts themselves are made when the entries commit).
     for (std::size_t j = 0; j < entries.size(); ++j) {
         try {
-            entries[j].PosText = TickToPosText(song, entries[j].Tick);
+            static_cast<void>(TickToPosText(song, entries[j].Tick));
         } catch (const std::exception&) {
             return Reject(song, ctx, editor, j);
         }
@@ -350,7 +351,7 @@ TMtcFinishResult FinishMtcEditing(TSong& song, TSongContext& ctx, TEditorText& e
         editor.SelLength = h.SelEnd - h.SelStart;
     }
     ctx.EditMode = false;
-    RebuildLyricEvents(song, ctx);
+    CommitLyrics(song, ctx);
     return {TMtcFinishStatus::Done, 0};
 }
 

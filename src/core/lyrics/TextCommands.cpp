@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "lyrics/Linking.h"
+#include "lyrics/LyricsCommit.h"
 #include "lyrics/TextView.h"
 #include "model/Errors.h"
 #include "model/Lyrics.h"
@@ -241,7 +242,7 @@ void UpperCase(TSong& song, TSongContext& ctx, TEditorText& editor) {
     editor.SelLength = 0;
     // The writer writes events, not the table: without this a song saved now
     // would keep the old letters.
-    RebuildLyricEvents(song, ctx);
+    CommitLyrics(song, ctx);
 }
 
 bool HideNote(TSong& song, TSongContext& ctx, std::int32_t playerPositionMs) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "lyrics/LyricsCommit.h"
 #include "lyrics/SequenceDiff.h"
 #include "lyrics/TextView.h"
 #include "model/LyricHeader.h"
@@ -528,9 +529,6 @@ bool FinishEditing(TSong& song, TSongContext& ctx, TEditorText& editor) {
                                       : song.Lyrics.Count(),
                    fresh, song.SongEndTick);
     KeepTrailingLineBreaks(song.Lyrics.Entries(), song.Lyrics.Count(), fresh);
-    if (song.TimeZoneCount() > 0)
-        for (THyphens& h : fresh)
-            h.PosText = TickToPosText(song, h.Tick);
 
     std::string view;
     for (const THyphens& h : fresh) {
@@ -549,7 +547,7 @@ bool FinishEditing(TSong& song, TSongContext& ctx, TEditorText& editor) {
         editor.SelLength = hl.SelEnd - hl.SelStart;
     }
     ctx.EditMode = false;
-    RebuildLyricEvents(song, ctx);
+    CommitLyrics(song, ctx);
     return true;
 }
 

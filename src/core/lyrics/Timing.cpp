@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "lyrics/TextView.h"
+#include "lyrics/LyricsCommit.h"
 #include "model/LyricHeader.h"
 #include "model/Lyrics.h"
 #include "model/TimeMap.h"
@@ -23,10 +23,7 @@ std::int32_t ClampTick(double t) {
 }
 
 void Finish(TSong& song, TSongContext& ctx) {
-    const std::int32_t count = song.Lyrics.Count();
-    for (std::int32_t i = 0; i < count; ++i)
-        song.Lyrics.Entries()[i].PosText = TickToPosText(song, song.Lyrics.Entries()[i].Tick);
-    RebuildLyricEvents(song, ctx);
+    CommitLyrics(song, ctx);
 }
 
 // Entries not later than their predecessor (or, with equalAllowed, earlier

@@ -14,6 +14,7 @@
 #include "lyrics/TextView.h"
 #include "model/Errors.h"
 #include "model/Extract.h"
+#include "model/LyricEvents.h"
 #include "model/LyricHeader.h"
 #include "model/Lyrics.h"
 #include "model/Reader.h"
@@ -160,13 +161,10 @@ TOpenResult OpenLoaded(TSong& song, TSongContext& ctx, AByte image) {
     CompleteHeader(song, ExtractLyrics(song));
     song.SoftKaraokeSource = IsSoftKaraokeSource(song);
     PlaceTitleAndPerformer(song.Lyrics);
-    // The positions as the window shows them; a batch shows none.
-    if (!ctx.BatchMode) {
-        for (std::int32_t k = 0; k < song.Lyrics.Count(); ++k) {
-            auto& s = song.Lyrics.Entries()[static_cast<std::size_t>(k)];
-            s.PosText = TickToPosText(song, s.Tick);
-        }
-    }
+    // The positions as the window shows them (a batch shows none), made
+    // before the song counts as loaded: a tick the time map cannot express
+    // fails the opening. The events are rebuilt once the song is loaded.
+    if (!ctx.BatchMode) RefreshPositionTexts(song);
 
     TOpenResult result;
     result.HasLyrics = song.Lyrics.Count() >= 1;

@@ -11,6 +11,7 @@
 #include "edits/TempoChange.h"
 #include "edits/Transpose.h"
 #include "lyrics/Linking.h"
+#include "lyrics/LyricsCommit.h"
 #include "lyrics/TextCommands.h"
 #include "lyrics/TextView.h"
 #include "lyrics/Timing.h"
@@ -445,7 +446,7 @@ void TSession::ApplyRecording(const AHyphens& recorded, std::int32_t count) {
     UndoableStep(step::kRecording, [&] {
         SongData.Lyrics.Assign(recorded);
         SongData.Lyrics.KeepFirst(count);
-        RebuildLyricEvents(SongData, ContextData);
+        CommitLyrics(SongData, ContextData);
     });
     RefreshView();
     Notify();
@@ -471,7 +472,7 @@ void TSession::Transpose(int interval, bool intelligent, int mode) {
 
 void TSession::RebuildLyrics() {
     if (!SongData.SongLoaded) return;
-    Change([&] { RebuildLyricEvents(SongData, ContextData); });
+    Change([&] { CommitLyrics(SongData, ContextData); });
     Notify();
 }
 
@@ -584,7 +585,7 @@ bool TSession::CanRedo() const {
 void TSession::ApplySnapshot(const TLyricSnapshot& snapshot) {
     Change([&] {
         RestoreLyricSnapshot(SongData, snapshot);
-        RebuildLyricEvents(SongData, ContextData);
+        CommitLyrics(SongData, ContextData);
     });
     RefreshView();
     SetTextState(State);
