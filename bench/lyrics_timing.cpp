@@ -32,10 +32,9 @@ lv::TSong MakeLongSong(int syllables) {
         h.Text = i < 4 ? texts[i] : (i % 9 == 8 ? "\r" : (i % 3 ? "la" : "lu "));
         h.SavedTick = h.Tick;
         h.PosText = lv::TickToPosText(song, h.Tick);
-        song.Syllables.push_back(h);
+        song.Lyrics.Entries().push_back(h);
         song.MelodyNotes.push_back(lv::MakeShortEvent(0x90, 60, 100, 240 * (i + 8)));
     }
-    song.SyllableCount = syllables;
     song.MelodyNotes.push_back(lv::MakeEndOfTrack(song.SongEndTick));
     return song;
 }

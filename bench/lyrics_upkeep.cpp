@@ -104,19 +104,19 @@ TFigures TimeSteps(lv::TSong& song, bool extract) {
         f.Extract = MsSince(t);
     }
     t = Clock::now();
-    for (std::int32_t i = 0; i < song.SyllableCount; ++i)
-        song.Syllables[static_cast<std::size_t>(i)].PosText =
-            lv::TickToPosText(song, song.Syllables[static_cast<std::size_t>(i)].Tick);
+    for (std::int32_t i = 0; i < song.Lyrics.Count(); ++i)
+        song.Lyrics.Entries()[static_cast<std::size_t>(i)].PosText =
+            lv::TickToPosText(song, song.Lyrics.Entries()[static_cast<std::size_t>(i)].Tick);
     f.PosTexts = MsSince(t);
     t = Clock::now();
     const std::string view = lv::FillTextView(song);
     f.View = MsSince(t);
     t = Clock::now();
-    for (std::int32_t i = 0; i < song.SyllableCount; ++i)
+    for (std::int32_t i = 0; i < song.Lyrics.Count(); ++i)
         lv::HighlightSyllable(song, ctx, i, view);
     f.Highlight = MsSince(t);
     t = Clock::now();
-    if (song.SyllableCount > 0) lv::RebuildLyricEvents(song, ctx);
+    if (song.Lyrics.Count() > 0) lv::RebuildLyricEvents(song, ctx);
     f.Rebuild = MsSince(t);
     return f;
 }
@@ -136,7 +136,7 @@ int Generated(int rounds) {
         lv::TSong song = MakeBigSong();
         const TFigures f = TimeSteps(song, true);
         events = EventCount(song);
-        syllables = song.SyllableCount;
+        syllables = song.Lyrics.Count();
         sum.Zones += f.Zones;
         sum.Times += f.Times;
         sum.Extract += f.Extract;
@@ -177,7 +177,7 @@ int Folder(const std::string& dir) {
             const TFigures f = TimeSteps(song, false);
             std::printf("%-50s zones %4d  syllables %5d  length %7d ms  time map %.3f ms  "
                         "upkeep %.3f ms\n",
-                        name.c_str(), song.TimeZoneCount(), song.SyllableCount, song.SongLengthMs,
+                        name.c_str(), song.TimeZoneCount(), song.Lyrics.Count(), song.SongLengthMs,
                         f.Zones + f.Times, f.PosTexts + f.View + f.Highlight + f.Rebuild);
         } catch (const std::exception& e) {
             ++failed;

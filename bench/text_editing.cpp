@@ -78,7 +78,7 @@ int main() {
                 const auto a = clock::now();
                 lv::FinishEditing(song, ctx, editor);
                 fastest = std::min(fastest, Ms(a, clock::now()));
-                if (entries) *entries = song.SyllableCount;
+                if (entries) *entries = song.Lyrics.Count();
             }
             return fastest;
         };

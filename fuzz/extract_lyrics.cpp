@@ -49,10 +49,10 @@ lv::TSong MakeSong(std::uint16_t division) {
 // performer line, which are never written, may share the tick of a lyric that
 // starts before tick 8.
 void CheckInTickOrder(const lv::TSong& song) {
-    const bool emptyHeader = lv::HasEmptyHeader(song.Syllables, song.SyllableCount);
-    for (std::int32_t i = 1; i < song.SyllableCount; ++i) {
-        const std::int32_t tick = song.Syllables[static_cast<std::size_t>(i)].Tick;
-        const std::int32_t before = song.Syllables[static_cast<std::size_t>(i - 1)].Tick;
+    const bool emptyHeader = lv::HasEmptyHeader(song.Lyrics);
+    for (std::int32_t i = 1; i < song.Lyrics.Count(); ++i) {
+        const std::int32_t tick = song.Lyrics.Entries()[static_cast<std::size_t>(i)].Tick;
+        const std::int32_t before = song.Lyrics.Entries()[static_cast<std::size_t>(i - 1)].Tick;
         Check(emptyHeader && i <= 2 ? tick >= before : tick > before);
     }
 }
@@ -119,9 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     CheckInTickOrder(song);
-    Check(song.SyllableCount == 0 || song.SyllableCount >= 5);
-    for (std::int32_t i = 0; i < song.SyllableCount; ++i) {
-        auto& h = song.Syllables[static_cast<std::size_t>(i)];
+    Check(song.Lyrics.Count() == 0 || song.Lyrics.Count() >= 5);
+    for (std::int32_t i = 0; i < song.Lyrics.Count(); ++i) {
+        auto& h = song.Lyrics.Entries()[static_cast<std::size_t>(i)];
         try {
             h.PosText = lv::TickToPosText(song, h.Tick);
         } catch (const lv::ERangeError&) {
@@ -130,9 +130,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string view = lv::FillTextView(song);
     Check(view == lv::BuildViewText(song));
-    for (std::int32_t i = -1; i <= song.SyllableCount; ++i) {
+    for (std::int32_t i = -1; i <= song.Lyrics.Count(); ++i) {
         const lv::THighlight h = lv::HighlightSyllable(song, ctx, i, view);
-        Check(h.Apply == (i >= 0 && i < song.SyllableCount));
+        Check(h.Apply == (i >= 0 && i < song.Lyrics.Count()));
         if (!h.Apply) continue;
         const auto end = static_cast<std::int32_t>(view.size());
         Check(0 <= h.SelStart && h.SelStart <= h.SelEnd && h.SelEnd <= end);
@@ -142,6 +142,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     lv::RebuildLyricEvents(song, ctx);
-    if (song.SyllableCount > 0) CheckLyricsTrack(song);
+    if (song.Lyrics.Count() > 0) CheckLyricsTrack(song);
     return 0;
 }

@@ -27,15 +27,14 @@ lv::TSong MakeFuzzSong(std::int32_t songEnd, int oldEntries) {
         h.SavedTick = h.Tick;
         h.Text = kTexts[i % 8];
         h.PosText = lv::TickToPosText(song, h.Tick);
-        song.Syllables.push_back(h);
+        song.Lyrics.Entries().push_back(h);
     }
-    song.SyllableCount = oldEntries;
     return song;
 }
 
 void CheckOrder(lv::TSong& song) {
-    for (std::int32_t i = 1; i < song.SyllableCount; ++i)
-        if (song.Syllables[std::size_t(i)].Tick < song.Syllables[std::size_t(i) - 1].Tick)
+    for (std::int32_t i = 1; i < song.Lyrics.Count(); ++i)
+        if (song.Lyrics.Entries()[std::size_t(i)].Tick < song.Lyrics.Entries()[std::size_t(i) - 1].Tick)
             std::abort();
     std::int32_t previous = 0;
     for (const auto& e : song.LyricsTrack().Events) {
@@ -56,23 +55,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     lv::TEditorText editor;
     editor.SetText(std::string(reinterpret_cast<const char*>(data + 2), size - 2));
-    const std::int32_t oldCount = song.SyllableCount;
+    const std::int32_t oldCount = song.Lyrics.Count();
     if (!lv::FinishEditing(song, ctx, editor)) {
-        if (song.SyllableCount != oldCount) std::abort();
+        if (song.Lyrics.Count() != oldCount) std::abort();
         return 0;
     }
     CheckOrder(song);
 
     // The table as text and back: every entry keeps its tick, also in a table
     // without a song name or without song name and artist.
-    if (song.SyllableCount == 0) return 0;
+    if (song.Lyrics.Count() == 0) return 0;
     std::vector<std::int32_t> ticks;
-    for (std::int32_t i = 0; i < song.SyllableCount; ++i)
-        ticks.push_back(song.Syllables[std::size_t(i)].Tick);
+    for (std::int32_t i = 0; i < song.Lyrics.Count(); ++i)
+        ticks.push_back(song.Lyrics.Entries()[std::size_t(i)].Tick);
     lv::StartEditing(song, ctx, editor);
-    if (lv::FinishEditing(song, ctx, editor) && std::int32_t(ticks.size()) == song.SyllableCount)
-        for (std::int32_t i = 0; i < song.SyllableCount; ++i)
-            if (song.Syllables[std::size_t(i)].Tick != ticks[std::size_t(i)]) std::abort();
+    if (lv::FinishEditing(song, ctx, editor) && std::int32_t(ticks.size()) == song.Lyrics.Count())
+        for (std::int32_t i = 0; i < song.Lyrics.Count(); ++i)
+            if (song.Lyrics.Entries()[std::size_t(i)].Tick != ticks[std::size_t(i)]) std::abort();
     CheckOrder(song);
     return 0;
 }

@@ -27,9 +27,8 @@ lv::TSong MakeFuzzSong(std::uint16_t division, std::uint8_t numerator, std::uint
         h.SavedTick = h.Tick - 1;
         h.Text = (i % 3 == 1) ? "\r" : "la ";
         h.PosText = lv::TickToPosText(song, h.Tick);
-        song.Syllables.push_back(h);
+        song.Lyrics.Entries().push_back(h);
     }
-    song.SyllableCount = 8;
     return song;
 }
 
@@ -54,11 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     editor.SetText(std::string(reinterpret_cast<const char*>(data + 4), size - 4));
     const auto result = lv::FinishMtcEditing(song, ctx, editor);
     if (result.Status != lv::TMtcFinishStatus::Done) {
-        if (song.SyllableCount != 8) std::abort(); // a refused text changes no entry
+        if (song.Lyrics.Count() != 8) std::abort(); // a refused text changes no entry
         return 0;
     }
-    for (std::int32_t i = 1; i < song.SyllableCount; ++i)
-        if (song.Syllables[i].Tick < song.Syllables[i - 1].Tick) std::abort();
+    for (std::int32_t i = 1; i < song.Lyrics.Count(); ++i)
+        if (song.Lyrics.Entries()[i].Tick < song.Lyrics.Entries()[i - 1].Tick) std::abort();
     std::int32_t previous = 0;
     for (const auto& e : song.LyricsTrack().Events) {
         if (e.Tick < previous) std::abort();

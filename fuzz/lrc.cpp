@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const lv::TLrcImportResult r = session.ImportLrc(text);
     const lv::TSong& song = session.Song();
     if (r.Applied) {
-        for (std::int32_t i = 1; i < song.SyllableCount; ++i)
-            if (song.Syllables[i].Tick < song.Syllables[i - 1].Tick + 4) std::abort();
+        for (std::int32_t i = 1; i < song.Lyrics.Count(); ++i)
+            if (song.Lyrics.Entries()[i].Tick < song.Lyrics.Entries()[i - 1].Tick + 4) std::abort();
     } else if (r.Message.empty()) {
         std::abort();
     }

@@ -63,15 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Moving the lyrics either changes nothing or keeps every entry that was
     // inside the song inside it.
-    if (song.SyllableCount > 0) {
-        const lv::AHyphens before = song.Syllables;
-        const std::int32_t count = song.SyllableCount;
+    if (song.Lyrics.Count() > 0) {
+        const lv::AHyphens before = song.Lyrics.Entries();
+        const std::int32_t count = song.Lyrics.Count();
         const auto ms = static_cast<std::int32_t>((sum / 6480u) % 40001u) - 20000;
         const std::int32_t end = song.SongEndTick;
         const bool moved = lv::MoveLyrics(song, ctx, ms);
-        if (song.SyllableCount != count) std::abort();
+        if (song.Lyrics.Count() != count) std::abort();
         for (std::int32_t i = 0; i < count; ++i) {
-            const auto& now = song.Syllables[std::size_t(i)];
+            const auto& now = song.Lyrics.Entries()[std::size_t(i)];
             const auto& was = before[std::size_t(i)];
             if (now.Text != was.Text) std::abort();
             if (!moved && now.Tick != was.Tick) std::abort();

@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
     lv::TTransportForm* transport = form.TransportForm();
     lv::TMidiPlayer& player = form.MidiPlayer();
     const lv::TSong& song = form.Session.Song();
-    std::printf("song: %d s, %d events/s, %d syllables\n", seconds, rate, song.SyllableCount);
+    std::printf("song: %d s, %d events/s, %d syllables\n", seconds, rate, song.Lyrics.Count());
 
     // 1. The player alone.
     port.Clear();

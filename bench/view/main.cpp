@@ -93,12 +93,12 @@ int main(int argc, char** argv) {
     std::printf("500 000-event song, best of %d: open as lyrivox-cli %.1f ms, "
                 "window with filled view %.1f ms, ratio %.2f (goal <= 1.5)\n",
                 rounds, cli, window, window / cli);
-    std::printf("  view: %d syllables, %lld characters\n", form.Session.Song().SyllableCount,
+    std::printf("  view: %d syllables, %lld characters\n", form.Session.Song().Lyrics.Count(),
                 static_cast<long long>(form.ViewText().size()));
 
     if (!form.OpenSong(QString::fromStdString(many))) return 1;
     QCoreApplication::processEvents();
-    const std::int32_t count = form.Session.Song().SyllableCount;
+    const std::int32_t count = form.Session.Song().Lyrics.Count();
     std::vector<double> steps;
     steps.reserve(static_cast<std::size_t>(count));
     double total = 0;

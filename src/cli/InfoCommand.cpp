@@ -146,7 +146,7 @@ TJson SongJson(const TSong& s, bool events) {
         {"Division", Int(s.Division)},
         {"SongEndTick", Int(s.SongEndTick)},
         {"SongLengthMs", Int(s.SongLengthMs)},
-        {"SyllableCount", Int(s.SyllableCount)},
+        {"SyllableCount", Int(s.Lyrics.Count())},
         {"LyricSourceType", Int(s.LyricSourceType)},
         {"LyricSourceTrack", Int(s.LyricSourceTrack)},
         {"PrompterTrackIndex", Int(s.PrompterTrackIndex)},
@@ -177,7 +177,7 @@ TJson SongJson(const TSong& s, bool events) {
     j["TimeSigns"] = Records(s.TimeSigns, EntriesInUse(s.TimeSigns, s.TimeSignCount), record);
     j["TimeZones"] = Records(
         s.TimeZones, EntriesWithSentinels(s.TimeZones, s.TimeZoneCount(), s.SongEndTick), record);
-    j["Syllables"] = Records(s.Syllables, EntriesInUse(s.Syllables, s.SyllableCount), record);
+    j["Syllables"] = Records(s.Lyrics.Entries(), s.Lyrics.Count(), record);
     j["MelodyNotes"] = Records(s.MelodyNotes, s.MelodyNotes.size(), MelodyNoteJson);
     return j;
 }
@@ -251,13 +251,13 @@ const char* MetaName(int type) {
 // moves past the break.
 std::string LyricLine(const TSong& s, std::size_t& from) {
     std::string line;
-    const std::size_t n = EntriesInUse(s.Syllables, s.SyllableCount);
+    const std::size_t n = s.Lyrics.Count();
     for (; from < n; ++from) {
-        if (s.Syllables[from].Text == "\r") {
+        if (s.Lyrics.Entries()[from].Text == "\r") {
             ++from;
             break;
         }
-        line += s.Syllables[from].Text;
+        line += s.Lyrics.Entries()[from].Text;
     }
     return line;
 }
@@ -291,7 +291,7 @@ void Label(const char* text) {
 void PrintPlain(const TSong& s, bool events) {
     Label("File:");
     std::printf("%s\n", s.FileName.c_str());
-    if (s.SyllableCount > 0) {
+    if (s.Lyrics.Count() > 0) {
         std::size_t next = 0;
         const std::string title = LyricLine(s, next);
         const std::string performer = LyricLine(s, next);
@@ -354,27 +354,27 @@ void PrintPlain(const TSong& s, bool events) {
     }
 
     Label("Lyrics:");
-    if (s.SyllableCount <= 0) {
+    if (s.Lyrics.Count() <= 0) {
         std::printf("none\n");
         return;
     }
     // Every break ends a line; text after the last break is a line as well.
     int lines = 0;
-    const std::size_t entries = EntriesInUse(s.Syllables, s.SyllableCount);
+    const std::size_t entries = s.Lyrics.Count();
     for (std::size_t i = 0; i < entries; ++i)
-        lines += s.Syllables[i].Text == "\r" || i + 1 == entries ? 1 : 0;
+        lines += s.Lyrics.Entries()[i].Text == "\r" || i + 1 == entries ? 1 : 0;
     // Lyric events were all gathered in the lyrics track; text events stay in their track.
     const std::string source = static_cast<std::size_t>(s.LyricSourceTrack) == s.LyricsTrackIndex()
                                    ? std::string("the lyrics track")
                                    : "track " + std::to_string(s.LyricSourceTrack + 1);
-    std::printf("%d entries, %d lines, from the %s events of %s\n", s.SyllableCount, lines,
+    std::printf("%d entries, %d lines, from the %s events of %s\n", s.Lyrics.Count(), lines,
                 s.LyricSourceType == lv::midi::kMetaText ? "text" : "lyric", source.c_str());
     // The lyrics as the window shows them, one song line per line, each line
     // with the position of its first syllable.
     std::string line;
     std::string pos;
-    for (std::size_t i = 0, n = EntriesInUse(s.Syllables, s.SyllableCount); i < n; ++i) {
-        const auto& h = s.Syllables[i];
+    for (std::size_t i = 0, n = s.Lyrics.Count(); i < n; ++i) {
+        const auto& h = s.Lyrics.Entries()[i];
         if (pos.empty()) pos = h.PosText;
         if (h.Text == "\r") {
             std::printf("  %-12s %s\n", pos.c_str(), Printable(line).c_str());

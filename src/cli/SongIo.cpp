@@ -31,7 +31,7 @@ void CheckOutputFile(const std::string& path, const std::string& language) {
 }
 
 void CheckHasLyrics(const TSong& song, const std::string& path) {
-    if (song.SyllableCount <= 0) throw EFileError(path, Tr(song.Language, msg::NoLyrics));
+    if (song.Lyrics.Count() <= 0) throw EFileError(path, Tr(song.Language, msg::NoLyrics));
 }
 
 TCliSong::TCliSong(const TSongOptions& options, const std::string& path)

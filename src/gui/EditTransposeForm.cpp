@@ -119,7 +119,7 @@ void TEditTransposeForm::CB_IntelligentClick() {
 void TEditTransposeForm::Btn_OKClick() {
     hide();
     Form.BlockCommand(TCommand::EditTempo, false);
-    if (Form.Session.Loaded() && Form.Session.Song().SyllableCount != 0) Transpose();
+    if (Form.Session.Loaded() && Form.Session.Song().Lyrics.Count() != 0) Transpose();
 }
 
 void TEditTransposeForm::Btn_CancelClick() {

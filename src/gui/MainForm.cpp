@@ -363,7 +363,7 @@ void TMainForm::RefreshCommands() {
             status = Q(Tr(Language(), gui::kStatusMtcEditing));
             break;
         case TTextMenuState::Normal:
-            status = Q(Tr(Language(), gui::kStatusSyllables)).arg(Session.Song().SyllableCount);
+            status = Q(Tr(Language(), gui::kStatusSyllables)).arg(Session.Song().Lyrics.Count());
             break;
         }
     }

@@ -78,8 +78,8 @@ void GrabNextModal(const QString& outFile, std::function<void(QWidget*)> prepare
 void HighlightSomething(TMainForm& form) {
     const auto& song = form.Session.Song();
     int lines = 0;
-    for (std::int32_t i = 0; i < EntriesInUse(song); ++i) {
-        if (IsLineBreak(song.Syllables[static_cast<std::size_t>(i)]) && ++lines == 4) {
+    for (std::int32_t i = 0; i < song.Lyrics.Count(); ++i) {
+        if (IsLineBreak(song.Lyrics.Entries()[static_cast<std::size_t>(i)]) && ++lines == 4) {
             form.HighlightSyllable(i + 2);
             return;
         }
@@ -195,10 +195,10 @@ void TakeScreenshot(TMainForm& form, const QString& name, const QString& outFile
         form.Run(TCommand::ViewPrompterPreview);
         const auto& song = form.Session.Song();
         int lines = 0;
-        for (std::int32_t i = 0; i < EntriesInUse(song); ++i)
-            if (IsLineBreak(song.Syllables[static_cast<std::size_t>(i)]) && ++lines == 4) {
+        for (std::int32_t i = 0; i < song.Lyrics.Count(); ++i)
+            if (IsLineBreak(song.Lyrics.Entries()[static_cast<std::size_t>(i)]) && ++lines == 4) {
                 preview->ShowPosition(
-                    TickToMs(song, song.Syllables[static_cast<std::size_t>(i + 2)].Tick));
+                    TickToMs(song, song.Lyrics.Entries()[static_cast<std::size_t>(i + 2)].Tick));
                 break;
             }
         later([preview, outFile] { Finish(preview->grab(), outFile); });

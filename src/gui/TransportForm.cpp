@@ -365,11 +365,11 @@ bool TTransportForm::EditMode() const {
 }
 
 const AHyphens& TTransportForm::Table() const {
-    return RecordPending ? RecordTable : Song().Syllables;
+    return RecordPending ? RecordTable : Song().Lyrics.Entries();
 }
 
 std::int32_t TTransportForm::TableCount() const {
-    return RecordPending ? RecordCount : Song().SyllableCount;
+    return RecordPending ? RecordCount : Song().Lyrics.Count();
 }
 
 // --- Skin and moving ----------------------------------------------------------------
@@ -630,10 +630,10 @@ void TTransportForm::RecClick() {
         Session().Dialogs().Message(Tr(Main.Language(), msg::kExitEditModeFirst), kAppTitle);
         return;
     }
-    if (!SongLoaded() || Song().SyllableCount <= 0) return;
+    if (!SongLoaded() || Song().Lyrics.Count() <= 0) return;
     if (!RecordPending) {
-        RecordTable = Song().Syllables;
-        RecordCount = Song().SyllableCount;
+        RecordTable = Song().Lyrics.Entries();
+        RecordCount = Song().Lyrics.Count();
     }
     const std::int32_t selected = Session().SelectedSyllable();
     RecordNext = RecordingStartIndex(selected);
@@ -909,7 +909,7 @@ void TTransportForm::AMEditKeyPress(int key) {
             ShowTimeTip(ms);
             SongPosition->setText(Q(text));
             Tick = TickOfPosition(song, Zone, ms);
-            if (!EditMode() && Song().SyllableCount >= 1) {
+            if (!EditMode() && Song().Lyrics.Count() >= 1) {
                 const std::int32_t i = SyllableForPosition(ms);
                 if (i >= 0 && i != Session().SelectedSyllable()) Main.HighlightSyllable(i);
             }

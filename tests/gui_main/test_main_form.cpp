@@ -247,14 +247,14 @@ TEST_F(MainForm, HighlightSelectsTheSungPartOfTheLine) {
     lv::TSongContext ctx;
     // Find "au " and highlight it: the line so far is selected.
     std::int32_t index = -1;
-    for (std::int32_t i = 0; i < song.SyllableCount; ++i)
-        if (song.Syllables[static_cast<std::size_t>(i)].Text == "au ") index = i;
+    for (std::int32_t i = 0; i < song.Lyrics.Count(); ++i)
+        if (song.Lyrics.Entries()[static_cast<std::size_t>(i)].Text == "au ") index = i;
     ASSERT_GE(index, 0);
     form->ApplyHighlight(lv::HighlightSyllable(song, ctx, index, form->ViewText()));
     EXPECT_EQ(form->MyMemo->textCursor().selectedText(), QString::fromUtf8("Café au "));
     // Out of range: the view stays as it is.
     form->ApplyHighlight(
-        lv::HighlightSyllable(song, ctx, song.SyllableCount + 5, form->ViewText()));
+        lv::HighlightSyllable(song, ctx, song.Lyrics.Count() + 5, form->ViewText()));
     EXPECT_EQ(form->MyMemo->textCursor().selectedText(), QString::fromUtf8("Café au "));
 }
 

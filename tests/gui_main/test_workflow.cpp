@@ -194,13 +194,13 @@ TEST_F(Workflow, TypeHyphenateLinkUndoRedoAndSaveAsFormat0) {
 
     Trigger("PopupMenu_TextAssign");
     EXPECT_EQ(Form->Item("MainMenu_EditUndo")->text(), "Undo Link");
-    const auto linked = Form->Session.Song().Syllables;
+    const auto linked = Form->Session.Song().Lyrics.Entries();
     Trigger("MainMenu_EditUndo");
     EXPECT_EQ(Form->Item("MainMenu_EditRedo")->text(), "Redo Link");
-    EXPECT_NE(Form->Session.Song().Syllables[5].Tick, linked[5].Tick);
+    EXPECT_NE(Form->Session.Song().Lyrics.Entries()[5].Tick, linked[5].Tick);
     Trigger("MainMenu_EditRedo");
     for (std::size_t i = 0; i < linked.size(); ++i)
-        EXPECT_EQ(Form->Session.Song().Syllables[i].Tick, linked[i].Tick) << i;
+        EXPECT_EQ(Form->Session.Song().Lyrics.Entries()[i].Tick, linked[i].Tick) << i;
     EXPECT_TRUE(Form->isWindowModified());
 
     // Save as, format 0, through the dialog.
@@ -235,8 +235,8 @@ TEST_F(Workflow, TypeHyphenateLinkUndoRedoAndSaveAsFormat0) {
     ASSERT_EQ(notes.size(), static_cast<std::size_t>(kNotes));
     std::vector<std::string> sung;
     std::size_t n = 0;
-    for (std::int32_t i = 4; i < back.SyllableCount; ++i) {
-        const auto& s = back.Syllables[static_cast<std::size_t>(i)];
+    for (std::int32_t i = 4; i < back.Lyrics.Count(); ++i) {
+        const auto& s = back.Lyrics.Entries()[static_cast<std::size_t>(i)];
         if (s.Text == "\r") continue;
         ASSERT_LT(n, notes.size());
         EXPECT_EQ(s.Tick, notes[n]) << s.Text;
@@ -247,7 +247,7 @@ TEST_F(Workflow, TypeHyphenateLinkUndoRedoAndSaveAsFormat0) {
     }
     EXPECT_GT(n, 9u); // more syllables than words: the hyphens made syllables
     EXPECT_EQ(sung, want);
-    EXPECT_EQ(back.Syllables[0].Text, "Star Song");
+    EXPECT_EQ(back.Lyrics.Entries()[0].Text, "Star Song");
 }
 
 TEST_F(Workflow, EveryTableCommandIsUndoneFromTheEditMenu) {
@@ -264,21 +264,21 @@ TEST_F(Workflow, EveryTableCommandIsUndoneFromTheEditMenu) {
         SCOPED_TRACE(c.Item);
         ASSERT_TRUE(Form->OpenSong(Write("song.mid", WithLyrics())));
         const QString before = Form->MyMemo->toPlainText();
-        const auto rows = Form->Session.Song().Syllables;
+        const auto rows = Form->Session.Song().Lyrics.Entries();
         Trigger(c.Item);
         EXPECT_EQ(Form->Item("MainMenu_EditUndo")->text(), c.UndoCaption);
         EXPECT_TRUE(Form->isWindowModified());
         Trigger("MainMenu_EditUndo");
         EXPECT_EQ(Form->MyMemo->toPlainText(), before);
-        ASSERT_EQ(Form->Session.Song().SyllableCount, static_cast<std::int32_t>(rows.size()));
+        ASSERT_EQ(Form->Session.Song().Lyrics.Count(), static_cast<std::int32_t>(rows.size()));
         for (std::size_t i = 0; i < rows.size(); ++i)
-            EXPECT_EQ(Form->Session.Song().Syllables[i].Tick, rows[i].Tick);
+            EXPECT_EQ(Form->Session.Song().Lyrics.Entries()[i].Tick, rows[i].Tick);
         // Back at the song as opened: no mark.
         EXPECT_FALSE(Form->isWindowModified());
     }
     // The move dialog moves by what is typed.
     ASSERT_TRUE(Form->OpenSong(Write("song.mid", WithLyrics())));
-    const std::int32_t tick = Form->Session.Song().Syllables[4].Tick;
+    const std::int32_t tick = Form->Session.Song().Lyrics.Entries()[4].Tick;
     AnswerNextModal([](QWidget* w) {
         auto* dlg = qobject_cast<lv::TLyricsMoveForm*>(w);
         ASSERT_NE(dlg, nullptr);
@@ -288,7 +288,7 @@ TEST_F(Workflow, EveryTableCommandIsUndoneFromTheEditMenu) {
         QTest::mouseClick(dlg->Btn_OK, Qt::LeftButton);
     });
     Trigger("MainMenu_TextMove");
-    EXPECT_EQ(Form->Session.Song().Syllables[4].Tick, tick + 288); // 120 bpm, 480 per quarter
+    EXPECT_EQ(Form->Session.Song().Lyrics.Entries()[4].Tick, tick + 288); // 120 bpm, 480 per quarter
     EXPECT_EQ(Form->Item("MainMenu_EditUndo")->text(), "Undo Move");
 }
 
@@ -316,10 +316,10 @@ TEST_F(Workflow, LinkSaysHowManySyllablesHadNoNote) {
               std::string::npos)
         << Dialogs.Log.back().Text;
     const lv::TSong& song = Form->Session.Song();
-    ASSERT_EQ(song.SyllableCount, 14);
-    for (int i = 1; i < song.SyllableCount; ++i) {
-        EXPECT_LT(song.Syllables[i].Tick, song.SongEndTick) << i;
-        EXPECT_GE(song.Syllables[i].Tick, song.Syllables[i - 1].Tick) << i;
+    ASSERT_EQ(song.Lyrics.Count(), 14);
+    for (int i = 1; i < song.Lyrics.Count(); ++i) {
+        EXPECT_LT(song.Lyrics.Entries()[i].Tick, song.SongEndTick) << i;
+        EXPECT_GE(song.Lyrics.Entries()[i].Tick, song.Lyrics.Entries()[i - 1].Tick) << i;
     }
 }
 
@@ -420,8 +420,8 @@ TEST_F(Workflow, TheCharacterSetDecidesWhatIsShownAndTyped) {
     Trigger("MainMenu_TextEdit");
     const auto& song = Form->Session.Song();
     std::string last;
-    for (std::int32_t i = 4; i < song.SyllableCount; ++i)
-        last += song.Syllables[static_cast<std::size_t>(i)].Text;
+    for (std::int32_t i = 4; i < song.Lyrics.Count(); ++i)
+        last += song.Lyrics.Entries()[static_cast<std::size_t>(i)].Text;
     EXPECT_EQ(last, "\xE4\xE0 \xC6\x88");
 }
 

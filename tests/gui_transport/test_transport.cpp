@@ -90,8 +90,8 @@ class Transport : public ::testing::Test {
     void Char(char c) { QTest::keyClicks(T->TrackBar, QString(QChar(c))); }
     bool MenuEnabled(const char* name) { return Form->Item(name)->isEnabled(); }
     std::int32_t SyllableIndexOfTick(std::int32_t tick) {
-        for (std::int32_t i = 0; i < Song().SyllableCount; ++i)
-            if (Song().Syllables[static_cast<std::size_t>(i)].Tick == tick) return i;
+        for (std::int32_t i = 0; i < Song().Lyrics.Count(); ++i)
+            if (Song().Lyrics.Entries()[static_cast<std::size_t>(i)].Tick == tick) return i;
         return -1;
     }
     // Programs sent to channel 1 since the last clear.
@@ -165,7 +165,7 @@ TEST_F(Transport, TheHighlightRunsFiftyMillisecondsAheadOfTheSong) {
         EXPECT_LE(highlightedAt[index], due + 3 * lv::TTransportForm::kDisplayPeriodMs) << index;
     }
     const std::int32_t lineBreak = SyllableIndexOfTick(kSyllableTicks[2]) + 1;
-    ASSERT_EQ(Song().Syllables[static_cast<std::size_t>(lineBreak)].Text, "\r");
+    ASSERT_EQ(Song().Lyrics.Entries()[static_cast<std::size_t>(lineBreak)].Text, "\r");
     EXPECT_TRUE(highlightedAt.count(lineBreak));
     // The view shows the sung part of the line: "four five" is selected up to "four ".
     const QString selected = Form->MyMemo->textCursor().selectedText();
@@ -253,7 +253,7 @@ TEST_F(Transport, DraggingTheKnobPausesAndTheDropLocates) {
 }
 
 TEST_F(Transport, ALiveRecordingStampsEachTapWithinOneDisplayPeriod) {
-    const lv::AHyphens before = Song().Syllables;
+    const lv::AHyphens before = Song().Lyrics.Entries();
     Form->HighlightSyllable(-1);
     Char('*');
     ASSERT_TRUE(T->Recording());
@@ -275,7 +275,7 @@ TEST_F(Transport, ALiveRecordingStampsEachTapWithinOneDisplayPeriod) {
     QTest::mousePress(T->Stop, Qt::LeftButton);
 
     // The recording is one step of the history and the lyric events follow it.
-    const lv::AHyphens& after = Song().Syllables;
+    const lv::AHyphens& after = Song().Lyrics.Entries();
     const double msPerTick = 500.0 / 480.0;
     const std::size_t syllables[] = {4, 5, 6, 8, 9, 10};
     for (std::size_t k = 0; k < 6; ++k) {
@@ -300,7 +300,7 @@ TEST_F(Transport, ALiveRecordingStampsEachTapWithinOneDisplayPeriod) {
     ASSERT_TRUE(Form->Session.CanUndo());
     ASSERT_TRUE(Form->Session.Undo());
     for (std::size_t k = 0; k < 6; ++k)
-        EXPECT_EQ(Song().Syllables[syllables[k]].Tick, before[syllables[k]].Tick) << k;
+        EXPECT_EQ(Song().Lyrics.Entries()[syllables[k]].Tick, before[syllables[k]].Tick) << k;
     EXPECT_FALSE(Form->Session.CanUndo());
 }
 
@@ -319,7 +319,7 @@ TEST_F(Transport, RecordingRules) {
     EXPECT_EQ(T->L_Caption->text(), "Transport");
 
     // A tap while not recording, and a tap before tick 108, stamp nothing.
-    const lv::AHyphens before = Song().Syllables;
+    const lv::AHyphens before = Song().Lyrics.Entries();
     QTest::keyClick(T->TrackBar, Qt::Key_Space);
     Form->HighlightSyllable(-1);
     Char('*');
@@ -342,7 +342,7 @@ TEST_F(Transport, RecordingRules) {
     EXPECT_TRUE(T->Winding());
     QTest::keyRelease(T->TrackBar, Qt::Key_PageDown);
     EXPECT_TRUE(Form->Session.CanUndo());
-    EXPECT_NE(Song().Syllables[6].Tick, before[6].Tick);
+    EXPECT_NE(Song().Lyrics.Entries()[6].Tick, before[6].Tick);
 }
 
 TEST_F(Transport, APortThatDoesNotOpenLeavesTheWindowStopped) {
@@ -432,7 +432,7 @@ TEST_F(Transport, TheEndOfTheSongStopsAndReturnsToTheStart) {
     EXPECT_TRUE(MenuEnabled("MainMenu_Datei"));
     // The stamp was handed over as one step.
     EXPECT_TRUE(Form->Session.CanUndo());
-    EXPECT_GE(Song().Syllables[4].Tick, 5700 * 480 / 500);
+    EXPECT_GE(Song().Lyrics.Entries()[4].Tick, 5700 * 480 / 500);
 }
 
 TEST_F(Transport, PlaybackSpeedRescalesTheTempo) {

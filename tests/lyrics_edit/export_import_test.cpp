@@ -142,11 +142,11 @@ struct TOpened {
 // lines, line breaks left out.
 Rows Sung(const lv::TSong& song) {
     Rows rows;
-    for (std::int32_t i = lv::HeaderEntryCount(song.Syllables, song.SyllableCount);
-         i < song.SyllableCount; ++i)
-        if (song.Syllables[std::size_t(i)].Text != "\r")
-            rows.emplace_back(song.Syllables[std::size_t(i)].Tick,
-                              song.Syllables[std::size_t(i)].Text);
+    for (std::int32_t i = lv::HeaderEntryCount(song.Lyrics);
+         i < song.Lyrics.Count(); ++i)
+        if (song.Lyrics.Entries()[std::size_t(i)].Text != "\r")
+            rows.emplace_back(song.Lyrics.Entries()[std::size_t(i)].Tick,
+                              song.Lyrics.Entries()[std::size_t(i)].Text);
     return rows;
 }
 
@@ -160,8 +160,8 @@ TEST(ExportImport, SungFirstLinesStaySyllables) {
         SCOPED_TRACE(shape.Name);
         TOpened opened(shape.Image);
         const lv::TSong& song = opened.Song;
-        const std::int32_t title = lv::TitleEntryCount(song.Syllables, song.SyllableCount);
-        const std::int32_t header = lv::HeaderEntryCount(song.Syllables, song.SyllableCount);
+        const std::int32_t title = lv::TitleEntryCount(song.Lyrics);
+        const std::int32_t header = lv::HeaderEntryCount(song.Lyrics);
         const bool oneTick = std::string(shape.Name).find("one tick") != std::string::npos;
         // The title line and the artist line hold one entry each at most.
         EXPECT_EQ(title, oneTick ? 3 : std::min(title, 2));
@@ -177,7 +177,7 @@ TEST(ExportImport, SungFirstLinesStaySyllables) {
     EXPECT_EQ(lvtest::MetaRows(sung.Song, sung.Song.LyricsTrackIndex(), 5).size(), 21u);
 
     TOpened titled(Shapes()[2].Image);
-    EXPECT_EQ(titled.Song.Syllables[0].Text, "Evermore");
+    EXPECT_EQ(titled.Song.Lyrics.Entries()[0].Text, "Evermore");
     const Rows second = Sung(titled.Song);
     ASSERT_GE(second.size(), 10u);
     EXPECT_EQ(second[0], (std::pair<std::int32_t, std::string>{960, "we "}));

@@ -32,9 +32,9 @@ using lvtest::TTrackBuilder;
 // left out (blank lines may merge in the text format).
 Rows Sung(const lv::TSong& song) {
     Rows rows;
-    const std::int32_t from = lv::HeaderEntryCount(song.Syllables, song.SyllableCount);
-    for (std::int32_t i = from; i < song.SyllableCount; ++i) {
-        const auto& h = song.Syllables[std::size_t(i)];
+    const std::int32_t from = lv::HeaderEntryCount(song.Lyrics);
+    for (std::int32_t i = from; i < song.Lyrics.Count(); ++i) {
+        const auto& h = song.Lyrics.Entries()[std::size_t(i)];
         if (h.Text != "\r") rows.emplace_back(h.Tick, h.Text);
     }
     return rows;
@@ -69,7 +69,7 @@ void ExpectExportImportKeepsTheLyric(const lv::AByte& image, const std::string& 
     lv::TSong& song = opened.Song;
     lv::TSongContext& ctx = opened.Context;
     lv::OpenSongFromImage(song, ctx, image, dir + "/song.mid");
-    if (song.SyllableCount == 0 || lv::LyricTextLines(song).size() <= 2) return;
+    if (song.Lyrics.Count() == 0 || lv::LyricTextLines(song).size() <= 2) return;
     const Rows before = Sung(song);
     const std::string text = dir + "/lyric.txt";
     ASSERT_TRUE(lv::SaveLyricTextFile(song, ctx, text));
@@ -243,7 +243,7 @@ TEST(LyricRoundTrip, SongsShapedLikeRealOnesKeepEverySyllable) {
         SCOPED_TRACE(name);
         TOpened opened;
         lv::OpenSongFromImage(opened.Song, opened.Context, image, dir + "/song.mid");
-        ASSERT_GT(opened.Song.SyllableCount, 100);
+        ASSERT_GT(opened.Song.Lyrics.Count(), 100);
         ExpectSaveKeepsTheTable(image, dir);
         ExpectExportImportKeepsTheLyric(image, dir);
     }

@@ -197,8 +197,8 @@ TEST_F(TEditFixture, StartEditingScrollsToTheFourthLineAfterTheCurrentOne) {
 TEST_F(TEditFixture, StartThenFinishKeepsEntriesAndTicks) {
     // A table this editor made itself: finish a typed text first, then time it.
     ASSERT_TRUE(Finish({"My Song", "Me", "---- Hel-lo my_dear wo--rld", "", "x=y la-", "end"}));
-    for (std::int32_t i = 0; i < song.SyllableCount; ++i)
-        song.Syllables[std::size_t(i)].Tick = song.Syllables[std::size_t(i)].SavedTick =
+    for (std::int32_t i = 0; i < song.Lyrics.Count(); ++i)
+        song.Lyrics.Entries()[std::size_t(i)].Tick = song.Lyrics.Entries()[std::size_t(i)].SavedTick =
             1000 + 50 * i;
     lv::FinishEditing(song, ctx, editor); // settle the header ticks
     const Rows before = lvtest::SyllableRows(song);
@@ -216,7 +216,7 @@ TEST_F(TEditFixture, FinishingWritesTheLyricEventsAndPositions) {
     ASSERT_TRUE(lv::FinishEditing(song, ctx, editor));
     const Rows lyrics = lvtest::MetaRows(song, song.LyricsTrackIndex(), 5);
     EXPECT_EQ(lyrics, lvtest::SyllableRows(song));
-    EXPECT_EQ(song.Syllables[4].PosText, lv::TickToPosText(song, 960));
+    EXPECT_EQ(song.Lyrics.Entries()[4].PosText, lv::TickToPosText(song, 960));
     // The editor shows the view text: syllables without separators.
     EXPECT_EQ(editor.Lines, (Texts{"Song", "Artist", "la di da", "one two"}));
 }
@@ -476,7 +476,7 @@ TEST_F(TEditFixture, TwoLinesOrFewerKeepEditing) {
     ctx.EditMode = true;
     EXPECT_FALSE(Finish({"Song", "Artist"}));
     EXPECT_TRUE(ctx.EditMode);
-    EXPECT_EQ(song.SyllableCount, 10);
+    EXPECT_EQ(song.Lyrics.Count(), 10);
 }
 
 TEST_F(TEditFixture, TextOfBlankLinesEmptiesTheTableAndTheLyricEvents) {
@@ -485,15 +485,15 @@ TEST_F(TEditFixture, TextOfBlankLinesEmptiesTheTableAndTheLyricEvents) {
     ASSERT_TRUE(lv::FinishEditing(song, ctx, editor));
     ASSERT_FALSE(lvtest::MetaRows(song, song.LyricsTrackIndex(), 5).empty());
     EXPECT_TRUE(Finish({" ", "", "   "}));
-    EXPECT_EQ(song.SyllableCount, 0);
+    EXPECT_EQ(song.Lyrics.Count(), 0);
     EXPECT_TRUE(lvtest::MetaRows(song, song.LyricsTrackIndex(), 5).empty());
     EXPECT_EQ(lvtest::CheckTrackInvariants(song), "");
 }
 
 TEST_F(TEditFixture, TabsAndApostrophesAreNormalisedInTheEditor) {
     ASSERT_TRUE(Finish({"S", "A", "it\x92s\tla"}));
-    EXPECT_EQ(song.Syllables[4].Text, "it's ");
-    EXPECT_EQ(song.Syllables[5].Text, "la");
+    EXPECT_EQ(song.Lyrics.Entries()[4].Text, "it's ");
+    EXPECT_EQ(song.Lyrics.Entries()[5].Text, "la");
 }
 
 } // namespace

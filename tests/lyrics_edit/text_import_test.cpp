@@ -74,7 +74,7 @@ TEST_F(TImportFixture, PlainTextIsCleanedAndStartsEditing) {
     EXPECT_FALSE(editor.ReadOnly);
     EXPECT_EQ(editor.SelStart, 0);
     EXPECT_TRUE(dialogs.Log.empty());
-    EXPECT_EQ(song.SyllableCount, 0); // nothing in the song changes before finishing
+    EXPECT_EQ(song.Lyrics.Count(), 0); // nothing in the song changes before finishing
     EXPECT_TRUE(r.LastTextPathChanged);
     EXPECT_EQ(song.Config.LastTextPath, dir);
     EXPECT_FALSE(Load("b.txt", "x", 1).LastTextPathChanged); // same folder again

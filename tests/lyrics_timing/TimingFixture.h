@@ -29,8 +29,8 @@ inline void SetMelody(lv::TSong& song, const std::vector<std::int32_t>& ticks,
 
 inline std::vector<std::int32_t> Ticks(const lv::TSong& song) {
     std::vector<std::int32_t> t;
-    for (std::int32_t i = 0; i < song.SyllableCount; ++i)
-        t.push_back(song.Syllables[i].Tick);
+    for (std::int32_t i = 0; i < song.Lyrics.Count(); ++i)
+        t.push_back(song.Lyrics.Entries()[i].Tick);
     return t;
 }
 

@@ -26,7 +26,7 @@ std::vector<std::string> SongsWithLyrics() {
         } catch (const std::exception&) {
             continue;
         }
-        if (song.SyllableCount > 4) paths.push_back(e.path().string());
+        if (song.Lyrics.Count() > 4) paths.push_back(e.path().string());
     }
     return paths;
 }
@@ -77,9 +77,9 @@ TEST(Corpus, LinkedSyllablesSitOnMelodyNotes) {
         EXPECT_EQ(CheckTrackInvariants(song), "");
         // Sung syllables take note starts until the melody runs out.
         std::int32_t linked = 0;
-        for (std::int32_t i = 4; i < song.SyllableCount; ++i) {
-            const auto c = lv::ClassifySyllable(song.Syllables[i].Text);
-            if (c == lv::TSyllableClass::Sung && onsets.count(song.Syllables[i].Tick)) ++linked;
+        for (std::int32_t i = 4; i < song.Lyrics.Count(); ++i) {
+            const auto c = lv::ClassifySyllable(song.Lyrics.Entries()[i].Text);
+            if (c == lv::TSyllableClass::Sung && onsets.count(song.Lyrics.Entries()[i].Tick)) ++linked;
         }
         EXPECT_GT(linked, 0);
     }

@@ -69,8 +69,8 @@ TEST(Linking, SyllablesTakeTheMelodyNotesInTurn) {
         std::vector<std::int32_t> expected = {108, 112, 120, 124};
         expected.insert(expected.end(), c.Expected.begin(), c.Expected.end());
         EXPECT_EQ(Ticks(song), expected);
-        for (std::int32_t i = 0; i < song.SyllableCount; ++i)
-            EXPECT_EQ(song.Syllables[i].PosText, lv::TickToPosText(song, song.Syllables[i].Tick));
+        for (std::int32_t i = 0; i < song.Lyrics.Count(); ++i)
+            EXPECT_EQ(song.Lyrics.Entries()[i].PosText, lv::TickToPosText(song, song.Lyrics.Entries()[i].Tick));
         EXPECT_EQ(MetaRows(song, song.LyricsTrackIndex(), 5), SyllableRows(song));
     }
 }
@@ -79,7 +79,7 @@ TEST(Linking, BarMarkerWithFourLineBreaksKeepsItsTick) {
     lv::TSongContext ctx;
     lv::TSong song =
         MakeLinkSong(WithHeader({"a", "_takt", "\r", "\r", "\r", "\r", "b"}), {480, 1920});
-    song.Syllables[5].Tick = 1000;
+    song.Lyrics.Entries()[5].Tick = 1000;
     lv::LinkSyllables(song, ctx);
     EXPECT_EQ(Ticks(song), (std::vector<std::int32_t>{108, 112, 120, 124, 480, 1000, 1004, 1008,
                                                       1012, 1016, 1920}));
@@ -105,8 +105,8 @@ TEST(Linking, HiddenNotesAreSkippedAndComeBack) {
     lv::LinkSyllables(song, ctx);
     EXPECT_EQ(Ticks(song), (std::vector<std::int32_t>{108, 112, 120, 124, 480, 960, 1440}));
     // Linking never touches texts or saved ticks.
-    EXPECT_EQ(song.Syllables[4].Text, "a");
-    EXPECT_EQ(song.Syllables[4].SavedTick, 5000);
+    EXPECT_EQ(song.Lyrics.Entries()[4].Text, "a");
+    EXPECT_EQ(song.Lyrics.Entries()[4].SavedTick, 5000);
 }
 
 TEST(Linking, ZeroVelocityAndOtherStatusNodesDoNotQualify) {
@@ -135,7 +135,7 @@ TEST(Linking, ShortTablesDoNotFault) {
         lv::TSong song = MakeLinkSong(t, {480, 960});
         lv::TSongContext ctx;
         lv::LinkSyllables(song, ctx);
-        EXPECT_EQ(song.SyllableCount, static_cast<std::int32_t>(t.size()));
+        EXPECT_EQ(song.Lyrics.Count(), static_cast<std::int32_t>(t.size()));
         EXPECT_TRUE(InTickOrder(SyllableRows(song))) << t.size();
         EXPECT_EQ(CheckTrackInvariants(song), "");
     }

@@ -47,8 +47,8 @@ TEST(MtcEditing, SongWithoutTitleAndArtistKeepsItsFirstLineWhereItIs) {
 TEST(MtcEditing, StartThenFinishGivesTheSameTable) {
     lv::TSong song = MakeLyricSong(kProgramMade);
     lv::TSongContext ctx;
-    for (std::int32_t i = 0; i < song.SyllableCount; ++i)
-        song.Syllables[i].SavedTick = song.Syllables[i].Tick - 7; // an earlier quantize
+    for (std::int32_t i = 0; i < song.Lyrics.Count(); ++i)
+        song.Lyrics.Entries()[i].SavedTick = song.Lyrics.Entries()[i].Tick - 7; // an earlier quantize
     TEditorText editor;
     lv::StartMtcEditing(song, ctx, editor);
     EXPECT_TRUE(ctx.EditMode);
@@ -76,12 +76,12 @@ TEST(MtcEditing, StartThenFinishGivesTheSameTable) {
     const auto r = lv::FinishMtcEditing(song, ctx, editor);
     ASSERT_EQ(r.Status, TMtcFinishStatus::Done);
     EXPECT_EQ(SyllableRows(song), kProgramMade);
-    for (std::int32_t i = 4; i < song.SyllableCount; ++i)
-        EXPECT_EQ(song.Syllables[i].SavedTick, song.Syllables[i].Tick - 7) << i;
+    for (std::int32_t i = 4; i < song.Lyrics.Count(); ++i)
+        EXPECT_EQ(song.Lyrics.Entries()[i].SavedTick, song.Lyrics.Entries()[i].Tick - 7) << i;
     EXPECT_FALSE(ctx.EditMode);
     EXPECT_TRUE(editor.ReadOnly);
     EXPECT_EQ(editor.Lines[2], "Hallo du");
-    EXPECT_EQ(song.Syllables[5].PosText, "002.01.240");
+    EXPECT_EQ(song.Lyrics.Entries()[5].PosText, "002.01.240");
     // The lyric events follow the new table.
     EXPECT_EQ(MetaRows(song, song.LyricsTrackIndex(), 5), kProgramMade);
     EXPECT_EQ(CheckTrackInvariants(song), "");
@@ -129,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(EveryDigitCount, MtcLayout,
 TEST(MtcEditing, ChangingTheTickDigitsOfOneLineMovesOnlyThatEntry) {
     lv::TSong song = MakeLyricSong(kProgramMade);
     lv::TSongContext ctx;
-    for (std::int32_t i = 0; i < song.SyllableCount; ++i)
-        song.Syllables[i].SavedTick = 1;
+    for (std::int32_t i = 0; i < song.Lyrics.Count(); ++i)
+        song.Lyrics.Entries()[i].SavedTick = 1;
     TEditorText editor;
     lv::StartMtcEditing(song, ctx, editor);
     editor.Lines[5] = "002.01.250 lo ";
@@ -138,8 +138,8 @@ TEST(MtcEditing, ChangingTheTickDigitsOfOneLineMovesOnlyThatEntry) {
     TRows expected = kProgramMade;
     expected[5].first = 2170;
     EXPECT_EQ(SyllableRows(song), expected);
-    for (std::int32_t i = 4; i < song.SyllableCount; ++i)
-        EXPECT_EQ(song.Syllables[i].SavedTick, i == 5 ? 2170 : 1) << i;
+    for (std::int32_t i = 4; i < song.Lyrics.Count(); ++i)
+        EXPECT_EQ(song.Lyrics.Entries()[i].SavedTick, i == 5 ? 2170 : 1) << i;
 }
 
 TEST(MtcEditing, TextColumnRules) {
@@ -172,9 +172,9 @@ TEST(MtcEditing, TextColumnRules) {
     const std::vector<std::string> texts = {"Song",  "\r",    "Band",   "\r",  "Hal",
                                             "lo ",   "---- ", "----- ", "- ",  "'cause",
                                             "a-b c", "\r",    "\r",     "end "};
-    ASSERT_EQ(song.SyllableCount, static_cast<std::int32_t>(texts.size()));
+    ASSERT_EQ(song.Lyrics.Count(), static_cast<std::int32_t>(texts.size()));
     for (std::size_t i = 0; i < texts.size(); ++i)
-        EXPECT_EQ(song.Syllables[i].Text, texts[i]) << i;
+        EXPECT_EQ(song.Lyrics.Entries()[i].Text, texts[i]) << i;
     // Header: 108, 112, then the artist just before the first lyric entry.
     EXPECT_EQ(SyllableRows(song)[0].first, 108);
     EXPECT_EQ(SyllableRows(song)[1].first, 112);
@@ -230,12 +230,12 @@ TEST(MtcEditing, PositionsGoThroughTheZoneTheyFallInto) {
     editor.Lines.push_back("005.03.000 six");   // 6/8: a beat is an eighth
     editor.Lines.push_back("006.01.000 bar");
     ASSERT_EQ(lv::FinishMtcEditing(song, ctx, editor).Status, TMtcFinishStatus::Done);
-    ASSERT_EQ(song.SyllableCount, 8);
-    EXPECT_EQ(song.Syllables[5].Tick, 3840 + 4 * 480 + 120);
-    EXPECT_EQ(song.Syllables[6].Tick, 6720 + 2 * 240);
-    EXPECT_EQ(song.Syllables[7].Tick, 6720 + 6 * 240);
-    EXPECT_EQ(song.Syllables[5].PosText, "004.02.120");
-    EXPECT_EQ(song.Syllables[7].PosText, "006.01.000");
+    ASSERT_EQ(song.Lyrics.Count(), 8);
+    EXPECT_EQ(song.Lyrics.Entries()[5].Tick, 3840 + 4 * 480 + 120);
+    EXPECT_EQ(song.Lyrics.Entries()[6].Tick, 6720 + 2 * 240);
+    EXPECT_EQ(song.Lyrics.Entries()[7].Tick, 6720 + 6 * 240);
+    EXPECT_EQ(song.Lyrics.Entries()[5].PosText, "004.02.120");
+    EXPECT_EQ(song.Lyrics.Entries()[7].PosText, "006.01.000");
 }
 
 TEST(MtcEditing, SongsBeyondBar999KeepTheirPositions) {
@@ -309,9 +309,9 @@ TEST(MtcEditing, PositionsComeFromTheTicksNotTheStoredTexts) {
                                         {bar + division + 45, "lo "},
                                         {3 * bar, "du"}},
                                        division, 8 * bar);
-        for (auto& h : song.Syllables)
+        for (auto& h : song.Lyrics.Entries())
             h.PosText = lv::TickToHeaderPosText(song, h.Tick);
-        ASSERT_NE(song.Syllables[5].PosText, lv::TickToPosText(song, song.Syllables[5].Tick));
+        ASSERT_NE(song.Lyrics.Entries()[5].PosText, lv::TickToPosText(song, song.Lyrics.Entries()[5].Tick));
         const TRows before = SyllableRows(song);
         TEditorText editor;
         lv::StartMtcEditing(song, ctx, editor);

@@ -19,9 +19,8 @@ TEST(NoSong, CommandsDoNotFault) {
         lv::THyphens h;
         h.Tick = 200;
         h.Text = text;
-        song.Syllables.push_back(h);
+        song.Lyrics.Entries().push_back(h);
     }
-    song.SyllableCount = 6;
 
     lv::TEditorText editor;
     lv::StartMtcEditing(song, ctx, editor);
@@ -36,5 +35,5 @@ TEST(NoSong, CommandsDoNotFault) {
     lv::UpperCase(song, ctx, editor);
     lv::RemovePunctuation(song, ctx, editor);
     EXPECT_TRUE(lv::DeleteLyrics(song, ctx, editor));
-    EXPECT_EQ(song.SyllableCount, 0);
+    EXPECT_EQ(song.Lyrics.Count(), 0);
 }

@@ -154,8 +154,8 @@ TEST(HideNote, HidesTheNextNoteAndRelinks) {
         SetMelody(song, {480, 960, 1440});
         EXPECT_TRUE(lv::HideNote(song, ctx, c.PositionMs));
         EXPECT_TRUE(lv::CanUndoHideNote(song));
-        EXPECT_EQ(song.Syllables[4].Tick, c.Expected[0]) << c.PositionMs;
-        EXPECT_EQ(song.Syllables[5].Tick, c.Expected[1]) << c.PositionMs;
+        EXPECT_EQ(song.Lyrics.Entries()[4].Tick, c.Expected[0]) << c.PositionMs;
+        EXPECT_EQ(song.Lyrics.Entries()[5].Tick, c.Expected[1]) << c.PositionMs;
     }
 }
 
@@ -223,8 +223,8 @@ TEST(DeleteLyrics, AnsweredYesLeavesNoLyricsInAWrittenFile) {
         editor.SetText(lv::BuildViewText(song));
         ASSERT_TRUE(lv::DeleteLyrics(song, ctx, editor));
         EXPECT_EQ(dialogs.Log.at(0).Text, "Sollen die Lyrics entfernt werden?");
-        EXPECT_EQ(song.SyllableCount, 0);
-        EXPECT_TRUE(song.Syllables.empty());
+        EXPECT_EQ(song.Lyrics.Count(), 0);
+        EXPECT_TRUE(song.Lyrics.Entries().empty());
         EXPECT_EQ(editor.Text(), "");
         for (const auto& e : song.LyricsTrack().Events) {
             if (e.IsMeta(5)) {

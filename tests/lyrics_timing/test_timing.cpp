@@ -52,8 +52,8 @@ TEST(Quantize, MovesToTheNearestGridPointHalvesToEven) {
     lv::QuantizeLyrics(song, ctx);
     // 120 and 600 lie halfway: they go to the even grid points 0 and 480.
     EXPECT_EQ(Ticks(song), (std::vector<std::int32_t>{0, 4, 240, 480, 484}));
-    EXPECT_EQ(song.Syllables[3].SavedTick, 360);
-    EXPECT_EQ(song.Syllables[3].PosText, "001.02.000");
+    EXPECT_EQ(song.Lyrics.Entries()[3].SavedTick, 360);
+    EXPECT_EQ(song.Lyrics.Entries()[3].PosText, "001.02.000");
     EXPECT_EQ(MetaRows(song, song.LyricsTrackIndex(), 5), SyllableRows(song));
 
     lv::UndoQuantizeLyrics(song, ctx);
@@ -64,9 +64,9 @@ TEST(Quantize, MovesToTheNearestGridPointHalvesToEven) {
 TEST(Quantize, UndoKeepsTheOrder) {
     lv::TSong song = MakeTimedSong({{100, "a"}, {200, "b"}, {300, "c"}});
     lv::TSongContext ctx;
-    song.Syllables[1].SavedTick = 90; // restored before its predecessor
-    song.Syllables[2].SavedTick = 300;
-    song.Syllables[0].SavedTick = 100;
+    song.Lyrics.Entries()[1].SavedTick = 90; // restored before its predecessor
+    song.Lyrics.Entries()[2].SavedTick = 300;
+    song.Lyrics.Entries()[0].SavedTick = 100;
     lv::UndoQuantizeLyrics(song, ctx);
     EXPECT_EQ(Ticks(song), (std::vector<std::int32_t>{100, 104, 300}));
 }
@@ -115,8 +115,8 @@ TEST(MoveLyrics, ShiftsByTheTempoOfTheZone) {
         std::vector<std::int32_t> expected = {108, 112, 116, 120};
         expected.insert(expected.end(), c.Expected.begin(), c.Expected.end());
         EXPECT_EQ(Ticks(song), expected);
-        for (std::int32_t i = 0; i < song.SyllableCount; ++i)
-            EXPECT_EQ(song.Syllables[i].PosText, lv::TickToPosText(song, song.Syllables[i].Tick));
+        for (std::int32_t i = 0; i < song.Lyrics.Count(); ++i)
+            EXPECT_EQ(song.Lyrics.Entries()[i].PosText, lv::TickToPosText(song, song.Lyrics.Entries()[i].Tick));
         EXPECT_EQ(MetaRows(song, song.LyricsTrackIndex(), 5), SyllableRows(song));
     }
 }

@@ -62,7 +62,7 @@ TEST(ExtractSource, ChoosesTheTrackWithTheMostEventsOfOneType) {
         lv::ExtractLyrics(song);
         EXPECT_EQ(song.LyricSourceType, c.Type);
         EXPECT_EQ(song.LyricSourceTrack, c.Track < 0 ? 2 : c.Track);
-        EXPECT_EQ(song.SyllableCount, c.Count);
+        EXPECT_EQ(song.Lyrics.Count(), c.Count);
     }
 }
 
@@ -70,8 +70,8 @@ TEST(ExtractSource, FewerThanFiveEntriesAfterCleaningAreNoLyrics) {
     // Five events, but two are blank: three entries remain.
     auto song = LyricSong({{500, "a"}, {600, " "}, {700, "b"}, {800, ""}, {900, "c"}});
     EXPECT_TRUE(Extracted(song).empty());
-    EXPECT_EQ(song.SyllableCount, 0);
-    EXPECT_TRUE(song.Syllables.empty());
+    EXPECT_EQ(song.Lyrics.Count(), 0);
+    EXPECT_TRUE(song.Lyrics.Entries().empty());
 }
 
 TEST(ExtractKaraoke, HeaderLinesAndLinePrefixes) {
@@ -448,7 +448,7 @@ TEST(ExtractLimits, MoreThan65536EntriesAreARangeError) {
     auto& track = song.LyricsTrack();
     track.Erase(std::prev(track.Last()));
     EXPECT_NO_THROW(lv::ExtractLyrics(song));
-    EXPECT_EQ(song.SyllableCount, 65536);
+    EXPECT_EQ(song.Lyrics.Count(), 65536);
 }
 
 TEST(ExtractBlank, BlankMeansSpacesOnly) {

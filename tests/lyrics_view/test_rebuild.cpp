@@ -129,9 +129,9 @@ TEST(RebuildLyrics, UntimedPerformerLineIsPlaced) {
                                     {c.FirstSung, "la "},
                                     {c.FirstSung + 100, "la"}});
         lv::RebuildLyricEvents(song, ctx);
-        EXPECT_EQ(song.Syllables[2].Tick, c.Tick2);
-        EXPECT_EQ(song.Syllables[3].Tick, c.Tick3);
-        EXPECT_EQ(song.Syllables[2].PosText, c.Pos2);
+        EXPECT_EQ(song.Lyrics.Entries()[2].Tick, c.Tick2);
+        EXPECT_EQ(song.Lyrics.Entries()[3].Tick, c.Tick3);
+        EXPECT_EQ(song.Lyrics.Entries()[2].PosText, c.Pos2);
         EXPECT_EQ(LyricRows(song).size(), 6u);
     }
 }
@@ -145,7 +145,7 @@ TEST(RebuildLyrics, EntriesOutOfOrderKeepTheListInTickOrder) {
     lv::RebuildLyricEvents(song, ctx);
     EXPECT_EQ(LyricRows(song),
               (Rows{{108, "T"}, {112, "\r"}, {112, "S"}, {112, "\r"}, {480, "a"}}));
-    EXPECT_EQ(song.Syllables[2].Tick, -1);
+    EXPECT_EQ(song.Lyrics.Entries()[2].Tick, -1);
     // Untimed from the start: at tick 0, behind the track name.
     lvtest::SetSyllables(song, {{-1, "x"}, {-1, "y"}, {200, "z"}});
     lv::RebuildLyricEvents(song, ctx);

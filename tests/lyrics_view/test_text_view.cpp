@@ -36,8 +36,8 @@ TEST(TextView, ViewTextHasOneLinePerLineBreak) {
                           {700, "three"}});
     EXPECT_EQ(lv::FillTextView(song), "Title\r\nSinger\r\none two\r\nthree");
     EXPECT_EQ(lv::BuildViewText(song), lv::FillTextView(song));
-    // Entries beyond SyllableCount are not shown.
-    song.SyllableCount = 3;
+    // Entries no longer in the table are not shown.
+    song.Lyrics.KeepFirst(3);
     EXPECT_EQ(lv::BuildViewText(song), "Title\r\nSinger");
 }
 
@@ -49,9 +49,9 @@ TEST(TextView, TypographicApostrophesBecomePlainOnes) {
                                 "c\x91"},
                           {116, "\xE9"}});
     EXPECT_EQ(lv::FillTextView(song), "don't'a'b'c'\xE9");
-    EXPECT_EQ(song.Syllables[0].Text, "don't");
-    EXPECT_EQ(song.Syllables[1].Text, "'a'b'c'");
-    EXPECT_EQ(song.Syllables[2].Text, "\xE9");
+    EXPECT_EQ(song.Lyrics.Entries()[0].Text, "don't");
+    EXPECT_EQ(song.Lyrics.Entries()[1].Text, "'a'b'c'");
+    EXPECT_EQ(song.Lyrics.Entries()[2].Text, "\xE9");
 }
 
 // In UTF-8 and Shift-JIS lyrics those byte values are parts of characters:
@@ -74,7 +74,7 @@ TEST(TextView, MultiByteLyricsKeepTheirBytes) {
         song.TextEncoding = c.Encoding;
         lv::FillTextView(song);
         for (std::size_t i = 0; i < c.Rows.size(); ++i)
-            EXPECT_EQ(song.Syllables[i].Text, c.Rows[i].second) << i;
+            EXPECT_EQ(song.Lyrics.Entries()[i].Text, c.Rows[i].second) << i;
     }
 }
 

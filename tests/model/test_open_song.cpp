@@ -38,8 +38,8 @@ AByte LyricSong(const std::vector<std::pair<std::uint32_t, std::string>>& lyrics
 
 std::string Texts(const TSong& song) {
     std::string out;
-    for (int k = 0; k < song.SyllableCount; ++k)
-        out += song.Syllables[k].Text + "|";
+    for (int k = 0; k < song.Lyrics.Count(); ++k)
+        out += song.Lyrics.Entries()[k].Text + "|";
     return out;
 }
 
@@ -66,10 +66,10 @@ void ExpectModelInvariants(TSong& song) {
     EXPECT_EQ(song.Tempos[song.TempoCount - 1].Tick, song.SongEndTick + 1);
     EXPECT_EQ(song.TimeSigns[0].Tick, 0);
     EXPECT_EQ(song.TimeSigns[song.TimeSignCount - 1].Tick, song.SongEndTick + 1);
-    for (int k = 1; k < song.SyllableCount; ++k)
-        EXPECT_LE(song.Syllables[k - 1].Tick, song.Syllables[k].Tick) << k;
-    for (int k = 0; k < song.SyllableCount; ++k)
-        EXPECT_FALSE(song.Syllables[k].PosText.empty());
+    for (int k = 1; k < song.Lyrics.Count(); ++k)
+        EXPECT_LE(song.Lyrics.Entries()[k - 1].Tick, song.Lyrics.Entries()[k].Tick) << k;
+    for (int k = 0; k < song.Lyrics.Count(); ++k)
+        EXPECT_FALSE(song.Lyrics.Entries()[k].PosText.empty());
     EXPECT_EQ(lv::CheckInvariants(song), "");
 }
 
@@ -155,10 +155,10 @@ TEST(OpenSong, TitleAndPerformerLinesArePlaced) {
         const auto result = lv::OpenSongFromImage(song, ctx, LyricSong(c.lyrics), "lyrics.mid");
         EXPECT_TRUE(result.HasLyrics);
         EXPECT_FALSE(ctx.EditMode);
-        ASSERT_EQ(song.SyllableCount, static_cast<int>(c.ticks.size())) << Texts(song);
+        ASSERT_EQ(song.Lyrics.Count(), static_cast<int>(c.ticks.size())) << Texts(song);
         for (std::size_t k = 0; k < c.ticks.size(); ++k)
-            EXPECT_EQ(song.Syllables[k].Tick, c.ticks[k]) << k << " " << Texts(song);
-        EXPECT_EQ(song.Syllables[0].PosText, "001.01.108");
+            EXPECT_EQ(song.Lyrics.Entries()[k].Tick, c.ticks[k]) << k << " " << Texts(song);
+        EXPECT_EQ(song.Lyrics.Entries()[0].PosText, "001.01.108");
         EXPECT_EQ(result.ViewText.rfind("Title", 0), 0u);
         EXPECT_FALSE(result.Highlight.Apply && result.Highlight.SelEnd > result.Highlight.SelStart);
         ExpectModelInvariants(song);
@@ -175,8 +175,8 @@ TEST(OpenSong, FirstLineOfTimedSyllablesIsSung) {
         "lyrics.mid");
     EXPECT_EQ(Texts(song), "\r|\r|Title|Hel|lo|a|b|");
     std::vector<int> ticks;
-    for (int k = 0; k < song.SyllableCount; ++k)
-        ticks.push_back(song.Syllables[k].Tick);
+    for (int k = 0; k < song.Lyrics.Count(); ++k)
+        ticks.push_back(song.Lyrics.Entries()[k].Tick);
     // The two empty lines stand in front of the first entry; the second entry
     // follows it by 4 ticks, as opening spaces entries.
     EXPECT_EQ(ticks, (std::vector<int>{0, 0, 0, 4, 960, 1200, 1300}));
@@ -224,10 +224,10 @@ TEST(OpenSong, OpeningAgainReplacesTheSong) {
     lv::OpenSongFromImage(
         song, ctx, LyricSong({{0, "a"}, {10, "b"}, {20, "c"}, {30, "d"}, {40, "e"}}), "first.mid");
     EXPECT_EQ(song.TrackCount, 2);
-    EXPECT_GT(song.SyllableCount, 0);
+    EXPECT_GT(song.Lyrics.Count(), 0);
     lv::OpenSongFromImage(song, ctx, NoLyricsSong(), "second.mid");
     EXPECT_EQ(song.TrackCount, 1);
-    EXPECT_EQ(song.SyllableCount, 0);
+    EXPECT_EQ(song.Lyrics.Count(), 0);
     ExpectModelInvariants(song);
 
     // A failing open leaves no song loaded; the next open starts clean.

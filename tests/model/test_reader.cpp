@@ -2,6 +2,8 @@
 // signature, bank selects and melody notes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "FakeDialogs.h"
 #include "ReaderTestUtil.h"
 #include "model/Errors.h"
@@ -41,7 +43,10 @@ TEST(Reader, LyricsFromAnyTrackGatherInTheLyricsTrack) {
 
     // Non-empty lyrics only; the empty one is dropped outside line mode.
     EXPECT_EQ(LyricTexts(song), (std::vector<std::string>{"Hel", "lo "}));
-    EXPECT_EQ(song.SyllableCount, 2);
+    // Two lyric events were read (their entries are made by the extraction).
+    EXPECT_EQ(std::count_if(song.LyricsTrack().Events.begin(), song.LyricsTrack().Events.end(),
+                            [](const lv::TMidiEvent& e) { return e.IsMeta(5); }),
+              2);
 
     auto lyrics = EventsOf(song.LyricsTrack());
     ASSERT_EQ(lyrics.size(), 5u);

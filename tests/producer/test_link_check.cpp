@@ -112,8 +112,8 @@ TEST(LinkCheck, UntimedLyricsWalkTheNotesInOrder) {
         lv::TSession session;
         session.OpenImage(Song(lyrics), "check.mid");
         lv::TSong& song = session.Song();
-        for (std::int32_t i = 4; i < song.SyllableCount; ++i)
-            song.Syllables[i].Tick = -1;
+        for (std::int32_t i = 4; i < song.Lyrics.Count(); ++i)
+            song.Lyrics.Entries()[i].Tick = -1;
         return lv::CheckSyllablesAgainstNotes(song);
     };
     auto extra = Lines();

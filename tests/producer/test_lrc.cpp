@@ -43,18 +43,18 @@ struct LrcTest : ::testing::Test {
     void SetUp() override {
         session.OpenImage(TempoSong(), "song.mid");
         ASSERT_TRUE(session.Loaded());
-        ASSERT_GT(session.Song().SyllableCount, 10);
+        ASSERT_GT(session.Song().Lyrics.Count(), 10);
     }
     std::vector<std::int32_t> Ticks() const {
         std::vector<std::int32_t> t;
-        for (std::int32_t i = 0; i < session.Song().SyllableCount; ++i)
-            t.push_back(session.Song().Syllables[static_cast<std::size_t>(i)].Tick);
+        for (std::int32_t i = 0; i < session.Song().Lyrics.Count(); ++i)
+            t.push_back(session.Song().Lyrics.Entries()[static_cast<std::size_t>(i)].Tick);
         return t;
     }
     std::int32_t TickOf(const std::string& text) const {
-        for (std::int32_t i = 0; i < session.Song().SyllableCount; ++i)
-            if (session.Song().Syllables[static_cast<std::size_t>(i)].Text == text)
-                return session.Song().Syllables[static_cast<std::size_t>(i)].Tick;
+        for (std::int32_t i = 0; i < session.Song().Lyrics.Count(); ++i)
+            if (session.Song().Lyrics.Entries()[static_cast<std::size_t>(i)].Text == text)
+                return session.Song().Lyrics.Entries()[static_cast<std::size_t>(i)].Tick;
         return -1;
     }
     std::string Time(const std::string& text) const {
@@ -105,11 +105,11 @@ TEST_F(LrcTest, MovedTimesBecomeTicksWithinOneTickAndUndoAsOneStep) {
     for (const auto& line : lv::LrcLinesOfSong(song)) {
         lrc += "[00:00.00]";
         for (std::int32_t e : line) {
-            const std::int32_t ms = lv::TickToMs(song, song.Syllables[e].Tick) + 1000;
+            const std::int32_t ms = lv::TickToMs(song, song.Lyrics.Entries()[e].Tick) + 1000;
             char tag[32];
             std::snprintf(tag, sizeof tag, "<%02d:%02d.%03d>", ms / 60000, ms / 1000 % 60,
                           ms % 1000);
-            lrc += tag + song.Syllables[e].Text;
+            lrc += tag + song.Lyrics.Entries()[e].Text;
         }
         lrc += "\n";
     }
@@ -120,11 +120,11 @@ TEST_F(LrcTest, MovedTimesBecomeTicksWithinOneTickAndUndoAsOneStep) {
         for (std::int32_t e : line) {
             const std::int32_t want =
                 lv::MsToTick(song, lv::TickToMs(song, before[static_cast<std::size_t>(e)]) + 1000);
-            EXPECT_NEAR(song.Syllables[e].Tick, want, 1) << song.Syllables[e].Text;
+            EXPECT_NEAR(song.Lyrics.Entries()[e].Tick, want, 1) << song.Lyrics.Entries()[e].Text;
         }
     // Entries stay in order, 4 ticks apart at least.
-    for (std::int32_t i = 1; i < song.SyllableCount; ++i)
-        EXPECT_GE(song.Syllables[i].Tick, song.Syllables[i - 1].Tick + 4) << i;
+    for (std::int32_t i = 1; i < song.Lyrics.Count(); ++i)
+        EXPECT_GE(song.Lyrics.Entries()[i].Tick, song.Lyrics.Entries()[i - 1].Tick + 4) << i;
     ASSERT_TRUE(session.CanUndo());
     EXPECT_EQ(session.Command(lv::TCommand::EditUndo).Caption, "Undo Import LRC");
     ASSERT_TRUE(session.Undo());
@@ -147,8 +147,8 @@ TEST_F(LrcTest, StandardLrcMovesWholeLinesAndPerformerStaysInFront) {
     EXPECT_NEAR(delta, -192, 5);
     EXPECT_EQ(TickOf("lo ") - loTick, delta) << "the line keeps its inner timing";
     // Header entries stay in front of the first sung entry.
-    for (std::int32_t i = 1; i < song.SyllableCount; ++i)
-        EXPECT_GE(song.Syllables[i].Tick, song.Syllables[i - 1].Tick + 4) << i;
+    for (std::int32_t i = 1; i < song.Lyrics.Count(); ++i)
+        EXPECT_GE(song.Lyrics.Entries()[i].Tick, song.Lyrics.Entries()[i - 1].Tick + 4) << i;
 }
 
 // Times past the song's end would leave syllables out of the file: they are

@@ -137,10 +137,10 @@ TEST_F(SoftKaraoke, BothFormsCarryTheSameSyllablesAtTheSameTicks) {
         again.Config().SoftKaraoke = true;
         again.Open(out);
         EXPECT_EQ(again.Song().LyricSourceType, 5);
-        ASSERT_EQ(again.Song().SyllableCount, session.Song().SyllableCount);
-        for (std::int32_t i = 0; i < again.Song().SyllableCount; ++i) {
-            EXPECT_EQ(again.Song().Syllables[i].Text, session.Song().Syllables[i].Text) << i;
-            EXPECT_EQ(again.Song().Syllables[i].Tick, session.Song().Syllables[i].Tick) << i;
+        ASSERT_EQ(again.Song().Lyrics.Count(), session.Song().Lyrics.Count());
+        for (std::int32_t i = 0; i < again.Song().Lyrics.Count(); ++i) {
+            EXPECT_EQ(again.Song().Lyrics.Entries()[i].Text, session.Song().Lyrics.Entries()[i].Text) << i;
+            EXPECT_EQ(again.Song().Lyrics.Entries()[i].Tick, session.Song().Lyrics.Entries()[i].Tick) << i;
         }
         // The same name in another folder: format 0 names its track after the file.
         std::filesystem::create_directories(dir + "/again");

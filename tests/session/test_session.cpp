@@ -155,8 +155,8 @@ TEST_F(SessionTest, EveryTableCommandIsOneUndoableStep) {
         session.OpenImage(SongWithLyrics(), "song.mid");
         // Punctuation only changes a table that has some.
         if (std::string(c.Name) == "punctuation") {
-            session.Song().Syllables[4].Text = "Hel,";
-            session.Song().Syllables[6].Text = "world!";
+            session.Song().Lyrics.Entries()[4].Text = "Hel,";
+            session.Song().Lyrics.Entries()[6].Text = "world!";
         }
         const auto before = Rows();
         const auto eventsBefore = LyricEvents();

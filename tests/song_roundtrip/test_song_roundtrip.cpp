@@ -76,10 +76,10 @@ struct TSnapshot {
 TSnapshot Snapshot(const lv::TSong& song) {
     TSnapshot s;
     const std::int32_t count =
-        std::min<std::int32_t>(song.SyllableCount, static_cast<std::int32_t>(song.Syllables.size()));
+        std::min<std::int32_t>(song.Lyrics.Count(), static_cast<std::int32_t>(song.Lyrics.Entries().size()));
     for (std::int32_t i = 0; i < count; ++i)
-        s.Entries.emplace_back(song.Syllables[static_cast<std::size_t>(i)].Tick,
-                               song.Syllables[static_cast<std::size_t>(i)].Text);
+        s.Entries.emplace_back(song.Lyrics.Entries()[static_cast<std::size_t>(i)].Tick,
+                               song.Lyrics.Entries()[static_cast<std::size_t>(i)].Text);
     for (std::size_t t = 0; t < song.TrackCount && t < song.Tracks.size(); ++t)
         for (const auto& e : song.Tracks[t].Events) {
             if (e.Kind == lv::TEventKind::Short && (e.Status & 0xE0) == 0x80)
@@ -269,9 +269,9 @@ class SongRoundTrip : public ::testing::TestWithParam<std::string> {
 // their blanks, empty lines left out.
 std::vector<std::vector<std::string>> BodyLines(const lv::TSong& song) {
     std::vector<std::vector<std::string>> lines(1);
-    const std::int32_t count = song.SyllableCount;
-    for (std::int32_t i = lv::HeaderEntryCount(song.Syllables, count); i < count; ++i) {
-        const std::string& text = song.Syllables[static_cast<std::size_t>(i)].Text;
+    const std::int32_t count = song.Lyrics.Count();
+    for (std::int32_t i = lv::HeaderEntryCount(song.Lyrics.Entries(), count); i < count; ++i) {
+        const std::string& text = song.Lyrics.Entries()[static_cast<std::size_t>(i)].Text;
         if (text == "\r") {
             if (!lines.back().empty()) lines.emplace_back();
             continue;
@@ -301,9 +301,9 @@ int NoteOns(const lv::TSong& song) {
 
 std::vector<std::string> SungTexts(const lv::TSong& song) {
     std::vector<std::string> out;
-    for (std::int32_t i = lv::HeaderEntryCount(song.Syllables, song.SyllableCount);
-         i < song.SyllableCount; ++i) {
-        const std::string& text = song.Syllables[static_cast<std::size_t>(i)].Text;
+    for (std::int32_t i = lv::HeaderEntryCount(song.Lyrics);
+         i < song.Lyrics.Count(); ++i) {
+        const std::string& text = song.Lyrics.Entries()[static_cast<std::size_t>(i)].Text;
         if (lv::ClassifySyllable(text) == lv::TSyllableClass::Sung) out.push_back(text);
     }
     return out;
@@ -358,10 +358,10 @@ std::map<std::string, TMidoFile> MidoRead(const std::vector<std::string>& files)
 std::vector<std::string> ShownLines(const lv::TSong& song, std::int32_t from) {
     std::vector<std::string> lines;
     std::int32_t start = from;
-    for (std::int32_t i = from; i <= song.SyllableCount; ++i) {
-        if (i < song.SyllableCount && song.Syllables[static_cast<std::size_t>(i)].Text != "\r")
+    for (std::int32_t i = from; i <= song.Lyrics.Count(); ++i) {
+        if (i < song.Lyrics.Count() && song.Lyrics.Entries()[static_cast<std::size_t>(i)].Text != "\r")
             continue;
-        const std::string line = Trim(lv::ShownText(song.Syllables, start, i, song.TextEncoding));
+        const std::string line = Trim(lv::ShownText(song.Lyrics.Entries(), start, i, song.TextEncoding));
         if (!line.empty()) lines.push_back(line);
         start = i + 1;
     }
@@ -400,10 +400,10 @@ TEST_P(SongRoundTrip, OpenFindsWhatTheFileHolds) {
                 return "line " + std::to_string(l) + ": " + std::to_string(lines[l].size()) +
                        " syllables, not " + std::to_string(g.Lines[l].size());
         }
-        const std::int32_t titleEnd = lv::TitleEntryCount(s.Syllables, s.SyllableCount);
-        const std::int32_t headerEnd = lv::HeaderEntryCount(s.Syllables, s.SyllableCount);
-        const std::string title = Trim(lv::ShownText(s.Syllables, 0, titleEnd, s.TextEncoding));
-        const std::string performer = Trim(lv::ShownText(s.Syllables, titleEnd, headerEnd, s.TextEncoding));
+        const std::int32_t titleEnd = lv::TitleEntryCount(s.Lyrics);
+        const std::int32_t headerEnd = lv::HeaderEntryCount(s.Lyrics);
+        const std::string title = Trim(lv::ShownText(s.Lyrics.Entries(), 0, titleEnd, s.TextEncoding));
+        const std::string performer = Trim(lv::ShownText(s.Lyrics.Entries(), titleEnd, headerEnd, s.TextEncoding));
         if (title != g.Title) return "title " + Printable(title) + ", not " + Printable(g.Title);
         if (performer != g.Performer)
             return "performer " + Printable(performer) + ", not " + Printable(g.Performer);
@@ -468,12 +468,12 @@ TEST_P(SongRoundTrip, SoftKaraokeSongKeepsItsTextForm) {
         TOpened o;
         if (std::string e = OpenImage(o, song.Image, song.Name + ".mid"); !e.empty()) return e;
         const lv::TSong& s = o.Song();
-        if (s.LyricSourceType != 1 || s.SyllableCount == 0) return "";
-        const std::int32_t titleEnd = lv::TitleEntryCount(s.Syllables, s.SyllableCount);
-        const std::int32_t headerEnd = lv::HeaderEntryCount(s.Syllables, s.SyllableCount);
+        if (s.LyricSourceType != 1 || s.Lyrics.Count() == 0) return "";
+        const std::int32_t titleEnd = lv::TitleEntryCount(s.Lyrics);
+        const std::int32_t headerEnd = lv::HeaderEntryCount(s.Lyrics);
         std::vector<std::string> titles;
-        for (const std::string& t : {Trim(lv::ShownText(s.Syllables, 0, titleEnd, s.TextEncoding)),
-                                     Trim(lv::ShownText(s.Syllables, titleEnd, headerEnd, s.TextEncoding))})
+        for (const std::string& t : {Trim(lv::ShownText(s.Lyrics.Entries(), 0, titleEnd, s.TextEncoding)),
+                                     Trim(lv::ShownText(s.Lyrics.Entries(), titleEnd, headerEnd, s.TextEncoding))})
             if (!t.empty()) titles.push_back("@T" + t);
         const std::vector<std::string> lines = ShownLines(s, headerEnd);
         if (std::string e = SaveAs(o, work + "/song.mid"); !e.empty()) return e;
@@ -564,7 +564,7 @@ TEST_P(SongRoundTrip, LyricsExportThenImportChangesNothing) {
     ForEverySong([](const TLibrarySong& song, const std::string& work) -> std::string {
         TOpened o;
         if (std::string e = OpenImage(o, song.Image, song.Name + ".mid"); !e.empty()) return e;
-        if (o.Song().SyllableCount == 0) return "";
+        if (o.Song().Lyrics.Count() == 0) return "";
         const TSnapshot before = Snapshot(o.Song());
         const std::string text = work + "/lyrics.txt";
         if (!o.Session.SaveText(text)) return "lyrics export fails";
@@ -585,7 +585,7 @@ TEST_P(SongRoundTrip, LrcExportThenImportChangesNothing) {
     ForEverySong([](const TLibrarySong& song, const std::string&) -> std::string {
         TOpened o;
         if (std::string e = OpenImage(o, song.Image, song.Name + ".mid"); !e.empty()) return e;
-        if (o.Song().SyllableCount == 0) return "";
+        if (o.Song().Lyrics.Count() == 0) return "";
         const TSnapshot before = Snapshot(o.Song());
         for (const bool enhanced : {true, false}) {
             const char* form = enhanced ? "enhanced LRC: " : "standard LRC: ";
@@ -608,13 +608,13 @@ TEST_P(SongRoundTrip, LinkKeepsEverySyllable) {
     ForEverySong([](const TLibrarySong& song, const std::string& work) -> std::string {
         TOpened o;
         if (std::string e = OpenImage(o, song.Image, song.Name + ".mid"); !e.empty()) return e;
-        if (o.Song().SyllableCount == 0) return "";
+        if (o.Song().Lyrics.Count() == 0) return "";
         const std::vector<std::string> sung = SungTexts(o.Song());
-        const std::int32_t entries = o.Song().SyllableCount;
+        const std::int32_t entries = o.Song().Lyrics.Count();
         o.Session.Link();
-        if (o.Song().SyllableCount != entries)
+        if (o.Song().Lyrics.Count() != entries)
             return "link: " + std::to_string(entries) + " entries became " +
-                   std::to_string(o.Song().SyllableCount);
+                   std::to_string(o.Song().Lyrics.Count());
         TSnapshot linked = Snapshot(o.Song());
         for (const TEntry& e : linked.Entries)
             if (e.first > o.Song().SongEndTick)
@@ -628,7 +628,7 @@ TEST_P(SongRoundTrip, LinkKeepsEverySyllable) {
             !d.empty())
             return d;
         TSnapshot reopened = Snapshot(again.Song());
-        const auto header = static_cast<std::size_t>(lv::HeaderEntryCount(o.Song().Syllables, entries));
+        const auto header = static_cast<std::size_t>(lv::HeaderEntryCount(o.Song().Lyrics.Entries(), entries));
         for (std::size_t i = 0; i < header; ++i) {
             if (i < linked.Entries.size()) linked.Entries[i].first = 0;
             if (i < reopened.Entries.size()) reopened.Entries[i].first = 0;

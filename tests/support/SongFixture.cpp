@@ -146,10 +146,9 @@ void SetSongEnd(TSong& song, std::int32_t tick) {
 }
 
 void SetSyllables(TSong& song, const std::vector<std::pair<std::int32_t, std::string>>& rows) {
-    song.Syllables.assign(rows.size(), lv::THyphens{});
-    song.SyllableCount = static_cast<std::int32_t>(rows.size());
+    song.Lyrics.Assign(lv::AHyphens(rows.size()));
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        auto& h = song.Syllables[i];
+        auto& h = song.Lyrics.Entries()[i];
         h.Tick = h.SavedTick = rows[i].first;
         h.Text = rows[i].second;
         if (song.TimeZoneCount() > 0) h.PosText = lv::TickToPosText(song, h.Tick);
@@ -158,8 +157,8 @@ void SetSyllables(TSong& song, const std::vector<std::pair<std::int32_t, std::st
 
 std::vector<std::pair<std::int32_t, std::string>> SyllableRows(const TSong& song) {
     std::vector<std::pair<std::int32_t, std::string>> rows;
-    for (std::int32_t i = 0; i < song.SyllableCount; ++i)
-        rows.emplace_back(song.Syllables.at(i).Tick, song.Syllables.at(i).Text);
+    for (std::int32_t i = 0; i < song.Lyrics.Count(); ++i)
+        rows.emplace_back(song.Lyrics.Entries().at(i).Tick, song.Lyrics.Entries().at(i).Text);
     return rows;
 }
 

@@ -64,7 +64,7 @@ void SetSongEnd(lv::TSong& song, std::int32_t tick);
 // Fills the syllable table (ticks and texts; PosText from TickToPosText when the
 // time zones exist).
 void SetSyllables(lv::TSong& song, const std::vector<std::pair<std::int32_t, std::string>>& rows);
-// The table as (tick, text) rows, entries 0 .. SyllableCount - 1.
+// The table as (tick, text) rows, every entry of the lyrics.
 std::vector<std::pair<std::int32_t, std::string>> SyllableRows(const lv::TSong& song);
 // The meta events of one type in a track, as (tick, data) rows in list order.
 std::vector<std::pair<std::int32_t, std::string>> MetaRows(const lv::TSong& song, std::size_t track,

@@ -154,9 +154,9 @@ lv::TSong Open(const AByte& image) {
 // The sung syllables of the table, line breaks and header lines left out.
 std::vector<std::string> SungTexts(const lv::TSong& song) {
     std::vector<std::string> out;
-    const std::int32_t header = lv::HeaderEntryCount(song.Syllables, song.SyllableCount);
-    for (std::int32_t i = header; i < song.SyllableCount; ++i) {
-        const std::string& t = song.Syllables[static_cast<std::size_t>(i)].Text;
+    const std::int32_t header = lv::HeaderEntryCount(song.Lyrics);
+    for (std::int32_t i = header; i < song.Lyrics.Count(); ++i) {
+        const std::string& t = song.Lyrics.Entries()[static_cast<std::size_t>(i)].Text;
         if (t != "\r" && !t.empty()) out.push_back(t);
     }
     return out;

@@ -362,7 +362,7 @@ TEST(SaveAgain, SyllablesAtTheEndAreWritten) {
     // events are rebuilt.
     lv::TSong song = Open(TwoSyllableSongFile());
     const std::int32_t end = song.SongEndTick;
-    song.Syllables[song.SyllableCount - 1].Tick = end + 50;
+    song.Lyrics.Entries()[song.Lyrics.Count() - 1].Tick = end + 50;
     lv::TSongContext ctx;
     lv::RebuildLyricEvents(song, ctx);
     EXPECT_EQ(song.SongEndTick, end + 50);

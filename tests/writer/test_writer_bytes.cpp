@@ -42,7 +42,7 @@ lv::TSong MergeSong() {
     AddEvent(s, 2, MakeShortEvent(0x80, 64, 64, 960));
     AddEvent(s, 2, MakeShortEvent(0x80, 60, 64, 960));
     AddLyric(s, 480, "Hel_lo");
-    s.SyllableCount = 1;
+    s.Lyrics.Assign(lv::AHyphens(1));
     return s;
 }
 
@@ -186,7 +186,7 @@ TEST(WriterFormat1, SplitSongCarriesLyricsOnlyWhenItHasSyllables) {
 
     for (const bool withSyllables : {false, true}) {
         for (const bool sufflor : {false, true}) {
-            s.SyllableCount = withSyllables ? 1 : 0;
+            s.Lyrics.Assign(lv::AHyphens(withSyllables ? 1 : 0));
             s.Config.SufflorEnabled = sufflor;
             const lv::AByte img = lv::BuildFormat1Image(s);
             const int chunks = img[11];

@@ -39,11 +39,11 @@ std::vector<std::int32_t> LinkableNotes(const TSong& song) {
 
 std::vector<TLine> SungLines(const TSong& song) {
     std::vector<TLine> lines;
-    const std::int32_t count = EntriesInUse(song);
+    const std::int32_t count = song.Lyrics.Count();
     TLine line;
-    line.First = HeaderEntryCount(song.Syllables, count);
+    line.First = HeaderEntryCount(song.Lyrics.Entries(), count);
     for (std::int32_t i = line.First; i < count; ++i) {
-        const THyphens& h = song.Syllables[static_cast<std::size_t>(i)];
+        const THyphens& h = song.Lyrics.Entries()[static_cast<std::size_t>(i)];
         const TSyllableClass c = ClassifySyllable(h.Text);
         if (c == TSyllableClass::Sung) {
             ++line.Sung;
@@ -61,7 +61,7 @@ std::vector<TLine> SungLines(const TSong& song) {
 
 // The line's text as the view shows it, for the report.
 std::string LineText(const TSong& song, const TLine& line) {
-    std::string out = ShownText(song.Syllables, line.First, line.End, song.TextEncoding);
+    std::string out = ShownText(song.Lyrics.Entries(), line.First, line.End, song.TextEncoding);
     while (!out.empty() && out.back() == ' ')
         out.pop_back();
     return out;

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <iterator>
 
-#include "lyrics/TextView.h"
+#include "lyrics/LyricsCommit.h"
 #include "model/LyricHeader.h"
 #include "model/Lyrics.h"
 #include "model/TimeMap.h"
@@ -22,8 +22,8 @@ TSyllableClass ClassifySyllable(const std::string& text) {
 }
 
 std::int32_t LinkSyllables(TSong& song, TSongContext& ctx) {
-    const std::int32_t count = EntriesInUse(song);
-    AHyphens& s = song.Syllables;
+    const std::int32_t count = song.Lyrics.Count();
+    AHyphens& s = song.Lyrics.Entries();
     auto cls = [&](std::int32_t i) { return ClassifySyllable(s[i].Text); };
 
     // 1. Header: kTitleTick, then +4 per entry and another +4 after every line break,
@@ -135,10 +135,8 @@ std::int32_t LinkSyllables(TSong& song, TSongContext& ctx) {
             s[q].Tick = std::int32_t(std::max<std::int64_t>(limit, floor));
     }
 
-    // 4. Positions, 5. rebuild.
-    for (std::int32_t i = 0; i < count; ++i)
-        s[i].PosText = TickToPosText(song, s[i].Tick);
-    RebuildLyricEvents(song, ctx);
+    // 4. Positions and events follow the entries.
+    CommitLyrics(song, ctx);
     return withoutNote;
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "lyrics/Linking.h"
+#include "lyrics/LyricsCommit.h"
 #include "lyrics/TextView.h"
 #include "model/LyricHeader.h"
 #include "model/Lyrics.h"
@@ -142,10 +143,10 @@ std::vector<TLrcSyllable> WordTags(std::string_view rest, std::int32_t lineMs, s
 
 std::vector<std::vector<std::int32_t>> LrcLinesOfSong(const TSong& song) {
     std::vector<std::vector<std::int32_t>> lines;
-    const std::int32_t count = EntriesInUse(song);
+    const std::int32_t count = song.Lyrics.Count();
     std::vector<std::int32_t> line;
-    for (std::int32_t i = HeaderEntryCount(song.Syllables, count); i < count; ++i) {
-        const std::string& t = song.Syllables[static_cast<std::size_t>(i)].Text;
+    for (std::int32_t i = HeaderEntryCount(song.Lyrics.Entries(), count); i < count; ++i) {
+        const std::string& t = song.Lyrics.Entries()[static_cast<std::size_t>(i)].Text;
         if (IsLineBreak(t)) {
             if (!line.empty()) lines.push_back(std::move(line));
             line.clear();
@@ -166,8 +167,8 @@ std::string LrcTime(std::int32_t ms) {
 }
 
 std::string BuildLrc(const TSong& song, bool enhanced) {
-    const AHyphens& table = song.Syllables;
-    const std::int32_t count = EntriesInUse(song);
+    const AHyphens& table = song.Lyrics.Entries();
+    const std::int32_t count = song.Lyrics.Count();
     std::string out;
     const std::int32_t titleEnd = TitleEntryCount(table, count);
     const std::int32_t headerEnd = HeaderEntryCount(table, count);
@@ -259,7 +260,7 @@ TLrcFile ParseLrc(std::string_view text) {
 
 TLrcImportResult ApplyLrc(TSong& song, TSongContext& ctx, const TLrcFile& lrc) {
     TLrcImportResult result;
-    const std::int32_t count = EntriesInUse(song);
+    const std::int32_t count = song.Lyrics.Count();
     const auto lines = LrcLinesOfSong(song);
     if (lines.empty()) {
         result.Message = Tr(song.Language, msg::LrcNoLyrics);
@@ -280,7 +281,7 @@ TLrcImportResult ApplyLrc(TSong& song, TSongContext& ctx, const TLrcFile& lrc) {
         }
     }
 
-    AHyphens& table = song.Syllables;
+    AHyphens& table = song.Lyrics.Entries();
     auto tickFor = [&](std::int32_t entry, std::int32_t ms) {
         const std::int32_t old = table[static_cast<std::size_t>(entry)].Tick;
         if (old >= 0 && Hundredths(MsOf(song, old)) == Hundredths(ms)) return old;
@@ -367,11 +368,9 @@ TLrcImportResult ApplyLrc(TSong& song, TSongContext& ctx, const TLrcFile& lrc) {
     for (std::int32_t i = 0; i < count; ++i) {
         THyphens& h = table[static_cast<std::size_t>(i)];
         const std::int32_t t = ticks[static_cast<std::size_t>(i)];
-        if (h.Tick == t) continue;
         h.Tick = t;
-        h.PosText = TickToPosText(song, t);
     }
-    RebuildLyricEvents(song, ctx);
+    CommitLyrics(song, ctx);
     result.Applied = true;
     return result;
 }

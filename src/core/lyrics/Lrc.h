@@ -15,7 +15,7 @@ namespace lv {
 
 // The lines of the lyrics as LRC sees them: the sung entries of every line
 // after the title and performer lines (line breaks and bar markers left out,
-// lines without a sung entry skipped). Indexes into song.Syllables.
+// lines without a sung entry skipped). Indexes into song.Lyrics.Entries().
 std::vector<std::vector<std::int32_t>> LrcLinesOfSong(const TSong& song);
 
 // The song's lyrics as LRC text ("\n" line ends): "[ti:...]" and "[ar:...]"

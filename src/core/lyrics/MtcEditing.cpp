@@ -5,6 +5,7 @@
 #include <exception>
 #include <utility>
 
+#include "lyrics/LyricsCommit.h"
 #include "lyrics/TextEditing.h"
 #include "lyrics/TextView.h"
 #include "model/LyricHeader.h"
@@ -197,10 +198,10 @@ std::string MtcLine(const TSong& song, const THyphens& entry) {
 
 std::int32_t StartMtcEditing(TSong& song, TSongContext& ctx, TEditorText& editor) {
     editor.Lines.clear();
-    const std::int32_t count = EntriesInUse(song);
+    const std::int32_t count = song.Lyrics.Count();
     std::int32_t selectedLine = -1;
     for (std::int32_t i = 0; i < count; ++i) {
-        const THyphens& e = song.Syllables[i];
+        const THyphens& e = song.Lyrics.Entries()[i];
         if (!e.Text.empty()) editor.Lines.push_back(MtcLine(song, e));
         if (i == ctx.SelectedSyllable)
             selectedLine = static_cast<std::int32_t>(editor.Lines.size()) - 1;
@@ -270,7 +271,7 @@ TMtcFinishResult FinishMtcEditing(TSong& song, TSongContext& ctx, TEditorText& e
             Contains(lines.back(), kNewLineMarker)))
         lines.pop_back();
 
-    const std::int32_t oldCount = EntriesInUse(song);
+    const std::int32_t oldCount = song.Lyrics.Count();
     const TZoneFinder zones(song, digits);
     AHyphens entries;
     entries.reserve(lines.size());
@@ -312,8 +313,8 @@ TMtcFinishResult FinishMtcEditing(TSong& song, TSongContext& ctx, TEditorText& e
         if (tick < -kTickLimit || tick > kTickLimit) return Reject(song, ctx, editor, i);
         entry.Tick = static_cast<std::int32_t>(tick);
         const auto j = static_cast<std::int32_t>(entries.size());
-        entry.SavedTick = (j < oldCount && song.Syllables[j].Tick == entry.Tick)
-                              ? song.Syllables[j].SavedTick
+        entry.SavedTick = (j < oldCount && song.Lyrics.Entries()[j].Tick == entry.Tick)
+                              ? song.Lyrics.Entries()[j].SavedTick
                               : entry.Tick;
         entries.push_back(std::move(entry));
     }
@@ -322,24 +323,23 @@ TMtcFinishResult FinishMtcEditing(TSong& song, TSongContext& ctx, TEditorText& e
     // clean-up shortened stay as the song had them; a syllable before a line
     // break gives up its word space there too.
     const std::size_t read = entries.size();
-    KeepTrailingLineBreaks(song.Syllables, oldCount, entries);
+    KeepTrailingLineBreaks(song.Lyrics.Entries(), oldCount, entries);
     if (entries.size() > read && !entries[read - 1].Text.empty() &&
         entries[read - 1].Text.back() == ' ')
         entries[read - 1].Text.pop_back();
-    KeepEmptyLineRuns(song.Syllables, oldCount, entries);
+    KeepEmptyLineRuns(song.Lyrics.Entries(), oldCount, entries);
     PlaceHeaderAndOrder(entries);
-    // Positions are stored in their normal form; a tick the time map cannot
-    // express as a position is the fault of its line.
+    // A tick the time map cannot express as a position is the fault of its
+    // line (the position texts themselves are made when the entries commit).
     for (std::size_t j = 0; j < entries.size(); ++j) {
         try {
-            entries[j].PosText = TickToPosText(song, entries[j].Tick);
+            static_cast<void>(TickToPosText(song, entries[j].Tick));
         } catch (const std::exception&) {
             return Reject(song, ctx, editor, j);
         }
     }
 
-    song.Syllables = std::move(entries);
-    song.SyllableCount = static_cast<std::int32_t>(song.Syllables.size());
+    song.Lyrics.Assign(std::move(entries));
     const std::string view = BuildViewText(song);
     editor.SetText(view);
     editor.ReadOnly = true;
@@ -351,7 +351,7 @@ TMtcFinishResult FinishMtcEditing(TSong& song, TSongContext& ctx, TEditorText& e
         editor.SelLength = h.SelEnd - h.SelStart;
     }
     ctx.EditMode = false;
-    RebuildLyricEvents(song, ctx);
+    CommitLyrics(song, ctx);
     return {TMtcFinishStatus::Done, 0};
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "lyrics/Linking.h"
+#include "lyrics/LyricsCommit.h"
 #include "lyrics/TextView.h"
 #include "model/Errors.h"
 #include "model/Lyrics.h"
@@ -97,9 +98,9 @@ std::string StripPunctuation(const std::string& text, TTextEncoding encoding) {
 
 TMtcFinishResult RemovePunctuation(TSong& song, TSongContext& ctx, TEditorText& editor) {
     std::vector<std::string> lines;
-    const std::int32_t count = EntriesInUse(song);
+    const std::int32_t count = song.Lyrics.Count();
     for (std::int32_t i = 0; i < count; ++i) {
-        const THyphens& e = song.Syllables[i];
+        const THyphens& e = song.Lyrics.Entries()[i];
         if (e.Text.empty()) continue;
         std::string line = PositionOf(song, e) + ' ';
         if (IsLineBreak(e)) {
@@ -231,9 +232,9 @@ std::string UpperCaseText(const std::string& text, std::int32_t fontCharset,
 }
 
 void UpperCase(TSong& song, TSongContext& ctx, TEditorText& editor) {
-    const std::int32_t count = EntriesInUse(song);
+    const std::int32_t count = song.Lyrics.Count();
     for (std::int32_t i = 0; i < count; ++i) {
-        THyphens& e = song.Syllables[i];
+        THyphens& e = song.Lyrics.Entries()[i];
         if (i == 0 || !IsLineBreak(e)) e.Text = UpperCaseText(e.Text, song.Config.FontCharset, song.TextEncoding);
     }
     editor.SetText(BuildViewText(song));
@@ -241,7 +242,7 @@ void UpperCase(TSong& song, TSongContext& ctx, TEditorText& editor) {
     editor.SelLength = 0;
     // The writer writes events, not the table: without this a song saved now
     // would keep the old letters.
-    RebuildLyricEvents(song, ctx);
+    CommitLyrics(song, ctx);
 }
 
 bool HideNote(TSong& song, TSongContext& ctx, std::int32_t playerPositionMs) {
@@ -282,8 +283,7 @@ void ClearLyrics(TSong& song, TSongContext& ctx, TEditorText& editor) {
             }
         }
     }
-    song.Syllables.clear();
-    song.SyllableCount = 0;
+    song.Lyrics.Clear();
     ctx.SelectedSyllable = -1;
     editor.Lines.assign(1, std::string());
     editor.SelStart = 0;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "lyrics/LyricsCommit.h"
 #include "lyrics/SequenceDiff.h"
 #include "lyrics/TextView.h"
 #include "model/LyricHeader.h"
@@ -61,18 +62,18 @@ struct TBuiltText {
 
 TBuiltText BuildLyricText(const TSong& song) {
     TBuiltText b;
-    const std::int32_t count = EntriesInUse(song);
+    const std::int32_t count = song.Lyrics.Count();
     b.StartOf.assign(std::size_t(count), 0);
     b.EndOf.assign(std::size_t(count), 0);
     for (std::int32_t i = 0; i < count; ++i) {
-        const std::string& src = song.Syllables[std::size_t(i)].Text;
+        const std::string& src = song.Lyrics.Entries()[std::size_t(i)].Text;
         b.StartOf[std::size_t(i)] = std::int32_t(b.Text.size());
         if (!src.empty()) {
             std::string t = src;
             // A blank ending the text's line, or standing alone, would be
             // trimmed or taken for a separator when the text is read back:
             // it is written as "_" too.
-            const bool endsLine = i + 1 >= count || IsLineBreak(song.Syllables[std::size_t(i) + 1]);
+            const bool endsLine = i + 1 >= count || IsLineBreak(song.Lyrics.Entries()[std::size_t(i) + 1]);
             const bool blanksOnly = IsBlank(t);
             std::size_t keep = t.size();
             if (endsLine || blanksOnly) {
@@ -86,7 +87,7 @@ TBuiltText BuildLyricText(const TSong& song) {
             if (t.back() == '\r') {
                 b.Text += '\n';
             } else if (t.back() != ' ' && i + 1 < count &&
-                       !IsLineBreak(song.Syllables[std::size_t(i) + 1])) {
+                       !IsLineBreak(song.Lyrics.Entries()[std::size_t(i) + 1])) {
                 b.Text += '-';
             }
         }
@@ -135,9 +136,9 @@ TEditCaret StartEditing(TSong& song, TSongContext& ctx, TEditorText& editor) {
 // Text -> table
 
 std::size_t LeadingBlankLinesToKeep(const TSong& song) {
-    if (HasEmptyHeader(song.Syllables, song.SyllableCount)) return 2;
+    if (HasEmptyHeader(song.Lyrics)) return 2;
     // An artist without a song name: its text starts with one blank line.
-    return EntriesInUse(song) >= 1 && IsLineBreak(song.Syllables[0])
+    return song.Lyrics.Count() >= 1 && IsLineBreak(song.Lyrics.Entries()[0])
                ? 1
                : 0;
 }
@@ -239,8 +240,8 @@ AHyphens TokeniseLyricText(const std::vector<std::string>& lines, TTextEncoding 
 }
 
 void KeepHeaderLines(const TSong& song, AHyphens& fresh) {
-    const AHyphens& old = song.Syllables;
-    const std::int32_t count = EntriesInUse(song);
+    const AHyphens& old = song.Lyrics.Entries();
+    const std::int32_t count = song.Lyrics.Count();
     const std::int32_t oldTitle = TitleEntryCount(old, count);
     const std::int32_t oldHeader = HeaderEntryCount(old, count);
     if (oldTitle <= 2 && oldHeader - oldTitle <= 2) return; // one entry a line already
@@ -516,25 +517,21 @@ bool ApplyEditedText(TSong& song, TSongContext& ctx, TEditorText& editor) {
 
     AHyphens fresh = TokeniseLyricText(editor.Lines, song.TextEncoding);
     KeepHeaderLines(song, fresh);
-    KeepEmptyLineRuns(song.Syllables, song.SyllableCount, fresh);
+    KeepEmptyLineRuns(song.Lyrics.Entries(), song.Lyrics.Count(), fresh);
     // The line breaks after the last syllable are not in the text: new
     // syllables at the end are not taken for them.
-    CarryOverTicks(song.Syllables,
-                   EndsInLyric(fresh) ? TrailingLineBreaks(song.Syllables, song.SyllableCount)
-                                      : song.SyllableCount,
+    CarryOverTicks(song.Lyrics.Entries(),
+                   EndsInLyric(fresh) ? TrailingLineBreaks(song.Lyrics.Entries(), song.Lyrics.Count())
+                                      : song.Lyrics.Count(),
                    fresh, song.SongEndTick);
-    KeepTrailingLineBreaks(song.Syllables, song.SyllableCount, fresh);
-    if (song.TimeZoneCount() > 0)
-        for (THyphens& h : fresh)
-            h.PosText = TickToPosText(song, h.Tick);
+    KeepTrailingLineBreaks(song.Lyrics.Entries(), song.Lyrics.Count(), fresh);
 
     std::string view;
     for (const THyphens& h : fresh) {
         view += h.Text;
         if (IsLineBreak(h)) view += '\n';
     }
-    song.Syllables = std::move(fresh);
-    song.SyllableCount = std::int32_t(song.Syllables.size());
+    song.Lyrics.Assign(std::move(fresh));
     editor.SetText(view);
     editor.SelStart = 0;
     editor.SelLength = 0;
@@ -546,7 +543,7 @@ bool ApplyEditedText(TSong& song, TSongContext& ctx, TEditorText& editor) {
         editor.SelLength = hl.SelEnd - hl.SelStart;
     }
     ctx.EditMode = false;
-    RebuildLyricEvents(song, ctx);
+    CommitLyrics(song, ctx);
     return true;
 }
 

@@ -27,9 +27,9 @@ std::int32_t ViewLength(const THyphens& h) {
 
 std::string BuildViewText(const TSong& song) {
     std::string view;
-    const std::int32_t n = EntriesInUse(song);
+    const std::int32_t n = song.Lyrics.Count();
     for (std::int32_t i = 0; i < n; ++i) {
-        const std::string& text = song.Syllables[static_cast<std::size_t>(i)].Text;
+        const std::string& text = song.Lyrics.Entries()[static_cast<std::size_t>(i)].Text;
         if (text.empty()) continue;
         view += text;
         if (EndsLine(text)) view += '\n';
@@ -38,16 +38,16 @@ std::string BuildViewText(const TSong& song) {
 }
 
 std::string FillTextView(TSong& song) {
-    const std::int32_t n = EntriesInUse(song);
+    const std::int32_t n = song.Lyrics.Count();
     for (std::int32_t i = 0; i < n; ++i)
-        NormaliseApostrophes(song.TextEncoding, song.Syllables[static_cast<std::size_t>(i)].Text);
+        NormaliseApostrophes(song.TextEncoding, song.Lyrics.Entries()[static_cast<std::size_t>(i)].Text);
     return BuildViewText(song);
 }
 
 THighlight HighlightSyllable(TSong& song, TSongContext& ctx, std::int32_t index,
                              const std::string& viewText) {
     THighlight result;
-    const std::int32_t n = EntriesInUse(song);
+    const std::int32_t n = song.Lyrics.Count();
     if (index < 0 || index >= n) return result;
     ctx.SelectedSyllable = index;
 
@@ -55,20 +55,20 @@ THighlight HighlightSyllable(TSong& song, TSongContext& ctx, std::int32_t index,
     // of the line before it.
     std::int32_t p = 0, line = 0, lineBefore = 0;
     for (std::int32_t i = 0; i <= index; ++i) {
-        const THyphens& h = song.Syllables[static_cast<std::size_t>(i)];
+        const THyphens& h = song.Lyrics.Entries()[static_cast<std::size_t>(i)];
         p += ViewLength(h);
         if (EndsLine(h.Text)) {
             lineBefore = line;
             line = p;
         }
     }
-    const bool onBreak = IsLineBreak(song.Syllables[static_cast<std::size_t>(index)]);
+    const bool onBreak = IsLineBreak(song.Lyrics.Entries()[static_cast<std::size_t>(index)]);
 
     // Scroll ahead over the next three lines (two when standing on a break).
     std::int32_t q = p;
     int breaksLeft = onBreak ? 2 : 3;
     for (std::int32_t i = index + 1; i < n && breaksLeft > 0; ++i) {
-        const THyphens& h = song.Syllables[static_cast<std::size_t>(i)];
+        const THyphens& h = song.Lyrics.Entries()[static_cast<std::size_t>(i)];
         q += ViewLength(h);
         if (EndsLine(h.Text)) --breaksLeft;
     }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "lyrics/TextView.h"
+#include "lyrics/LyricsCommit.h"
 #include "model/LyricHeader.h"
 #include "model/Lyrics.h"
 #include "model/TimeMap.h"
@@ -23,10 +23,7 @@ std::int32_t ClampTick(double t) {
 }
 
 void Finish(TSong& song, TSongContext& ctx) {
-    const std::int32_t count = EntriesInUse(song);
-    for (std::int32_t i = 0; i < count; ++i)
-        song.Syllables[i].PosText = TickToPosText(song, song.Syllables[i].Tick);
-    RebuildLyricEvents(song, ctx);
+    CommitLyrics(song, ctx);
 }
 
 // Entries not later than their predecessor (or, with equalAllowed, earlier
@@ -39,7 +36,7 @@ void OrderEntries(AHyphens& s, std::int32_t count, bool equalAllowed) {
 }
 
 void Order(TSong& song, bool equalAllowed) {
-    OrderEntries(song.Syllables, EntriesInUse(song), equalAllowed);
+    OrderEntries(song.Lyrics.Entries(), song.Lyrics.Count(), equalAllowed);
 }
 
 } // namespace
@@ -59,9 +56,9 @@ std::int32_t QuantizeGrid(const TSong& song) {
 
 void QuantizeLyrics(TSong& song, TSongContext& ctx) {
     const double g = std::max<std::int32_t>(QuantizeGrid(song), 1);
-    const std::int32_t count = EntriesInUse(song);
+    const std::int32_t count = song.Lyrics.Count();
     for (std::int32_t i = 0; i < count; ++i) {
-        THyphens& e = song.Syllables[i];
+        THyphens& e = song.Lyrics.Entries()[i];
         e.SavedTick = e.Tick;
         e.Tick = ClampTick(std::nearbyint(e.Tick / g) * g);
     }
@@ -70,17 +67,17 @@ void QuantizeLyrics(TSong& song, TSongContext& ctx) {
 }
 
 void UndoQuantizeLyrics(TSong& song, TSongContext& ctx) {
-    const std::int32_t count = EntriesInUse(song);
+    const std::int32_t count = song.Lyrics.Count();
     for (std::int32_t i = 0; i < count; ++i)
-        song.Syllables[i].Tick = song.Syllables[i].SavedTick;
+        song.Lyrics.Entries()[i].Tick = song.Lyrics.Entries()[i].SavedTick;
     Order(song, false);
     Finish(song, ctx);
 }
 
 bool MoveLyrics(TSong& song, TSongContext& ctx, std::int32_t ms) {
-    const std::int32_t count = EntriesInUse(song);
+    const std::int32_t count = song.Lyrics.Count();
     const auto zoneCount = static_cast<std::int32_t>(song.TimeZones.size());
-    AHyphens moved(song.Syllables.begin(), song.Syllables.begin() + std::max(count, 0));
+    AHyphens moved(song.Lyrics.Entries().begin(), song.Lyrics.Entries().begin() + std::max(count, 0));
     // The title and artist lines stay; the lyric starts after them.
     const std::int32_t first = HeaderEntryCount(moved, count);
     const double m = ms;
@@ -141,13 +138,13 @@ bool MoveLyrics(TSong& song, TSongContext& ctx, std::int32_t ms) {
     // there but not move later.
     const std::int32_t end = song.SongEndTick;
     for (std::int32_t i = first; i < count; ++i) {
-        const std::int32_t was = song.Syllables[i].Tick;
+        const std::int32_t was = song.Lyrics.Entries()[i].Tick;
         if ((was < end && moved[i].Tick >= end) || (was == end && moved[i].Tick > end))
             return refuse(msg::LyricsMovePastEnd);
     }
 
     for (std::int32_t i = 0; i < count; ++i)
-        song.Syllables[i].Tick = moved[i].Tick;
+        song.Lyrics.Entries()[i].Tick = moved[i].Tick;
     Finish(song, ctx);
     return true;
 }

@@ -60,13 +60,13 @@ class TExtractor {
     explicit TExtractor(TSong& song) : song_(song) {}
 
     TExtractedHeader Run() {
-        song_.Syllables.clear();
+        song_.Lyrics.Clear();
         if (!ChooseSource()) return header_;
         Walk();
         Normalise();
         // The source events that gave no entry go only when the lyrics were
         // taken from them; a song without lyrics keeps every event as it was.
-        if (song_.SyllableCount > 0) {
+        if (song_.Lyrics.Count() > 0) {
             TTrack& track = song_.Tracks[static_cast<std::size_t>(song_.LyricSourceTrack)];
             for (const TEventIt it : dropped_)
                 track.Erase(it);
@@ -112,8 +112,7 @@ class TExtractor {
 
     void NoLyrics() {
         song_.SyllableCursor = 0;
-        song_.SyllableCount = 0;
-        song_.Syllables.clear();
+        song_.Lyrics.Clear();
     }
 
     // Each event gives one entry; line ends inside a text give extra entries.
@@ -387,9 +386,8 @@ class TExtractor {
 
         for (auto& h : table_)
             h.SavedTick = h.Tick;
-        song_.SyllableCount = static_cast<std::int32_t>(n);
         song_.SyllableCursor = static_cast<std::int32_t>(n);
-        song_.Syllables = std::move(table_);
+        song_.Lyrics.Assign(std::move(table_));
     }
 
     static void JoinNumber(std::string& s) {
@@ -437,8 +435,8 @@ TExtractedHeader ExtractLyrics(TSong& song) {
 }
 
 void CompleteHeader(TSong& song, const TExtractedHeader& header) {
-    AHyphens& s = song.Syllables;
-    const auto n = static_cast<std::size_t>(EntriesInUse(song));
+    AHyphens& s = song.Lyrics.Entries();
+    const auto n = static_cast<std::size_t>(song.Lyrics.Count());
     if (n == 0 || header.FirstTick < 0) return;
     s.resize(n);
     auto lineBreak = [](std::int32_t tick) {
@@ -490,8 +488,7 @@ void CompleteHeader(TSong& song, const TExtractedHeader& header) {
     }
     for (auto& h : s)
         h.SavedTick = h.Tick;
-    song.SyllableCount = static_cast<std::int32_t>(s.size());
-    song.SyllableCursor = song.SyllableCount;
+    song.SyllableCursor = song.Lyrics.Count();
 }
 
 } // namespace lv

@@ -52,9 +52,9 @@ bool RewriteLyricEvents(TSong& song) {
     for (auto it = std::next(lyrics.Events.begin()); it != lyrics.Events.end();)
         it = it->IsMeta(midi::kMetaLyric) ? lyrics.Erase(it) : std::next(it);
 
-    const std::int32_t count = EntriesInUse(song);
+    const std::int32_t count = song.Lyrics.Count();
     if (count <= 0) return false;
-    auto& table = song.Syllables;
+    auto& table = song.Lyrics.Entries();
 
     // Freshly typed lyrics: the performer line gets times of its own, before
     // the first sung syllable or on the first bar line.
@@ -121,6 +121,11 @@ bool RewriteLyricEvents(TSong& song) {
         ++it;
     }
     return true;
+}
+
+void RefreshPositionTexts(TSong& song) {
+    for (THyphens& h : song.Lyrics)
+        h.PosText = TickToPosText(song, h.Tick);
 }
 
 } // namespace lv

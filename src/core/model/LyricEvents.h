@@ -11,4 +11,9 @@ namespace lv {
 // all the same).
 bool RewriteLyricEvents(TSong& song);
 
+// Makes the position text of every lyric entry afresh from its tick
+// ("001.01.000"). Raises ERangeError for a tick whose bar or beat leaves its
+// field; the entries before it have their new texts then.
+void RefreshPositionTexts(TSong& song);
+
 } // namespace lv

@@ -121,4 +121,21 @@ inline void PlaceTitleAndPerformer(AHyphens& table, std::int32_t count) {
     }
 }
 
+// The same questions of a song's lyrics, all of whose entries are in use.
+inline std::int32_t TitleEntryCount(const TLyrics& lyrics) {
+    return TitleEntryCount(lyrics.Entries(), lyrics.Count());
+}
+inline std::int32_t HeaderEntryCount(const TLyrics& lyrics) {
+    return HeaderEntryCount(lyrics.Entries(), lyrics.Count());
+}
+inline bool HasEmptyHeader(const TLyrics& lyrics) {
+    return HasEmptyHeader(lyrics.Entries(), lyrics.Count());
+}
+inline bool EmptyPerformerLineImplied(const TLyrics& lyrics) {
+    return EmptyPerformerLineImplied(lyrics.Entries(), lyrics.Count());
+}
+inline void PlaceTitleAndPerformer(TLyrics& lyrics) {
+    PlaceTitleAndPerformer(lyrics.Entries(), lyrics.Count());
+}
+
 } // namespace lv

@@ -143,7 +143,7 @@ void TMidiReader::ReadHeader() {
 
     LineMode = false;
     S.BassChannels.fill(false);
-    S.SyllableCount = 0;
+    S.Lyrics.Clear();
     S.TempoCount = 0;
     S.TimeSignCount = 0;
     S.XFChordCount = 0;
@@ -223,7 +223,6 @@ void TMidiReader::StoreMeta(std::int32_t track, std::uint8_t type, std::int64_t 
         TTrack& lyrics = S.LyricsTrack();
         if (n > 0) {
             TMidiEvent& e = append(lyrics, true);
-            ++S.SyllableCount;
             // A line that ends in a line end of its own gets no second one.
             if (LineMode && e.Data.data()[e.Data.size() - 1] != '\r' &&
                 e.Data.data()[e.Data.size() - 1] != '\n') {

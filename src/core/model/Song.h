@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/Lyrics.h"
 #include "model/MidiEvent.h"
 #include "settings/Configuration.h"
 #include "text/TextEncoding.h"
@@ -45,16 +46,6 @@ struct TTimeZone {
 };
 using ATimeZone = std::vector<TTimeZone>;
 
-// One syllable or line break of the lyrics. The text "\r" is a line break;
-// a trailing blank marks the end of a word.
-struct THyphens {
-    std::string PosText;
-    std::int32_t Tick = -1;  // -1: not yet timed
-    std::string Text;
-    std::int32_t SavedTick = 0;  // Tick before the last quantize
-};
-using AHyphens = std::vector<THyphens>;
-
 struct TSong {
     // File header values
     std::uint8_t SourceFormat = 0;
@@ -83,9 +74,8 @@ struct TSong {
         return TimeZones.empty() ? 0 : static_cast<std::int32_t>(TimeZones.size()) - 1;
     }
 
-    // Syllable table; entries 0 .. SyllableCount-1 are in use.
-    AHyphens Syllables;
-    std::int32_t SyllableCount = 0;
+    // The lyric entries: syllables and line breaks.
+    TLyrics Lyrics;
     std::int32_t SyllableCursor = 0;
     std::int32_t LyricSourceType = 5;  // 5 lyric events, 1 text events
     std::int32_t LyricSourceTrack = 0;

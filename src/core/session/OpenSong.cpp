@@ -14,6 +14,7 @@
 #include "lyrics/TextView.h"
 #include "model/Errors.h"
 #include "model/Extract.h"
+#include "model/LyricEvents.h"
 #include "model/LyricHeader.h"
 #include "model/Lyrics.h"
 #include "model/Reader.h"
@@ -163,17 +164,14 @@ TOpenResult OpenLoaded(TSong& song, TSongContext& ctx, AByte image) {
     song.KaraokeHeaders = CollectKaraokeHeaders(song);
     CompleteHeader(song, ExtractLyrics(song));
     song.SoftKaraokeSource = IsSoftKaraokeSource(song);
-    PlaceTitleAndPerformer(song.Syllables, song.SyllableCount);
-    // The positions as the window shows them; a batch shows none.
-    if (!ctx.BatchMode) {
-        for (std::int32_t k = 0; k < EntriesInUse(song); ++k) {
-            auto& s = song.Syllables[static_cast<std::size_t>(k)];
-            s.PosText = TickToPosText(song, s.Tick);
-        }
-    }
+    PlaceTitleAndPerformer(song.Lyrics);
+    // The positions as the window shows them (a batch shows none), made
+    // before the song counts as loaded: a tick the time map cannot express
+    // fails the opening. The events are rebuilt once the song is loaded.
+    if (!ctx.BatchMode) RefreshPositionTexts(song);
 
     TOpenResult result;
-    result.HasLyrics = song.SyllableCount >= 1;
+    result.HasLyrics = song.Lyrics.Count() >= 1;
     result.ViewText = FillTextView(song);
     ctx.SelectedSyllable = -1;
     ctx.AtLineEnd = false;
@@ -227,8 +225,7 @@ void FreeSong(TSong& song) {
         t.Reset();
     song.MelodyNotes.clear();
     song.HasLastHiddenNote = false;
-    song.Syllables.clear();
-    song.SyllableCount = 0;
+    song.Lyrics.Clear();
     song.KaraokeHeaders.clear();
     song.SoftKaraokeSource = false;
     song.TextEncoding = TTextEncoding::SingleByte;

@@ -11,6 +11,7 @@
 #include "edits/TempoChange.h"
 #include "edits/Transpose.h"
 #include "lyrics/Linking.h"
+#include "lyrics/LyricsCommit.h"
 #include "lyrics/TextCommands.h"
 #include "lyrics/TextView.h"
 #include "lyrics/Timing.h"
@@ -50,12 +51,10 @@ constexpr TMessage kUndoPrefix{"Rückgängig: ", "Undo "};
 constexpr TMessage kRedoPrefix{"Wiederherstellen: ", "Redo "};
 
 bool SameLyrics(const TLyricSnapshot& a, const TLyricSnapshot& b) {
-    if (a.SyllableCount != b.SyllableCount || a.NoteFlags != b.NoteFlags) return false;
-    const auto n = static_cast<std::size_t>(a.SyllableCount);
-    if (a.Syllables.size() < n || b.Syllables.size() < n) return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        const THyphens& x = a.Syllables[i];
-        const THyphens& y = b.Syllables[i];
+    if (a.Entries.size() != b.Entries.size() || a.NoteFlags != b.NoteFlags) return false;
+    for (std::size_t i = 0; i < a.Entries.size(); ++i) {
+        const THyphens& x = a.Entries[i];
+        const THyphens& y = b.Entries[i];
         if (x.Tick != y.Tick || x.Text != y.Text || x.SavedTick != y.SavedTick) return false;
     }
     return true;
@@ -374,13 +373,13 @@ TLinkCheck TSession::CheckLink() const {
 
 THighlight TSession::HighlightLine(const TLinkCheck& check) const {
     THighlight h;
-    const std::int32_t count = EntriesInUse(SongData);
+    const std::int32_t count = SongData.Lyrics.Count();
     if (State != TTextMenuState::Normal || check.FirstEntry < 0 || check.FirstEntry >= count)
         return h;
     // The view shows one table line per text line.
     std::int32_t viewLine = 0;
     for (std::int32_t i = 0; i < check.FirstEntry; ++i) {
-        const std::string& t = SongData.Syllables[static_cast<std::size_t>(i)].Text;
+        const std::string& t = SongData.Lyrics.Entries()[static_cast<std::size_t>(i)].Text;
         if (!t.empty() && t.back() == '\r') ++viewLine;
     }
     std::size_t start = 0;
@@ -446,9 +445,9 @@ bool TSession::DeleteLyrics() {
 
 void TSession::ApplyRecording(const AHyphens& recorded, std::int32_t count) {
     UndoableStep(step::kRecording, [&] {
-        SongData.Syllables = recorded;
-        SongData.SyllableCount = count;
-        RebuildLyricEvents(SongData, ContextData);
+        SongData.Lyrics.Assign(recorded);
+        SongData.Lyrics.KeepFirst(count);
+        CommitLyrics(SongData, ContextData);
     });
     RefreshView();
     Notify();
@@ -474,7 +473,7 @@ void TSession::Transpose(int interval, bool intelligent, int mode) {
 
 void TSession::RebuildLyrics() {
     if (!SongData.SongLoaded) return;
-    Change([&] { RebuildLyricEvents(SongData, ContextData); });
+    Change([&] { CommitLyrics(SongData, ContextData); });
     Notify();
 }
 
@@ -557,7 +556,7 @@ TOptionsOutcome TSession::ApplyOptions(const TOptionsChange& change) {
     take(cfg.SufflorMidiChannel, p.SufflorMidiChannel);
     take(cfg.SufflorTimeOffset, p.SufflorTimeOffset);
 
-    if (out.Changed && loaded && SongData.SyllableCount > 0) {
+    if (out.Changed && loaded && SongData.Lyrics.Count() > 0) {
         // The prompter stream follows the new settings; the old commands are
         // found by the controller and channel they were written with.
         Change([&] {
@@ -587,7 +586,7 @@ bool TSession::CanRedo() const {
 void TSession::ApplySnapshot(const TLyricSnapshot& snapshot) {
     Change([&] {
         RestoreLyricSnapshot(SongData, snapshot);
-        RebuildLyricEvents(SongData, ContextData);
+        CommitLyrics(SongData, ContextData);
     });
     RefreshView();
     SetTextState(State);

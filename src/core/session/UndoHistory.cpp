@@ -6,8 +6,7 @@ namespace lv {
 
 TLyricSnapshot TakeLyricSnapshot(const TSong& song) {
     TLyricSnapshot s;
-    s.Syllables = song.Syllables;
-    s.SyllableCount = song.SyllableCount;
+    s.Entries = song.Lyrics.Entries();
     s.NoteFlags.reserve(song.MelodyNotes.size());
     std::int32_t index = 0;
     for (auto it = song.MelodyNotes.begin(); it != song.MelodyNotes.end(); ++it, ++index) {
@@ -19,8 +18,7 @@ TLyricSnapshot TakeLyricSnapshot(const TSong& song) {
 }
 
 void RestoreLyricSnapshot(TSong& song, const TLyricSnapshot& snapshot) {
-    song.Syllables = snapshot.Syllables;
-    song.SyllableCount = snapshot.SyllableCount;
+    song.Lyrics.Assign(snapshot.Entries);
     std::size_t k = 0;
     song.HasLastHiddenNote = false;
     for (auto it = song.MelodyNotes.begin();

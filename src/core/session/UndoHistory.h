@@ -13,8 +13,7 @@ namespace lv {
 
 // What one lyric command can change: the table, and which melody notes are hidden.
 struct TLyricSnapshot {
-    AHyphens Syllables;
-    std::int32_t SyllableCount = 0;
+    AHyphens Entries; // the lyric entries
     std::vector<std::uint8_t> NoteFlags; // Flag of every melody note in list order
     bool HasLastHiddenNote = false;
     std::int32_t LastHiddenNoteIndex = -1;

@@ -53,9 +53,9 @@ TPrompterPlan PlanPrompterStream(const TSong& song, std::string* tooManyLines) {
         table.push_back(TSHyphens{0, {}, 1, cfg.CopyrightString});
         table.push_back(TSHyphens{4, {}, 1, "\r"});
     }
-    const std::int32_t count = EntriesInUse(song);
+    const std::int32_t count = song.Lyrics.Count();
     for (std::int32_t i = 0; i < count; ++i)
-        table.push_back(TSHyphens{song.Syllables[i].Tick, {}, 1, song.Syllables[i].Text});
+        table.push_back(TSHyphens{song.Lyrics.Entries()[i].Tick, {}, 1, song.Lyrics.Entries()[i].Text});
     if (table.size() > 65535) throw ERangeError("prompter line table above 65535 entries");
 
     // P3: lead, spacing, cursor commands.

@@ -61,8 +61,8 @@ TEventList BuildSoftKaraokeTrack(const TSong& song) {
     }
     for (const std::string& l : own)
         if (l[1] != 'K' && l[1] != 'V') text(l, 0);
-    const AHyphens& table = song.Syllables;
-    const std::int32_t count = EntriesInUse(song);
+    const AHyphens& table = song.Lyrics.Entries();
+    const std::int32_t count = song.Lyrics.Count();
     const bool emptyHeader = HasEmptyHeader(table, count);
     if (!emptyHeader) {
         const std::int32_t titleEnd = TitleEntryCount(table, count);
@@ -75,7 +75,7 @@ TEventList BuildSoftKaraokeTrack(const TSong& song) {
 
     // The syllables: the lyric events as the file carries them, after the
     // copyright line at tick 0 and the title and performer lines.
-    if (song.Tracks.size() > song.LyricsTrackIndex() && song.SyllableCount > 0) {
+    if (song.Tracks.size() > song.LyricsTrackIndex() && song.Lyrics.Count() > 0) {
         std::vector<const TMidiEvent*> lyrics;
         for (const TMidiEvent& e : song.Tracks[song.LyricsTrackIndex()].Events.List())
             if (e.IsMeta(midi::kMetaLyric) && e.Length() > 0) lyrics.push_back(&e);
@@ -149,7 +149,7 @@ bool IsSoftKaraokeSource(const TSong& song) {
     const std::size_t tracks = std::min<std::size_t>(song.TrackCount, song.Tracks.size());
     for (std::size_t t = 0; t < tracks; ++t)
         if (IsSoftKaraokeWordsTrack(song.Tracks[t])) return true;
-    if (song.SyllableCount <= 0) return false;
+    if (song.Lyrics.Count() <= 0) return false;
     // Header lines in text events: a soft-karaoke file, also when it was
     // written here as format 0 (its words then share the one track).
     if (!song.KaraokeHeaders.empty()) return true;

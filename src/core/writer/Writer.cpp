@@ -427,10 +427,10 @@ AByte BuildFormat1Split(const TSong& song) {
         lists[list].Count = static_cast<std::int32_t>(lists[list].Events.size());
     };
     const std::size_t lyrics = song.TrackCount;
-    if (lyrics < song.Tracks.size()) copyTrack(17, song.Tracks[lyrics], song.SyllableCount > 0);
+    if (lyrics < song.Tracks.size()) copyTrack(17, song.Tracks[lyrics], song.Lyrics.Count() > 0);
     if (lyrics + 1 < song.Tracks.size())
         copyTrack(18, song.Tracks[lyrics + 1],
-                  song.Config.SufflorEnabled && song.SyllableCount > 0);
+                  song.Config.SufflorEnabled && song.Lyrics.Count() > 0);
 
     for (int i = 0; i <= 18; ++i) {
         TSplitList& l = lists[i];
