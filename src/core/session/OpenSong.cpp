@@ -20,6 +20,7 @@
 #include "model/TimeMap.h"
 #include "playback/PlaybackSpeed.h"
 #include "text/MessagesModel.h"
+#include "text/TextCodec.h"
 #include "writer/SafeSave.h"
 #include "writer/SoftKaraoke.h"
 
@@ -111,21 +112,17 @@ void CollectXFChords(TSong& song) {
     }
 }
 
-// The lyric encoding from the texts of every lyric and text event, and the
-// language an XF song names in its "XFln:" text.
+// The lyric encoding from the texts of every lyric and text event (with the
+// marks they carry: tags, a byte-order mark, the language of an XF song), and
+// the configured character set when they leave it open.
 void DecideTextEncoding(TSong& song) {
     std::vector<std::string_view> texts;
-    bool japanese = false;
     for (const TTrack& track : song.Tracks)
-        for (const TMidiEvent& e : track.Events) {
-            if (!e.IsMeta(midi::kMetaLyric) && !e.IsMeta(midi::kMetaText)) continue;
-            const std::string_view text(e.Data.data(), e.Data.size());
-            texts.push_back(text);
-            if (e.IsMeta(midi::kMetaText) && text.substr(0, 5) == "XFln:" &&
-                text.find("JP") != std::string_view::npos)
-                japanese = true;
-        }
-    song.TextEncoding = DetectTextEncoding(texts, japanese);
+        for (const TMidiEvent& e : track.Events)
+            if (e.IsMeta(midi::kMetaLyric) || e.IsMeta(midi::kMetaText))
+                texts.emplace_back(e.Data.data(), e.Data.size());
+    song.TextEncoding =
+        DetectTextEncoding(texts, false, CodecForCharset(song.Config.FontCharset).Encoding);
 }
 
 void BeginOpen(TSong& song, const std::string& fileName) {
