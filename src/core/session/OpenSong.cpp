@@ -17,6 +17,7 @@
 #include "model/LyricHeader.h"
 #include "model/Lyrics.h"
 #include "model/Reader.h"
+#include "model/Riff.h"
 #include "model/TimeMap.h"
 #include "playback/PlaybackSpeed.h"
 #include "text/MessagesModel.h"
@@ -134,6 +135,7 @@ void BeginOpen(TSong& song, const std::string& fileName) {
 }
 
 TOpenResult OpenLoaded(TSong& song, TSongContext& ctx, AByte image) {
+    song.Riff = UnwrapRiffMidi(image, song.Language);
     if (image.size() < kShortestFile) throw EMidiError(Tr(song.Language, msg::kTooShort));
     song.PrompterTrackIndex = -1;
     // The file's bytes are needed only while the lists are built.
@@ -225,6 +227,7 @@ void FreeSong(TSong& song) {
     song.KaraokeHeaders.clear();
     song.SoftKaraokeSource = false;
     song.TextEncoding = TTextEncoding::SingleByte;
+    song.Riff = {};
     song.SongLoaded = false;
 }
 
