@@ -78,6 +78,7 @@ void TFontDialog::SetFontSettings(const TFontSettings& s) {
     font.setFamily(real.family());
     font.setStyleName(real.styleName());
     FontChooser->setCurrentFont(font);
+    PresetCharset = s.Charset;
     int index = CB_Charset->findData(s.Charset);
     if (index < 0) {
         // A set without a name of ours keeps its number.
@@ -101,7 +102,28 @@ TFontSettings TFontDialog::FontSettings() const {
     const double dpi = screen() ? screen()->logicalDotsPerInchY() : 96.0;
     s.Height = -static_cast<std::int32_t>(std::lround(points * dpi / 72.0));
     s.Charset = CB_Charset->currentData().toInt();
+    if (s.Charset == gui::kUtf8Choice) s.Charset = PresetCharset;
     return s;
+}
+
+void TFontDialog::SetCodec(TTextCodec codec) {
+    int choice = CharsetForCodePage(codec.Page);
+    if (codec.Encoding == TTextEncoding::ShiftJis) choice = kShiftJisCharset;
+    if (codec.Encoding == TTextEncoding::Utf8) choice = gui::kUtf8Choice;
+    // The preset set may name the page by another of its numbers (1 for 0).
+    if (codec.Encoding == TTextEncoding::SingleByte &&
+        CodecForCharset(CB_Charset->currentData().toInt()) == codec)
+        return;
+    const int index = CB_Charset->findData(choice);
+    if (index >= 0) CB_Charset->setCurrentIndex(index);
+}
+
+TTextCodec TFontDialog::Codec() const {
+    const int choice = CB_Charset->currentData().toInt();
+    if (choice == gui::kUtf8Choice) return {TTextEncoding::Utf8, CodecForCharset(PresetCharset).Page};
+    TTextCodec codec = CodecForCharset(choice);
+    if (codec.Encoding == TTextEncoding::ShiftJis) codec.Page = CodecForCharset(PresetCharset).Page;
+    return codec;
 }
 
 } // namespace lv

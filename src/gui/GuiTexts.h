@@ -26,6 +26,8 @@ inline constexpr TMessage kFontCharset{"&Zeichensatz:", "Character &set:"};
 inline constexpr TMessage kFontCharsetHint{
     "Mit diesem Zeichensatz werden die Lyrics angezeigt und getippte Zeichen gespeichert.",
     "The lyrics are shown in this character set, and typed characters are stored in it."};
+// The choice for UTF-8, which has no font character set number of its own.
+inline constexpr int kUtf8Choice = 65001;
 struct TCharsetName {
     int Charset;
     TMessage Name;
@@ -41,6 +43,8 @@ inline constexpr TCharsetName kCharsetNames[] = {
     {186, {"Baltisch (Windows-1257)", "Baltic (Windows-1257)"}},
     {163, {"Vietnamesisch (Windows-1258)", "Vietnamese (Windows-1258)"}},
     {222, {"Thailändisch (Windows-874)", "Thai (Windows-874)"}},
+    {128, {"Japanisch (Shift-JIS, 932)", "Japanese (Shift-JIS, 932)"}},
+    {kUtf8Choice, {"Unicode (UTF-8)", "Unicode (UTF-8)"}},
 };
 
 // The move dialog's field.

@@ -13,7 +13,7 @@ bool TLyricsView::Encodable(const QString& text) const {
     for (char32_t cp : text.toUcs4()) {
         if (cp == '\n' || cp == '\r' || cp == '\t') continue;
         if (cp == 0x2029 || cp == 0x2028) continue; // paragraph and line separators
-        if (EncodeChar(Page, cp) < 0) return false;
+        if (EncodeCodePoint(Codec_, cp).empty()) return false;
     }
     return true;
 }
@@ -25,11 +25,11 @@ void TLyricsView::keyPressEvent(QKeyEvent* event) {
 
 void TLyricsView::insertFromMimeData(const QMimeData* source) {
     if (!source->hasText()) return;
-    // Pasted characters the code page cannot hold would be stored as "?";
+    // Pasted characters the encoding cannot hold would be stored as "?";
     // show that at once instead of after editing.
     QString text;
     for (char32_t cp : source->text().toUcs4()) {
-        const bool keep = cp == '\n' || cp == '\t' || EncodeChar(Page, cp) >= 0;
+        const bool keep = cp == '\n' || cp == '\t' || !EncodeCodePoint(Codec_, cp).empty();
         if (cp == '\r') continue;
         text += keep ? QString::fromUcs4(&cp, 1) : QStringLiteral("?");
     }

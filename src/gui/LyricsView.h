@@ -1,11 +1,11 @@
 #pragma once
 // The lyrics view: a plain text control that hands its key presses to the
 // window first (TextListKeyPress), keeps typed and pasted text inside the code
-// page of the lyrics, and leaves dropped files to the window.
+// page or encoding of the lyrics, and leaves dropped files to the window.
 #include <QPlainTextEdit>
 #include <functional>
 
-#include "text/CodePage.h"
+#include "text/TextCodec.h"
 
 namespace lv {
 
@@ -14,10 +14,13 @@ class TLyricsView : public QPlainTextEdit {
   public:
     explicit TLyricsView(QWidget* parent = nullptr);
 
-    // The code page the lyric bytes are shown in.
-    void SetCodePage(TCodePage page) { Page = page; }
-    TCodePage CodePage() const { return Page; }
-    // Whether every character of the text has a byte in the code page.
+    // The encoding the lyric bytes are shown and typed in.
+    void SetCodec(TTextCodec codec) { Codec_ = codec; }
+    TTextCodec Codec() const { return Codec_; }
+    // A single-byte code page.
+    void SetCodePage(TCodePage page) { Codec_ = {TTextEncoding::SingleByte, page}; }
+    TCodePage CodePage() const { return Codec_.Page; }
+    // Whether every character of the text has bytes in the encoding.
     bool Encodable(const QString& text) const;
 
     // Sees every key press first; returns true when it took the key.
@@ -31,7 +34,7 @@ class TLyricsView : public QPlainTextEdit {
     void dropEvent(QDropEvent* event) override;
 
   private:
-    TCodePage Page = TCodePage::Windows1252;
+    TTextCodec Codec_;
 };
 
 } // namespace lv

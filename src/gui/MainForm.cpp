@@ -1,5 +1,7 @@
 #include "gui/MainForm.h"
 
+#include <unordered_map>
+
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -121,6 +123,10 @@ QString QtFileFilter(const std::string& pairs) {
 }
 
 QString DisplayText(const std::string& viewText, TCodePage page, std::vector<int>* positions) {
+    return DisplayText(viewText, TTextCodec{TTextEncoding::SingleByte, page}, positions);
+}
+
+QString DisplayText(const std::string& viewText, TTextCodec codec, std::vector<int>* positions) {
     QString out;
     out.reserve(static_cast<qsizetype>(viewText.size()));
     if (positions) positions->assign(viewText.size() + 1, 0);
@@ -136,22 +142,53 @@ QString DisplayText(const std::string& viewText, TCodePage page, std::vector<int
             out += QChar('\n');
             continue;
         }
-        const char32_t cp = DecodeByte(page, b);
-        if (cp < 0x10000)
-            out += QChar(static_cast<char16_t>(cp));
+        const TDecodedChar ch = DecodeCharAt(codec, viewText, i);
+        if (ch.CodePoint < 0x10000)
+            out += QChar(static_cast<char16_t>(ch.CodePoint));
         else
-            out += QString::fromUcs4(&cp, 1);
+            out += QString::fromUcs4(&ch.CodePoint, 1);
+        // The later bytes of the character land on it as well.
+        for (std::size_t k = 1; k < ch.Length; ++k)
+            if (positions) (*positions)[i + k] = (*positions)[i];
+        i += ch.Length - 1;
     }
     if (positions) positions->back() = static_cast<int>(out.size());
     return out;
 }
 
 std::string EditorBytes(const QString& text, TCodePage page) {
+    return EditorBytes(text, TTextCodec{TTextEncoding::SingleByte, page});
+}
+
+std::string EditorBytes(const QString& text, TTextCodec codec, const std::string* shownBytes) {
     QString t = text;
     t.replace(QChar(0x2029), QChar('\n'));
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QChar('\r'), QChar('\n'));
-    const std::string bytes = EncodeFromUtf8(t.toStdString(), page);
+    // The shown lines by the text they read as.
+    std::unordered_map<std::string, std::string> known;
+    if (shownBytes) {
+        const std::string& b = *shownBytes;
+        for (std::size_t from = 0; from <= b.size();) {
+            std::size_t end = b.find_first_of("\r\n", from);
+            if (end == std::string::npos) end = b.size();
+            const std::string line = b.substr(from, end - from);
+            known.emplace(DecodeText(line, codec), line);
+            if (end + 1 < b.size() && b[end] == '\r' && b[end + 1] == '\n') ++end;
+            from = end + 1;
+        }
+    }
+    std::string bytes;
+    const std::string utf8 = t.toStdString();
+    for (std::size_t from = 0; from <= utf8.size();) {
+        std::size_t end = utf8.find('\n', from);
+        if (end == std::string::npos) end = utf8.size();
+        const std::string line = utf8.substr(from, end - from);
+        const auto it = known.find(line);
+        bytes += it != known.end() ? it->second : EncodeText(line, codec);
+        if (end < utf8.size()) bytes += '\n';
+        from = end + 1;
+    }
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 16);
     for (char c : bytes) {
@@ -401,8 +438,10 @@ TUserDialogs& TMainForm::Dialogs() {
     return TestDialogs ? *TestDialogs : static_cast<TUserDialogs&>(BoxDialogs);
 }
 
-TCodePage TMainForm::Page() const {
-    return CodePageForCharset(Session.Config().FontCharset);
+TTextCodec TMainForm::ViewCodec() const {
+    TTextCodec codec = CodecForCharset(Session.Config().FontCharset);
+    if (Session.Loaded()) codec.Encoding = Session.Song().TextEncoding;
+    return codec;
 }
 
 void TMainForm::ApplyFont() {
@@ -410,7 +449,7 @@ void TMainForm::ApplyFont() {
     // Positions line up in columns: MTC editing is always bold.
     if (Session.TextState() == TTextMenuState::MtcEditing) font.setBold(true);
     MyMemo->setFont(font);
-    MyMemo->SetCodePage(Page());
+    MyMemo->SetCodec(ViewCodec());
     QPalette pal = MyMemo->palette();
     pal.setColor(QPalette::Text, pal.color(QPalette::WindowText));
     MyMemo->setPalette(pal);
@@ -423,7 +462,7 @@ void TMainForm::ShowMemo(bool visible) {
 
 void TMainForm::SetViewText(const std::string& bytes) {
     ShownText = bytes;
-    MyMemo->setPlainText(DisplayText(bytes, Page(), &ShownPositions));
+    MyMemo->setPlainText(DisplayText(bytes, ViewCodec(), &ShownPositions));
     QTextCursor c = MyMemo->textCursor();
     c.setPosition(0);
     MyMemo->setTextCursor(c);
@@ -489,7 +528,7 @@ void TMainForm::ShowSession(std::int32_t scrollFirst) {
 }
 
 void TMainForm::PullEditor() {
-    Session.Editor().SetText(EditorBytes(MyMemo->toPlainText(), Page()));
+    Session.Editor().SetText(EditorBytes(MyMemo->toPlainText(), ViewCodec(), &ShownText));
 }
 
 bool TMainForm::HasUnsavedChanges() const {

@@ -18,6 +18,7 @@
 #include "platform/MyRegistry.h"
 #include "session/Session.h"
 #include "text/CodePage.h"
+#include "text/TextCodec.h"
 
 class QAction;
 class QLabel;
@@ -58,11 +59,18 @@ struct TMainFormSetup {
 QString QtFileFilter(const std::string& pairs);
 
 // The view text (bytes, "\r\n" line ends) as the control shows it, decoded
-// with the code page; positions[i] is where byte position i lands in it.
+// with the song's encoding; positions[i] is where byte position i lands in it
+// (every byte of a character lands on the character).
+QString DisplayText(const std::string& viewText, TTextCodec codec, std::vector<int>* positions);
 QString DisplayText(const std::string& viewText, TCodePage page, std::vector<int>* positions);
 
-// The control's text back as bytes with "\r\n" line ends; characters the code
-// page cannot hold become "?".
+// The control's text back as bytes with "\r\n" line ends; characters the
+// encoding cannot hold become "?". A line that reads as a line of shownBytes
+// (the bytes the control was filled from) keeps that line's own bytes, so an
+// unchanged line stays byte for byte also where two byte sequences make the
+// same character.
+std::string EditorBytes(const QString& text, TTextCodec codec,
+                        const std::string* shownBytes = nullptr);
 std::string EditorBytes(const QString& text, TCodePage page);
 
 // The answer to the unsaved-changes question.
@@ -230,7 +238,9 @@ class TMainForm : public QMainWindow {
     // The save dialog; empty when cancelled.
     QString AskSaveFileName(TSaveFormat& format);
     bool MayClose(const TMessage& question);
-    TCodePage Page() const;
+    // How the lyric bytes are shown and typed: the open song's encoding (with
+    // the configured code page), else the configured one.
+    TTextCodec ViewCodec() const;
 
     QString Folder;
     std::unique_ptr<TMyRegistry> Registry;

@@ -483,7 +483,8 @@ void TMainForm::HyphenateWith(THyphenLanguage language) {
     const int position = old.position();
     const int vscroll = MyMemo->verticalScrollBar()->value();
     std::vector<int> positions;
-    const QString text = DisplayText(Session.Editor().Text(), MyMemo->CodePage(), &positions);
+    ShownText = Session.Editor().Text();
+    const QString text = DisplayText(ShownText, MyMemo->Codec(), &positions);
     QTextCursor all(MyMemo->document());
     all.beginEditBlock();
     all.select(QTextCursor::Document);
@@ -644,13 +645,22 @@ void TMainForm::MainMenu_TextDeleteClick() {
 void TMainForm::MainMenu_TextSchriftAuswahlClick() {
     TFontDialog dlg(Language(), this);
     dlg.SetFontSettings(LoadFontSettings(Config()));
+    const TTextCodec shown = ViewCodec();
+    dlg.SetCodec(shown);
     if (dlg.exec() != QDialog::Accepted) return;
     const bool editing = Session.TextState() != TTextMenuState::Normal;
     // The bytes being edited stay; only how they are shown changes.
     if (editing) PullEditor();
     const bool modified = MyMemo->document()->isModified();
     const QTextCursor cursor = MyMemo->textCursor();
-    StoreFontSettings(Config(), dlg.FontSettings());
+    // The character set is the open song's own: a choice applies to it; the
+    // settings keep a chosen code page or Shift-JIS for the songs that leave
+    // their encoding open, and a change of the font alone changes no set.
+    TFontSettings font = dlg.FontSettings();
+    const TTextCodec chosen = dlg.Codec();
+    if (chosen == shown) font.Charset = Config().FontCharset;
+    StoreFontSettings(Config(), font);
+    if (Session.Loaded()) Session.Song().TextEncoding = chosen.Encoding;
     SaveSettings(*Registry, Config(), KeepInsertController32);
     ApplyFont();
     if (editing) {

@@ -106,6 +106,70 @@ TEST_F(TImportFixture, SingleByteTextStaysAsItIs) {
                                "dchen");
 }
 
+// A song or other binary data chosen as a text is refused with a message
+// that says what it is, in both languages; editor and song stay as they were.
+TEST_F(TImportFixture, MidiAndBinaryFilesAreRefusedAndChangeNothing) {
+    const std::string smf = std::string("MThd\0\0\0\x06\0\0\0\x01\x01\xE0MTrk\0\0\0\x04", 22) +
+                            std::string("\0\xFF\x2F\0", 4);
+    const std::string riff = std::string("RIFF\x1E\0\0\0RMIDdata\x1A\0\0\0", 20) + smf;
+    struct TCase {
+        const char* Name;
+        std::string Contents;
+        int Filter;
+        const char* German;
+        const char* English;
+    };
+    const char* midiDe = "ist ein MIDI-Song und kein Text - öffnen Sie ihn mit Datei ▸ Öffnen. "
+                         "Vorgang wird abgebrochen.";
+    const char* midiEn = "is a MIDI song, not a text - open it with File ▸ Open. Procedure aborted.";
+    const char* binDe = "ist keine Textdatei (sie enthält Binärdaten) - Vorgang wird abgebrochen.";
+    const char* binEn = "is no text file (it holds binary data) - procedure aborted.";
+    const std::vector<TCase> cases = {
+        {"song.mid", smf, 1, midiDe, midiEn},
+        {"song.rtf", smf, 2, midiDe, midiEn},
+        {"song.rmi", riff, 1, midiDe, midiEn},
+        {"song.txt", "MThd" + std::string(40, 'x'), 1, midiDe, midiEn},
+        {"image.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), 1, binDe, binEn},
+        {"zero.txt", std::string("Song\nArtist\nla\0la", 18), 1, binDe, binEn},
+        {"controls.txt", "Song\x01\x02\x03\nArtist\nla la la la la la la la\x04", 1, binDe, binEn},
+    };
+    for (const TCase& c : cases)
+        for (const char* language : {"Deutsch", "Englisch"}) {
+            SCOPED_TRACE(std::string(c.Name) + " " + language);
+            song.Language = language;
+            dialogs.Log.clear();
+            const auto r = Load(c.Name, c.Contents, c.Filter);
+            EXPECT_FALSE(r.Loaded);
+            ASSERT_EQ(dialogs.Log.size(), 1u);
+            const bool german = std::string(language) == "Deutsch";
+            EXPECT_EQ(dialogs.Log[0].Text, std::string(german ? "Die Datei \"" : "The file \"") +
+                                               dir + "/" + c.Name + "\"\r" +
+                                               (german ? c.German : c.English));
+            EXPECT_EQ(editor.Lines, (Texts{"typed", "text", "kept"}));
+            EXPECT_FALSE(ctx.EditMode);
+            EXPECT_EQ(song.SyllableCount, 0);
+        }
+}
+
+// Texts that are no binary data load: a stray control character in a long
+// text, the end-of-file mark of old editors, and UTF-16 with its mark.
+TEST_F(TImportFixture, TextWithFewControlsAndUtf16Load) {
+    ASSERT_TRUE(Load("a.txt", "Song\nArtist\nla la la la la la la la la la la la la la\x01\x1A", 1)
+                    .Loaded);
+    EXPECT_EQ(editor.Lines[0], "Song");
+    // "M\u00e4dchen\nA\nx \u20ac" in UTF-16, both byte orders.
+    const std::string le("\xFF\xFEM\0\xE4\0d\0c\0h\0e\0n\0\n\0A\0\n\0x\0 \0\xAC\x20", 28);
+    std::string be = le;
+    for (std::size_t i = 0; i + 1 < be.size(); i += 2)
+        std::swap(be[i], be[i + 1]);
+    for (const std::string& text : {le, be}) {
+        ASSERT_TRUE(Load("u.txt", text, 1).Loaded);
+        EXPECT_EQ(editor.Lines, (Texts{"M\xE4"
+                                       "dchen",
+                                       "A", "x \x80"}));
+    }
+}
+
 struct TEmptyCase {
     const char* Contents;
     int Filter;

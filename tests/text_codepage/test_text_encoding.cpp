@@ -94,6 +94,63 @@ INSTANTIATE_TEST_SUITE_P(Lyrics, DetectEncoding, ::testing::ValuesIn(DetectCases
                              return name;
                          });
 
+struct TMarkCase {
+    const char* Text;
+    bool Bom, Latin, Japanese;
+};
+
+// The marks a song's texts can carry, where they may stand and where not.
+TEST(SongMarks, TagsByteOrderMarkAndXfLanguage) {
+    const std::vector<TMarkCase> cases = {
+        {"{@LATIN}", false, true, false},
+        {"La la {@latin} la", false, true, false},
+        {"{@JP}\x82\xA0", false, false, true},
+        {"{@Jp}{@LATIN}", false, true, true},
+        {"\xEF\xBB\xBF{@JP}", true, false, true},
+        {"x\xEF\xBB\xBF", false, false, false}, // a mark only at the start
+        {"{@JPN}", false, false, false},
+        {"{@JP", false, false, false},
+        {"{@}{@LATIN", false, false, false},
+        {"@JP", false, false, false},
+        {"XFln:L1:JP", false, false, true},
+        {"XFln:JP", false, false, true},
+        {"XFln:L1:EN,JP", false, false, true},
+        {"XFln:L1:EN", false, false, false},
+        {"xfln:JP", false, false, false},
+        {"XFhd:JP", false, false, false},
+        {"XFln:", false, false, false},
+    };
+    for (const TMarkCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        lv::TSongMarks marks;
+        lv::ReadSongMarks(c.Text, marks);
+        EXPECT_EQ(marks.ByteOrderMark, c.Bom);
+        EXPECT_EQ(marks.Latin, c.Latin);
+        EXPECT_EQ(marks.Japanese, c.Japanese);
+    }
+}
+
+// The configured character set decides only what the texts leave open: a
+// song of plain ASCII or well-formed Shift-JIS the detector does not name;
+// marks and clear bytes win over it.
+TEST(SongMarks, ConfiguredShiftJisDecidesWhatTheTextsLeaveOpen) {
+    const auto detect = [](std::vector<std::string> texts, TTextEncoding configured) {
+        std::vector<std::string_view> views(texts.begin(), texts.end());
+        return std::string(lv::TextEncodingName(lv::DetectTextEncoding(views, false, configured)));
+    };
+    const std::string sjis = lv::TextEncodingName(TTextEncoding::ShiftJis);
+    const std::string single = lv::TextEncodingName(TTextEncoding::SingleByte);
+    const std::string utf8 = lv::TextEncodingName(TTextEncoding::Utf8);
+    EXPECT_EQ(detect(Repeat({"hel", "lo "}, 4), TTextEncoding::ShiftJis), sjis);
+    EXPECT_EQ(detect(Repeat({"hel", "lo "}, 4), TTextEncoding::SingleByte), single);
+    // Two short kana the detector cannot be sure of.
+    EXPECT_EQ(detect({"\x82\xA0"}, TTextEncoding::ShiftJis), sjis);
+    EXPECT_EQ(detect(Repeat(kGermanLyric, 3), TTextEncoding::ShiftJis), single);
+    EXPECT_EQ(detect(Repeat(kUtf8Lyric, 3), TTextEncoding::ShiftJis), utf8);
+    EXPECT_EQ(detect({"{@LATIN}", "hello"}, TTextEncoding::ShiftJis), single);
+    EXPECT_EQ(detect({"XFln:L1:JP", "\x89\x5F"}, TTextEncoding::SingleByte), sjis);
+}
+
 // --- rewrites -------------------------------------------------------------------
 
 struct TRewriteCase {

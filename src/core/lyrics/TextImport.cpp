@@ -12,6 +12,7 @@
 
 #include "lyrics/RtfReader.h"
 #include "lyrics/TextEditing.h"
+#include "text/CodePage.h"
 #include "text/MessagesLyrics.h"
 #include "writer/SafeSave.h"
 
@@ -91,7 +92,33 @@ bool DecodeUtf8(const std::string& s, std::vector<char32_t>& out) {
 // written as UTF-8 (the usual form on Linux) is turned into them; characters
 // the code page lacks become "?". A Shift-JIS or UTF-8 song takes the bytes as
 // they are.
+// UTF-16 text with its byte-order mark -> UTF-8 (without the mark); a lone
+// surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(std::string_view bytes) {
+    const bool little = bytes[0] == '\xFF';
+    const auto unit = [&](std::size_t at) {
+        const auto a = static_cast<unsigned char>(bytes[at]);
+        const auto b = static_cast<unsigned char>(bytes[at + 1]);
+        return static_cast<char32_t>(little ? a | (b << 8) : (a << 8) | b);
+    };
+    std::string out;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        char32_t cp = unit(i);
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 &&
+            unit(i + 2) <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+            i += 2;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        AppendUtf8(out, cp);
+    }
+    return out;
+}
+
 std::string PlainTextBytes(std::string bytes, TTextEncoding encoding) {
+    if (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0)
+        bytes = Utf16ToUtf8(bytes);
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
     if (encoding != TTextEncoding::SingleByte) return bytes;
     bool ascii = true;
@@ -110,6 +137,28 @@ std::string PlainTextBytes(std::string bytes, TTextEncoding encoding) {
 }
 
 } // namespace
+
+TTextFileContent TextFileContent(std::string_view bytes) {
+    // A song, also in its RIFF wrapper.
+    if (bytes.substr(0, 4) == "MThd" ||
+        (bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "RMID"))
+        return TTextFileContent::Midi;
+    // UTF-16 text holds zero bytes but says so with its byte-order mark.
+    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")
+        return TTextFileContent::Text;
+    // No encoding of text has a zero byte, and text has hardly any control
+    // characters besides the white space ones (and the old end-of-file mark).
+    std::size_t controls = 0;
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == 0) return TTextFileContent::Binary;
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v' &&
+            c != 0x1A && c != 0x1B)
+            ++controls;
+    }
+    return controls > 0 && controls * 50 >= bytes.size() ? TTextFileContent::Binary
+                                                          : TTextFileContent::Text;
+}
 
 std::string TextLoadFilter(const std::string& language,
                            const std::vector<TConverterFilter>& converters) {
@@ -176,6 +225,15 @@ TTextLoadResult LoadLyricTextFile(TSong& song, TSongContext& ctx, TEditorText& e
             FileMessage(song, msg::UnreadableFilePrefix, fileName, msg::UnreadableFileTail);
         if (error > 0) text += "\r" + SystemReason(error, song.Language);
         dialogs.Message(text, kAppTitle);
+        return result;
+    }
+
+    if (const TTextFileContent content = TextFileContent(bytes);
+        content != TTextFileContent::Text) {
+        const bool midi = content == TTextFileContent::Midi;
+        dialogs.Message(FileMessage(song, midi ? msg::MidiNotTextPrefix : msg::BinaryNotTextPrefix,
+                                    fileName, midi ? msg::MidiNotTextTail : msg::BinaryNotTextTail),
+                        kAppTitle);
         return result;
     }
 

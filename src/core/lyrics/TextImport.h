@@ -3,6 +3,7 @@
 // through an external converter) and saving the lyric as a text file.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lyrics/EditorText.h"
@@ -55,6 +56,12 @@ struct TTextLoadResult {
 TTextLoadResult LoadLyricTextFile(TSong& song, TSongContext& ctx, TEditorText& editor,
                                   const std::string& fileName, int filterIndex,
                                   TOfficeConverter* converter, const std::string& tempFolder);
+
+// What a file chosen as a lyric text holds: a MIDI song ("MThd", or a RIFF
+// "RMID" wrapper), other binary data (a zero byte, or control characters
+// other than white space in one byte of fifty or more), or text.
+enum class TTextFileContent { Text, Midi, Binary };
+TTextFileContent TextFileContent(std::string_view bytes);
 
 // The text lines of a file's bytes before clean-up: plain text as it is (a
 // UTF-8 file is turned into Windows-1252 bytes for a single-byte song; a

@@ -9,6 +9,7 @@
 
 #include "model/Lyrics.h"
 #include "model/MidiEvent.h"
+#include "model/Riff.h"
 #include "settings/Configuration.h"
 #include "text/TextEncoding.h"
 
@@ -88,6 +89,9 @@ struct TSong {
     // How the lyric bytes make characters, decided when the song is opened;
     // byte-wise rewrites of lyric text touch whole single-byte characters only.
     TTextEncoding TextEncoding = TTextEncoding::SingleByte;
+    // The RIFF wrapper the song came in (Present false for a plain file);
+    // saving writes the song into it again.
+    TRiffWrapper Riff;
 
     // Melody notes: port head, note-ons of the melody channel, end-of-track.
     TEventList MelodyNotes;

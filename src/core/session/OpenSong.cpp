@@ -18,10 +18,12 @@
 #include "model/LyricHeader.h"
 #include "model/Lyrics.h"
 #include "model/Reader.h"
+#include "model/Riff.h"
 #include "model/TimeMap.h"
 #include "playback/PlaybackSpeed.h"
 #include "text/Messages.h"
 #include "text/MessagesModel.h"
+#include "text/TextCodec.h"
 #include "writer/SafeSave.h"
 #include "writer/SoftKaraoke.h"
 
@@ -113,21 +115,17 @@ void CollectXFChords(TSong& song) {
     }
 }
 
-// The lyric encoding from the texts of every lyric and text event, and the
-// language an XF song names in its "XFln:" text.
+// The lyric encoding from the texts of every lyric and text event (with the
+// marks they carry: tags, a byte-order mark, the language of an XF song), and
+// the configured character set when they leave it open.
 void DecideTextEncoding(TSong& song) {
     std::vector<std::string_view> texts;
-    bool japanese = false;
     for (const TTrack& track : song.Tracks)
-        for (const TMidiEvent& e : track.Events) {
-            if (!e.IsMeta(midi::kMetaLyric) && !e.IsMeta(midi::kMetaText)) continue;
-            const std::string_view text(e.Data.data(), e.Data.size());
-            texts.push_back(text);
-            if (e.IsMeta(midi::kMetaText) && text.substr(0, 5) == "XFln:" &&
-                text.find("JP") != std::string_view::npos)
-                japanese = true;
-        }
-    song.TextEncoding = DetectTextEncoding(texts, japanese);
+        for (const TMidiEvent& e : track.Events)
+            if (e.IsMeta(midi::kMetaLyric) || e.IsMeta(midi::kMetaText))
+                texts.emplace_back(e.Data.data(), e.Data.size());
+    song.TextEncoding =
+        DetectTextEncoding(texts, false, CodecForCharset(song.Config.FontCharset).Encoding);
 }
 
 void BeginOpen(TSong& song, const std::string& fileName) {
@@ -139,6 +137,7 @@ void BeginOpen(TSong& song, const std::string& fileName) {
 }
 
 TOpenResult OpenLoaded(TSong& song, TSongContext& ctx, AByte image) {
+    song.Riff = UnwrapRiffMidi(image, song.Language);
     if (image.size() < kShortestFile) throw EMidiError(Tr(song.Language, msg::kTooShort));
     song.PrompterTrackIndex = -1;
     // The file's bytes are needed only while the lists are built.
@@ -229,6 +228,7 @@ void FreeSong(TSong& song) {
     song.KaraokeHeaders.clear();
     song.SoftKaraokeSource = false;
     song.TextEncoding = TTextEncoding::SingleByte;
+    song.Riff = {};
     song.SongLoaded = false;
 }
 

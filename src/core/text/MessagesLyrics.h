@@ -57,6 +57,16 @@ inline constexpr TMessage TextOverSongPrefix{"Die Datei ", "The file "};
 inline constexpr TMessage TextOverSongTail{
     "ist das Lied selbst - der Text wird nicht darüber geschrieben.",
     "is the song itself - the text is not written over it."};
+// Load text of a file that holds no text: a MIDI song, or other binary data.
+inline constexpr TMessage MidiNotTextPrefix{"Die Datei ", "The file "};
+inline constexpr TMessage MidiNotTextTail{
+    "ist ein MIDI-Song und kein Text - öffnen Sie ihn mit Datei ▸ Öffnen. Vorgang wird "
+    "abgebrochen.",
+    "is a MIDI song, not a text - open it with File ▸ Open. Procedure aborted."};
+inline constexpr TMessage BinaryNotTextPrefix{"Die Datei ", "The file "};
+inline constexpr TMessage BinaryNotTextTail{
+    "ist keine Textdatei (sie enthält Binärdaten) - Vorgang wird abgebrochen.",
+    "is no text file (it holds binary data) - procedure aborted."};
 // The office converter failed to import the document.
 inline constexpr TMessage ConverterError{"Error", "Error"};
 

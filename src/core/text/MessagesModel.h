@@ -26,6 +26,10 @@ inline constexpr TMessage kDataByteTail{"Es dürfte nicht größer als 127 sein!
                                         "shouldn't be greater than 127!"};
 inline constexpr TMessage kTooShort{"Fehler in der Mididatei: Datei zu kurz!",
                                     "Error: midi file too short!"};
+// A RIFF song whose "data" chunk (the MIDI file inside) is missing or cut off.
+inline constexpr TMessage kRiffWithoutData{
+    "Fehler in der RIFF-Mididatei: der \"data\"-Block mit dem Song fehlt oder ist unvollständig!",
+    "Error in RIFF midi file: the \"data\" chunk holding the song is missing or cut off!"};
 inline constexpr TMessage kCannotRead{"Die Datei kann nicht gelesen werden: ",
                                       "The file cannot be read: "};
 

@@ -122,10 +122,6 @@ std::string DetectedCharset(const std::vector<std::string_view>& texts) {
     return out;
 }
 
-bool Contains(std::string_view text, std::string_view what) {
-    return text.find(what) != std::string_view::npos;
-}
-
 } // namespace
 
 std::size_t CharLengthAt(TTextEncoding encoding, std::string_view text, std::size_t at) {
@@ -216,17 +212,45 @@ bool LooksLikeUtf8(std::string_view bytes) {
     return Utf8WellFormed(bytes, beyond) && beyond;
 }
 
-TTextEncoding DetectTextEncoding(const std::vector<std::string_view>& texts, bool hasJapaneseMark) {
-    bool latinMark = false, japaneseMark = hasJapaneseMark;
-    for (std::string_view t : texts) {
-        if (t.substr(0, 3) == "\xEF\xBB\xBF") return TTextEncoding::Utf8;
-        latinMark = latinMark || Contains(t, "{@LATIN}");
-        japaneseMark = japaneseMark || Contains(t, "{@JP}");
+void ReadSongMarks(std::string_view text, TSongMarks& marks) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") marks.ByteOrderMark = true;
+    const auto upper = [](std::string_view s) {
+        std::string out(s);
+        for (char& c : out)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return out;
+    };
+    for (std::size_t at = text.find("{@"); at != std::string_view::npos;
+         at = text.find("{@", at + 2)) {
+        const std::size_t end = text.find('}', at + 2);
+        if (end == std::string_view::npos) break;
+        const std::string name = upper(text.substr(at + 2, end - at - 2));
+        if (name == "LATIN") marks.Latin = true;
+        if (name == "JP") marks.Japanese = true;
     }
-    if (latinMark) return TTextEncoding::SingleByte;
-    if (AllAscii(texts)) return TTextEncoding::SingleByte;
+    if (text.substr(0, 5) == "XFln:") {
+        std::size_t from = 5;
+        while (from <= text.size()) {
+            std::size_t end = text.find_first_of(":,", from);
+            if (end == std::string_view::npos) end = text.size();
+            if (upper(text.substr(from, end - from)).substr(0, 2) == "JP") marks.Japanese = true;
+            from = end + 1;
+        }
+    }
+}
+
+TTextEncoding DetectTextEncoding(const std::vector<std::string_view>& texts, bool hasJapaneseMark,
+                                 TTextEncoding configured) {
+    TSongMarks marks;
+    marks.Japanese = hasJapaneseMark;
+    for (std::string_view t : texts)
+        ReadSongMarks(t, marks);
+    if (marks.ByteOrderMark) return TTextEncoding::Utf8;
+    if (marks.Latin) return TTextEncoding::SingleByte;
+    const bool sjisConfigured = configured == TTextEncoding::ShiftJis;
+    if (AllAscii(texts)) return sjisConfigured ? TTextEncoding::ShiftJis : TTextEncoding::SingleByte;
     const bool utf8 = AllUtf8(texts);
-    if (japaneseMark) return utf8 ? TTextEncoding::Utf8 : TTextEncoding::ShiftJis;
+    if (marks.Japanese) return utf8 ? TTextEncoding::Utf8 : TTextEncoding::ShiftJis;
 
     // Only bytes well-formed in an encoding can be in it: most single-byte
     // lyrics break the rules of both, and well-formed UTF-8 beyond ASCII
@@ -237,7 +261,8 @@ TTextEncoding DetectTextEncoding(const std::vector<std::string_view>& texts, boo
     if (charset == "SHIFT_JIS" || charset == "SHIFT-JIS" || charset == "CP932" ||
         charset == "WINDOWS-31J")
         return TTextEncoding::ShiftJis;
-    return utf8 ? TTextEncoding::Utf8 : TTextEncoding::SingleByte;
+    if (utf8) return TTextEncoding::Utf8;
+    return sjisConfigured ? TTextEncoding::ShiftJis : TTextEncoding::SingleByte;
 }
 
 const char* TextEncodingName(TTextEncoding encoding) {

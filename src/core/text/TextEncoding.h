@@ -55,17 +55,31 @@ bool LooksLikeShiftJis(std::string_view bytes);
 // beyond ASCII.
 bool LooksLikeUtf8(std::string_view bytes);
 
+// The marks by which a song names the encoding of its texts.
+struct TSongMarks {
+    bool ByteOrderMark = false; // a text starts with the UTF-8 byte-order mark
+    bool Latin = false;         // a "{@LATIN}" tag
+    bool Japanese = false;      // a "{@JP}" tag, or an XF "XFln:" text naming JP
+};
+// Adds the marks of one lyric or text event's text: tags "{@NAME}" (the name
+// in any case, at any place of the text), and an XF language text "XFln:"
+// with a field (fields are separated by ":" or ",") that starts with "JP".
+void ReadSongMarks(std::string_view text, TSongMarks& marks);
+
 // Decides a song's lyric encoding from its lyric and text event texts:
 //   a UTF-8 byte-order mark at the start of a text -> UTF-8;
-//   the tag "{@LATIN}" -> single byte; "{@JP}" (or hasJapaneseMark, an XF
-//     "XFln:JP" text) -> UTF-8 when the texts are well-formed UTF-8 beyond
-//     ASCII, else Shift-JIS;
+//   the tag "{@LATIN}" -> single byte; "{@JP}" (or hasJapaneseMark, or an XF
+//     "XFln:" text naming JP) -> UTF-8 when the texts are well-formed UTF-8
+//     beyond ASCII, else Shift-JIS;
 //   else Shift-JIS when the bytes are well-formed Shift-JIS and a character
 //     set detector finds Shift-JIS in all of them together;
 //   else UTF-8 when they are well-formed UTF-8 beyond ASCII;
-//   else single byte (the configured code page).
+//   else the configured encoding: Shift-JIS when configured so and the bytes
+//     are well-formed Shift-JIS (plain ASCII is), else single byte (the
+//     configured code page).
 TTextEncoding DetectTextEncoding(const std::vector<std::string_view>& texts,
-                                 bool hasJapaneseMark = false);
+                                 bool hasJapaneseMark = false,
+                                 TTextEncoding configured = TTextEncoding::SingleByte);
 
 // The name of an encoding for messages and tests.
 const char* TextEncodingName(TTextEncoding encoding);

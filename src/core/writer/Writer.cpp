@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/Errors.h"
+#include "model/Riff.h"
 #include "text/CodePage.h"
 #include "text/MessagesWriter.h"
 #include "writer/SafeSave.h"
@@ -239,7 +240,9 @@ int InstrumentNameChannel(const std::string& text) {
 
 } // namespace
 
-AByte BuildFormat0Image(const TSong& song, const std::string& targetPath) {
+namespace {
+
+AByte BuildFormat0Inner(const TSong& song, const std::string& targetPath) {
     TNodePool pool; // the merged list's nodes, freed in one go with it
     TEventList out{TNodeAllocator<TMidiEvent>(&pool)};
     out.push_back(MakePortHead());
@@ -301,6 +304,12 @@ AByte BuildFormat0Image(const TSong& song, const std::string& targetPath) {
         }
     }
     return BuildImage(song, 0, {TChunk{&out, TLongRule::NonEmpty}});
+}
+
+} // namespace
+
+AByte BuildFormat0Image(const TSong& song, const std::string& targetPath) {
+    return WrapRiffMidi(song.Riff, BuildFormat0Inner(song, targetPath));
 }
 
 namespace {
@@ -457,7 +466,8 @@ AByte BuildFormat1Split(const TSong& song) {
 } // namespace
 
 AByte BuildFormat1Image(const TSong& song) {
-    return song.SourceFormat == 1 ? BuildFormat1AsIs(song) : BuildFormat1Split(song);
+    return WrapRiffMidi(song.Riff,
+                        song.SourceFormat == 1 ? BuildFormat1AsIs(song) : BuildFormat1Split(song));
 }
 
 bool WriteFormat0File(TSong& song, TSongContext& ctx, const std::string& targetPath) {

@@ -15,6 +15,8 @@
 
 namespace lv {
 
+// A song read from a RIFF wrapper is written into the same wrapper.
+//
 // Format 0: every track, the lyrics and the prompter track merged into one
 // chunk named after the target file ("song.mid" gives "Song").
 AByte BuildFormat0Image(const TSong& song, const std::string& targetPath);
