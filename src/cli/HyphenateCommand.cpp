@@ -1,4 +1,4 @@
-// lyrivox-cli hyphenate --lang de|en|fr|it|es [FILE]: the editor's hyphenation
+// lyrivox-cli hyphenate --lang de|en|fr|it|es [--karaoke] [--words FILE] [FILE]: the editor's hyphenation
 // pass over a lyric text file (or standard input), printed to standard output.
 #include <cstdio>
 #include <filesystem>
@@ -42,10 +42,15 @@ int RunHyphenate(const TArgs& args, const TSongOptions&) {
     const std::string file = args.Words.empty() ? "-" : args.Words[0];
     const std::string text = ReadInputText(file, messages);
 
+    THyphenOptions options;
+    options.Karaoke = args.Has("--karaoke");
+    if (args.Has("--words")) options.UserWords = ReadInputText(args.Value("--words"), messages);
+
     TEditorText editor;
     editor.SetText(text);
-    SetPatternDirectory(FindPatternDirectory(PatternFileName(language)));
-    HyphenationOk(language, editor.Lines, messages); // throws before any output
+    SetPatternDirectory(FindPatternDirectory(
+        options.Karaoke ? KaraokePatternFileName(language) : PatternFileName(language)));
+    HyphenationOk(language, editor.Lines, messages, options); // throws before any output
 
     const std::string lineEnd = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
     std::string out;
@@ -60,7 +65,9 @@ const TCliRegistration reg{
     {"hyphenate",
      "[FILE|-]",
      "hyphenate a lyric text onto standard output",
-     {{"--lang", "de|en|fr|it|es", "the text's language (required; de: German messages)"}},
+     {{"--lang", "de|en|fr|it|es", "the text's language (required; de: German messages)"},
+      {"--karaoke", "", "syllables as sung: every syllable a singer sings gets its own piece"},
+      {"--words", "FILE", "words split by hand (\"ka-ra-o-ke\"), used before the patterns"}},
      TShared::None,
      "The first two lines (song name and performer) and lines holding \"_Takt\" are not\n"
      "hyphenated.",

@@ -103,6 +103,37 @@ inline std::uint64_t WindowMask(const TRefWord& r) {
     return m;
 }
 
+// A hyphenated word list ("a-bout", one word a line, UTF-8) as the yardstick:
+// the hyphens are the breaks and every gap of the word is compared.
+inline std::vector<TRefWord> ReadHyphenatedList(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot open " + path);
+    std::vector<TRefWord> words;
+    std::unordered_set<std::string> seen;
+    std::string line;
+    while (std::getline(in, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        const auto w = Utf8ToCp1252(line);
+        if (!w || w->empty() || w->find(' ') != std::string::npos) continue;
+        TRefWord r;
+        for (char c : Lower1252(*w)) {
+            if (c == '-') {
+                if (!r.Word.empty() && r.Word.size() < 64) r.Breaks |= std::uint64_t{1} << r.Word.size();
+            } else {
+                r.Word += c;
+            }
+        }
+        if (r.Word.size() < 3 || r.Word.size() > kMaxWord || !seen.insert(r.Word).second) continue;
+        r.DictWord = r.Word;
+        r.Lo = 1;
+        r.Hi = static_cast<int>(r.Word.size()) - 1;
+        r.Breaks &= WindowMask(r);
+        words.push_back(std::move(r));
+    }
+    return words;
+}
+
 // Fills Breaks and the window of every word; drops words libhyphen cannot take.
 inline void ComputeReference(const std::string& dicPath, const TDicFile& dic,
                              std::vector<TRefWord>& words) {

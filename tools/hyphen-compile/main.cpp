@@ -4,6 +4,13 @@
 //   hyphen-compile --dic /usr/share/hyphen/hyph_de_DE.dic --words /usr/share/dict/ngerman
 //                  --out data/hyphen/Lang_ger.hyp
 //
+//   hyphen-compile --dic build/eng-sung.dic --reference build/eng-sung-words.txt
+//                  --no-edge-patterns --out data/hyphen/Lang_eng_sung.hyp
+//
+// With --reference the yardstick is a hyphenated word list ("a-bout") in
+// which every gap counts, the first and the last one included, instead of
+// libhyphen's answer on the plain word list.
+//
 // When the whole pattern set fits the file's trie (8001 entries, 255
 // operations) it is taken as it is. Otherwise patterns are chosen greedily by
 // how many hyphenation points they get right on the word list, measured
@@ -34,6 +41,7 @@ namespace {
 
 struct TOptions {
     std::string Dic, Words, Out, Label;
+    std::string Reference; // a hyphenated word list to select by instead of libhyphen
     bool Quiet = false;
     int Show = 0;
     bool Reduce = true;
@@ -444,8 +452,13 @@ int Run(const TOptions& o) {
         for (auto& e : edges)
             if (!have.count(e.Codes)) pool.push_back(std::move(e));
     }
-    auto words = ReadWordList(o.Words, dic);
-    ComputeReference(o.Dic, dic, words);
+    std::vector<TRefWord> words;
+    if (!o.Reference.empty()) {
+        words = ReadHyphenatedList(o.Reference);
+    } else {
+        words = ReadWordList(o.Words, dic);
+        ComputeReference(o.Dic, dic, words);
+    }
     if (!o.Quiet)
         std::fprintf(stderr,
                      "%s: %zu patterns (%d skipped), %zu after merging, %zu with numbers of "
@@ -547,6 +560,8 @@ int main(int argc, char** argv) {
                 o.Dic = value();
             else if (a == "--words")
                 o.Words = value();
+            else if (a == "--reference")
+                o.Reference = value();
             else if (a == "--out")
                 o.Out = value();
             else if (a == "--label")
@@ -572,10 +587,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (o.Dic.empty() || o.Words.empty() || o.Out.empty()) {
+    if (o.Dic.empty() || (o.Words.empty() && o.Reference.empty()) || o.Out.empty()) {
         std::fprintf(
             stderr,
-            "usage: hyphen-compile --dic FILE.dic --words WORDLIST --out FILE.hyp "
+            "usage: hyphen-compile --dic FILE.dic (--words WORDLIST | --reference HYPHENATED) "
+            "--out FILE.hyp "
             "[--label TEXT] [--rounds N] [--keep SHARE] [--select] [--show N] [--keep-numbers] "
             "[--no-edge-patterns] [--quiet]\n");
         return 2;

@@ -39,6 +39,41 @@ class EInOutError : public std::runtime_error {
 
 bool IsHyphenVowel(int letterCode);
 
+// Which of the program's own syllable rules follow the patterns.
+//  Classic: a single first letter only as a vowel before a consonant, a last
+//    syllable of at least two letters with a vowel and a consonant.
+//  Karaoke: every syllable a singer sings. Each piece between breaks holds a
+//    vowel; a single first letter still only as a vowel before a consonant
+//    ("a-bout"), a single last letter only as a vowel after a vowel
+//    ("i-de-a", "ra-di-o"); a last syllable of two vowels may stand alone
+//    ("val-ue"). Characters outside the letters (an apostrophe, a bracket)
+//    end a run of letters, and each run is split on its own.
+enum class THyphenRules { Classic, Karaoke };
+
+// Words split by hand: "ka-ra-o-ke". A listed word is found whatever its
+// letter case and whatever punctuation stands around it; the hyphens of the
+// entry go into the word, its own letters and punctuation stay.
+class THyphenWordList {
+  public:
+    // Adds or replaces one entry; false (nothing added) for an entry without
+    // letters, with blanks, with hyphens at its edges or side by side.
+    bool Add(const std::string& hyphenated);
+    // Every entry of a text whose entries stand apart by blanks or line ends;
+    // the number of entries that were not taken.
+    int AddText(const std::string& text);
+    void Clear() { Entries_.clear(); }
+    bool Empty() const { return Entries_.empty(); }
+    std::size_t Size() const { return Entries_.size(); }
+    // The entries, in the order of their plain words, one a line.
+    std::string Text() const;
+    // The word hyphenated as listed; false when it is not listed or already
+    // holds a hyphen.
+    bool Apply(const std::string& word, std::string& out) const;
+
+  private:
+    std::vector<std::pair<std::string, std::string>> Entries_; // plain lower case, hyphenated
+};
+
 // One loaded pattern image and the word algorithm over it.
 class THyphenEngine {
   public:
@@ -56,14 +91,18 @@ class THyphenEngine {
     // more than 63 characters come back unchanged, as does everything when no
     // image is loaded.
     std::string HyphenateWord(const std::string& word) const;
+    std::string HyphenateWord(const std::string& word, THyphenRules rules) const;
 
     // The raw hyphenation values of the gaps: result[i] belongs to the gap
     // after character i (1-based, result[0] before the first one); odd means a
     // break. programRules = false leaves out the program's own syllable rules.
     // Empty for words the engine does not split.
     std::vector<std::uint8_t> HyphenValues(const std::string& word, bool programRules = true) const;
+    std::vector<std::uint8_t> HyphenValues(const std::string& word, THyphenRules rules) const;
 
   private:
+    std::vector<std::uint8_t> RawValues(const std::string& word) const;
+    std::vector<std::uint8_t> ClassicValues(const std::string& word) const;
     std::unique_ptr<std::array<std::uint8_t, kPatternImageSize>> Image_;
 };
 
@@ -81,5 +120,21 @@ void ReleasePatterns();
 // keeps its leading blanks and the blank runs between words.
 void HyphenateLines(const THyphenEngine& engine, std::vector<std::string>& lines);
 void HyphenateLines(std::vector<std::string>& lines);
+
+// What a pass uses beside the patterns. A word of the user's list is split as
+// listed; else, with karaoke rules, a word that holds a hyphen stays as it is
+// and a word of the exception list is split as listed; else the patterns
+// decide.
+struct THyphenPass {
+    THyphenRules Rules = THyphenRules::Classic;
+    const THyphenWordList* UserWords = nullptr;
+    const THyphenWordList* Exceptions = nullptr;
+};
+std::string HyphenateWord(const THyphenEngine& engine, const std::string& word,
+                          const THyphenPass& pass);
+void HyphenateLines(const THyphenEngine& engine, std::vector<std::string>& lines,
+                    const THyphenPass& pass);
+// The module-level engine with the image LoadPatterns put there.
+THyphenEngine& LoadedPatterns();
 
 } // namespace lv

@@ -1,5 +1,8 @@
 #include "lyrics/HyphenDialog.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "lyrics/Hyphen.h"
 #include "text/MessagesHyphen.h"
 
@@ -38,6 +41,18 @@ bool ParseHyphenLanguage(const std::string& code, THyphenLanguage& lang) {
     return false;
 }
 
+const char* KaraokePatternFileName(THyphenLanguage lang) {
+    // Only English has patterns of its own for sung syllables; the others'
+    // dictionary patterns already split where a singer does.
+    if (lang == THyphenLanguage::English) return "Lang_eng_sung.hyp";
+    return PatternFileName(lang);
+}
+
+std::string KaraokeExceptionFileName(THyphenLanguage lang) {
+    std::string name = PatternFileName(lang);
+    return name.substr(0, name.size() - 4) + "_sung.exc";
+}
+
 THyphenationFormLayout HyphenationFormLayout(const std::string& language) {
     THyphenationFormLayout f;
     f.Caption = Tr(language, msg::kHyphenFormCaption);
@@ -65,6 +80,41 @@ void HyphenationOk(THyphenLanguage checked, std::vector<std::string>& lines,
         ~TRelease() { ReleasePatterns(); }
     } release;
     HyphenateLines(lines);
+}
+
+} // namespace lv
+
+namespace lv {
+
+void HyphenationOk(THyphenLanguage checked, std::vector<std::string>& lines,
+                   const std::string& language, const THyphenOptions& options) {
+    if (!options.Karaoke && options.UserWords.empty()) {
+        HyphenationOk(checked, lines, language);
+        return;
+    }
+    THyphenWordList user, exceptions;
+    user.AddText(options.UserWords);
+    THyphenPass pass;
+    pass.UserWords = &user;
+    if (options.Karaoke) {
+        pass.Rules = THyphenRules::Karaoke;
+        std::string dir = PatternDirectory();
+        if (!dir.empty() && dir.back() != '/') dir += '/';
+        // The exception list is optional; a missing one means no exceptions.
+        std::ifstream in(dir + KaraokeExceptionFileName(checked), std::ios::binary);
+        if (in) {
+            std::ostringstream text;
+            text << in.rdbuf();
+            exceptions.AddText(text.str());
+        }
+        pass.Exceptions = &exceptions;
+    }
+    LoadPatterns(options.Karaoke ? KaraokePatternFileName(checked) : PatternFileName(checked),
+                 language);
+    struct TRelease {
+        ~TRelease() { ReleasePatterns(); }
+    } release;
+    HyphenateLines(LoadedPatterns(), lines, pass);
 }
 
 } // namespace lv

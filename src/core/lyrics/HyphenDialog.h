@@ -39,4 +39,23 @@ bool ParseHyphenLanguage(const std::string& code, THyphenLanguage& lang);
 void HyphenationOk(THyphenLanguage checked, std::vector<std::string>& lines,
                    const std::string& language = "");
 
+// Choices of a hyphenation run beyond the language.
+struct THyphenOptions {
+    // Syllables as sung: the language's sung patterns where it has them
+    // ("Lang_eng_sung.hyp"), its exception words ("Lang_eng_sung.exc", one
+    // hyphenated word a line, optional) and the karaoke rules.
+    bool Karaoke = false;
+    // The user's own splits ("ka-ra-o-ke"), blanks or line ends between them;
+    // they come before everything else.
+    std::string UserWords;
+};
+
+// The pattern file and the exception file of a karaoke run.
+const char* KaraokePatternFileName(THyphenLanguage lang);
+std::string KaraokeExceptionFileName(THyphenLanguage lang);
+
+// "OK" with options. Without karaoke and user words it is the run above.
+void HyphenationOk(THyphenLanguage checked, std::vector<std::string>& lines,
+                   const std::string& language, const THyphenOptions& options);
+
 } // namespace lv
