@@ -126,8 +126,8 @@ class SongEncoding : public ::testing::Test {
     std::vector<std::string> Texts() const {
         std::vector<std::string> out;
         const lv::TSong& song = Form->Session.Song();
-        for (std::int32_t i = 0; i < song.SyllableCount; ++i)
-            out.push_back(song.Syllables[static_cast<std::size_t>(i)].Text);
+        for (std::int32_t i = 0; i < song.Lyrics.Count(); ++i)
+            out.push_back(song.Lyrics[i].Text);
         return out;
     }
     std::string Dir;
@@ -165,8 +165,8 @@ TEST_F(SongEncoding, TheViewShowsTheTextAsWrittenAndTypingStoresTheSongsBytes) {
         again.Config.FontCharset = c.Charset;
         lv::OpenSong(again, Dir + "/song.mid");
         std::vector<std::string> read;
-        for (std::int32_t i = 0; i < again.SyllableCount; ++i)
-            read.push_back(again.Syllables[static_cast<std::size_t>(i)].Text);
+        for (std::int32_t i = 0; i < again.Lyrics.Count(); ++i)
+            read.push_back(again.Lyrics[i].Text);
         EXPECT_EQ(read, want);
         EXPECT_EQ(again.TextEncoding, Form->Session.Song().TextEncoding);
     }

@@ -147,7 +147,7 @@ TEST_F(TImportFixture, MidiAndBinaryFilesAreRefusedAndChangeNothing) {
                                                (german ? c.German : c.English));
             EXPECT_EQ(editor.Lines, (Texts{"typed", "text", "kept"}));
             EXPECT_FALSE(ctx.EditMode);
-            EXPECT_EQ(song.SyllableCount, 0);
+            EXPECT_EQ(song.Lyrics.Count(), 0);
         }
 }
 

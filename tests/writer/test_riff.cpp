@@ -71,7 +71,7 @@ AByte Inner(bool odd) {
     image = lv::BuildFormat1Image(song);
     if ((image.size() % 2 == 1) != odd) {
         // One byte more in the title: the other parity.
-        song.Syllables[0].Text += "!";
+        song.Lyrics[0].Text += "!";
         lv::TSongContext ctx;
         lv::RebuildLyricEvents(song, ctx);
         image = lv::BuildFormat1Image(song);
@@ -107,8 +107,8 @@ TEST(RiffSongs, OpenAndSaveBackInTheirOwnWrapperByteForByte) {
             lv::OpenSongFromImage(song, file, "song.rmi");
             ASSERT_TRUE(song.SongLoaded);
             EXPECT_TRUE(song.Riff.Present);
-            ASSERT_GE(song.SyllableCount, 6);
-            EXPECT_EQ(song.Syllables[4].Text, "la ");
+            ASSERT_GE(song.Lyrics.Count(), 6);
+            EXPECT_EQ(song.Lyrics[4].Text, "la ");
             EXPECT_EQ(lv::BuildFormat1Image(song), file);
             // Format 0 goes into the same wrapper too.
             const AByte format0 = lv::BuildFormat0Image(song, "song.rmi");
@@ -132,7 +132,7 @@ TEST(RiffSongs, EditedSongsFitTheSizesAndMidoReadsTheInnerFile) {
         lv::OpenSongFromImage(song, Wrap(Inner(odd), {}, {info}), "song.rmi");
         ASSERT_TRUE(song.SongLoaded);
         for (const char* grown : {"lo-o-o", "lo-o-o!", "l"}) {
-            song.Syllables[5].Text = grown;
+            song.Lyrics[5].Text = grown;
             lv::TSongContext ctx;
             lv::RebuildLyricEvents(song, ctx);
             const AByte saved = lv::BuildFormat1Image(song);

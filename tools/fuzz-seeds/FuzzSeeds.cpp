@@ -226,7 +226,7 @@ std::pair<AByte, AByte> PrompterSongs() {
     lv::TSong song;
     song.Config.SufflorEnabled = true;
     lv::OpenSongFromImage(song, LyricsTempoSong(), "prompter.mid");
-    if (!song.SongLoaded || song.SyllableCount == 0)
+    if (!song.SongLoaded || song.Lyrics.Count() == 0)
         throw std::runtime_error("the lyrics song did not open with its lyrics");
     return {lv::BuildFormat0Image(song, "prompter.mid"), lv::BuildFormat1Image(song)};
 }
