@@ -37,6 +37,7 @@ constexpr TMessage kUpperCase{"Grossbuchstaben", "Upper case"};
 constexpr TMessage kHideNote{"Note verstecken", "Hide note"};
 constexpr TMessage kUndoHideNote{"Note wieder zeigen", "Show hidden note"};
 constexpr TMessage kLink{"Verknüpfen", "Link"};
+constexpr TMessage kLinkByPhrases{"Nach Phrasen verknüpfen", "Link by phrases"};
 constexpr TMessage kQuantize{"Quantisieren", "Quantize"};
 constexpr TMessage kUndoQuantize{"Quantisieren zurücknehmen", "Undo quantize"};
 constexpr TMessage kMove{"Verschieben", "Move"};
@@ -365,6 +366,14 @@ std::int32_t TSession::Link() {
     RefreshView();
     Notify();
     return withoutNote;
+}
+
+TPhraseLinkResult TSession::LinkByPhrases() {
+    const TPhraseLinkResult r = UndoableStep(
+        step::kLinkByPhrases, [&] { return LinkSyllablesByPhrases(SongData, ContextData); });
+    RefreshView();
+    Notify();
+    return r;
 }
 
 TLinkCheck TSession::CheckLink() const {
