@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <cstdio>
 
 #include "lyrics/LinkCheck.h"
 #include "lyrics/Linking.h"
@@ -100,21 +99,23 @@ struct TCosts {
         const double each = SkipSum[b] - SkipSum[e];
         return OwnPhrase(e, b) ? std::min(each, kOwnPhrase + OwnSum[b] - OwnSum[e]) : each;
     }
-    // Notes e .. b-1 leading into a line: short ones are pickups.
-    double Pickups(std::int32_t e, std::int32_t b) const {
-        double cost = 0;
+    // Notes e .. b-1 are short and lead straight into the longer note b,
+    // without a rest between them: pickups.
+    bool Pickup(std::int32_t e, std::int32_t b) const {
+        if (b <= e || b >= N() || Notes[std::size_t(b)].Short) return false;
         for (std::int32_t i = e; i < b; ++i)
-            cost += Notes[std::size_t(i)].Short ? kPickup : kSkipLong;
-        return cost;
+            if (!Notes[std::size_t(i)].Short || Phrase(i + 1)) return false;
+        return true;
+    }
+    double Pickups(std::int32_t e, std::int32_t b) const {
+        return Pickup(e, b) ? kPickup * (b - e) : SkipSum[std::size_t(b)] - SkipSum[std::size_t(e)];
     }
     // The rest before a line starting at note b when notes e .. b-1 go
     // unsung: a short pickup or two left out count as part of the singer's rest.
     std::int32_t RestBefore(std::int32_t e, std::int32_t b) const {
         if (b >= N()) return 0;
         const std::int32_t own = Notes[std::size_t(b)].Rest;
-        if (b == e || b - e > 2) return own;
-        for (std::int32_t i = e; i < b; ++i)
-            if (!Notes[std::size_t(i)].Short) return own;
+        if (!Pickup(e, b)) return own;
         if (e == 0) return std::numeric_limits<std::int32_t>::max() / 2;
         return std::max(own, Notes[std::size_t(b)].Tick - Notes[std::size_t(e - 1)].End);
     }
@@ -224,15 +225,6 @@ std::vector<TPlacement> PlaceLines(const std::vector<TLine>& lines, const TCosts
     // Notes after the last line: a solo to the end costs little, as an intro does.
     std::vector<TPlacement> out(m);
     if (m == 0) return out;
-    if (getenv("DBG_DP")) {
-        for (std::size_t j = 0; j < 3; ++j) {
-            fprintf(stderr, "line %zu start:", j);
-            for (std::int32_t b = 0; b < 25; ++b) fprintf(stderr, " %d:%.2f", b, start[j * width + b]);
-            fprintf(stderr, "\nline %zu end:", j);
-            for (std::int32_t b = 0; b < 25; ++b) fprintf(stderr, " %d:%.2f", b, end[j * width + b]);
-            fprintf(stderr, "\n");
-        }
-    }
     const double* last = &end[(m - 1) * width];
     std::int32_t e = n;
     for (std::int32_t q = 0; q <= n; ++q)
@@ -296,9 +288,22 @@ std::vector<std::int32_t> MatchSyllables(const std::vector<std::int32_t>& ticks,
     return note;
 }
 
+// Whether nine in ten sung syllables sit where the plain link puts them: the
+// n-th syllable on the n-th note.
+bool PlainLinked(const std::vector<TLine>& lines, const std::vector<std::int32_t>& present,
+                 const std::vector<TMelodyNote>& notes) {
+    std::size_t n = 0, same = 0;
+    for (const TLine& l : lines)
+        for (std::int32_t e : l.Sung) {
+            same += n < notes.size() && present[std::size_t(e)] == notes[n].Tick;
+            ++n;
+        }
+    return n > 0 && 10 * same >= 9 * n;
+}
+
 // Whether at least half the lines start on (or within a thirty-second of) a
 // note after a rest: a lyric a producer timed, or one tapped in, does; one
-// the plain link drifted off its phrases does not, and its ticks are no guide.
+// the plain link drifted off its phrases does not.
 bool StartOnPhrases(const std::vector<TLine>& lines, const std::vector<TMelodyNote>& notes,
                     std::int32_t division) {
     if (notes.empty()) return false;
@@ -354,7 +359,9 @@ TPhraseLinkResult LinkSyllablesByPhrases(TSong& song, TSongContext& ctx) {
         present[std::size_t(i)] = s[std::size_t(i)].Tick;
 
     const std::vector<TMelodyNote> notes = LinkableMelody(song);
-    const TCosts costs(notes, song.Division, timed && StartOnPhrases(lines, notes, song.Division));
+    const TCosts costs(notes, song.Division,
+                       timed && (!PlainLinked(lines, present, notes) ||
+                                 StartOnPhrases(lines, notes, song.Division)));
     const std::int32_t n = costs.N();
     const std::vector<TPlacement> placed = PlaceLines(lines, costs);
     r.Lines = std::int32_t(lines.size());
@@ -401,12 +408,13 @@ TPhraseLinkResult LinkSyllablesByPhrases(TSong& song, TSongContext& ctx) {
         // it are its own; of a run before them, one that is a phrase of its
         // own is the band's (so is an intro), one that runs on from the line
         // before belongs to that line.
-        uneven[j].Skipped += p.Start - p.PickupFrom;
-        if (j > 0 && p.GapFrom < p.PickupFrom && !costs.OwnPhrase(p.GapFrom, p.PickupFrom)) {
+        const std::int32_t lead = costs.Pickup(p.PickupFrom, p.Start) ? p.PickupFrom : p.Start;
+        uneven[j].Skipped += p.Start - lead;
+        if (j > 0 && p.GapFrom < lead && !costs.OwnPhrase(p.GapFrom, lead)) {
             if (!costs.Phrase(p.GapFrom))
-                uneven[j - 1].Skipped += p.PickupFrom - p.GapFrom;
+                uneven[j - 1].Skipped += lead - p.GapFrom;
             else
-                uneven[j].Skipped += p.PickupFrom - p.GapFrom;
+                uneven[j].Skipped += lead - p.GapFrom;
         }
     }
     for (std::int32_t k = body; k < count; ++k) {
