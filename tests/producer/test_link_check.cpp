@@ -219,6 +219,49 @@ TEST(LinkCheck, TypedWordsAreWalkedUpToTheLineThatStartsInsideAPhrase) {
     EXPECT_EQ(session.CheckLink().Status, lv::TLinkCheckStatus::LineParts);
 }
 
+// A melody that never rests: three lines of quarter, quarter, half note,
+// each note let go a little before the next. The singer breathes after the
+// half notes, so that is where lines start.
+lv::AByte Legato() {
+    lvtest::TSmfBuilder smf(1, 480);
+    auto& m = smf.AddTrack();
+    m.Tempo(0, 500000).TimeSig(0, 4, 2);
+    int at = 0, on = 480;
+    for (int line = 0; line < 3; ++line)
+        for (int length : {480, 480, 960}) {
+            m.NoteOn(static_cast<std::uint32_t>(on - at), 0, 60, 100)
+                .NoteOff(static_cast<std::uint32_t>(length - 40), 0, 60);
+            at = on + length - 40;
+            on += length;
+        }
+    m.EndOfTrack(480);
+    return smf.Build();
+}
+
+TEST(LinkCheck, ALegatoMelodyStartsItsPhrasesAfterItsLongNotes) {
+    for (const auto& [words, line] :
+         {std::pair<const char*, int>{"Twin-kle star\r\nhow I won\r\nup a-bove", 0},
+          {"Twinkle star\r\nhow I won\r\nup a-bove", 2}}) {
+        lvtest::TFakeDialogs dialogs;
+        dialogs.DefaultAnswer = true;
+        lv::TSession session(&dialogs);
+        session.OpenImage(Legato(), "legato.mid");
+        session.StartEditing();
+        session.Editor().SetText(std::string("Title\r\nBand\r\n") + words);
+        ASSERT_TRUE(session.FinishEditing());
+        const lv::TLinkCheck r = session.CheckLink();
+        EXPECT_EQ(r.Line, line) << words << "\n" << r.Report;
+        EXPECT_EQ(r.Status, line ? lv::TLinkCheckStatus::OffPhrase : lv::TLinkCheckStatus::Match)
+            << words;
+        // Linked by phrases, the lines after it keep their notes all the same.
+        session.LinkByPhrases();
+        const lv::AHyphens& s = session.Song().Syllables;
+        const std::size_t second = line ? 7 : 8;
+        EXPECT_EQ(s[second].Tick, 2400) << words;
+        EXPECT_EQ(s[second + 4].Tick, 4320) << words;
+    }
+}
+
 // The session shows the line the check found: its text in the view.
 TEST(LinkCheck, SessionHighlightsTheLine) {
     auto extraSyllable = Lines();

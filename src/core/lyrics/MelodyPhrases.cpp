@@ -74,16 +74,31 @@ std::vector<TMelodyNote> LinkableMelody(const TSong& song) {
         else
             sounding = std::max(sounding, end);
     }
+    const std::int32_t sixteenth = std::max<std::int32_t>(song.Division / 4, 1);
+    std::size_t rests = 0;
     for (std::size_t i = 0; i < notes.size(); ++i) {
         TMelodyNote& n = notes[i];
         if (n.End < 0) n.End = i + 1 < notes.size() ? notes[i + 1].Tick : song.SongEndTick;
-        n.Short = n.End - n.Tick <= std::max<std::int32_t>(song.Division / 4, 1);
+        n.Short = n.End - n.Tick <= sixteenth;
+        if (i > 0 && n.Rest >= sixteenth) ++rests;
+    }
+    // A melody played legato (fewer than one note in sixteen after a rest)
+    // breathes after its long notes.
+    if (notes.size() >= 8 && rests * 16 < notes.size()) {
+        std::vector<std::int32_t> steps;
+        for (std::size_t i = 1; i < notes.size(); ++i)
+            steps.push_back(notes[i].Tick - notes[i - 1].Tick);
+        std::nth_element(steps.begin(), steps.begin() + std::ptrdiff_t(steps.size() / 2), steps.end());
+        const std::int32_t usual = steps[steps.size() / 2];
+        for (std::size_t i = 1; i < notes.size(); ++i)
+            notes[i].AfterLongNote = notes[i].Tick - notes[i - 1].Tick >= 2 * usual;
     }
     return notes;
 }
 
 bool StartsPhrase(const std::vector<TMelodyNote>& notes, std::size_t i, std::int32_t division) {
-    return i == 0 || notes[i].Rest >= std::max<std::int32_t>(division / 4, 1);
+    return i == 0 || notes[i].Rest >= std::max<std::int32_t>(division / 4, 1) ||
+           notes[i].AfterLongNote;
 }
 
 } // namespace lv

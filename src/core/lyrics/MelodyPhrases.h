@@ -14,6 +14,9 @@ struct TMelodyNote {
     std::int32_t End = 0;  // when the last note sounding before the next onset stops
     std::int32_t Rest = 0; // silence between the notes before it and its onset
     bool Short = false;    // a sixteenth or shorter: an ornament or a pickup
+    // In a melody that hardly ever rests: the note before is held at least
+    // twice as long as the melody's usual note, where a singer breathes.
+    bool AfterLongNote = false;
 };
 
 // The visible melody note-ons linking can use, each strictly later than the
@@ -22,7 +25,8 @@ struct TMelodyNote {
 // cannot be found in its track, it sounds up to the next onset.
 std::vector<TMelodyNote> LinkableMelody(const TSong& song);
 
-// Silence of at least a sixteenth before a note, or the first note of all.
+// Silence of at least a sixteenth before a note, the first note of all, or
+// in a melody without rests a note after a long one.
 bool StartsPhrase(const std::vector<TMelodyNote>& notes, std::size_t i, std::int32_t division);
 
 } // namespace lv

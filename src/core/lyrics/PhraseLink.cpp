@@ -68,7 +68,8 @@ struct TCosts {
 
     // A rest of an eighth or more counts fully, one of a thirty-second or
     // less (a note played short inside a phrase) not at all.
-    double Start(std::int32_t rest) const {
+    double Start(std::int32_t b, std::int32_t rest) const {
+        if (b < N() && Notes[std::size_t(b)].AfterLongNote) return 0.0;
         const double u = std::max(Division / 8.0, 1.0);
         const double credit = std::clamp((rest - u) / (u * 3), 0.0, 1.0);
         return kOffPhrase * (1.0 - credit);
@@ -192,7 +193,7 @@ std::vector<TPlacement> PlaceLines(const std::vector<TLine>& lines, const TCosts
                 if (ready[e] == kInf) continue;
                 double cost = ready[e] + k.Pickups(e, b);
                 if (b < n)
-                    cost += k.Start(k.RestBefore(e, b)) +
+                    cost += k.Start(b, k.RestBefore(e, b)) +
                             k.Tick(k.Notes[std::size_t(b)].Tick, lines[j].Tick);
                 if (cost < st[b]) {
                     st[b] = cost;

@@ -179,7 +179,8 @@ void TSession::AfterOpen(const TOpenResult& result) {
           TCommand::TextLoad, TCommand::TextFont, TCommand::TextEdit})
         Enabled[CommandIndex(c)] = true;
     for (TCommand c :
-         {TCommand::TextLink, TCommand::TextDelete, TCommand::TextEditMtc, TCommand::TextExportLrc,
+         {TCommand::TextLink, TCommand::TextLinkByPhrases, TCommand::TextDelete,
+          TCommand::TextEditMtc, TCommand::TextExportLrc,
           TCommand::TextImportLrc, TCommand::ViewPrompterPreview, TCommand::TextRemovePunctuation,
           TCommand::TextUpperCase, TCommand::TextHideNote, TCommand::TextMove,
           TCommand::TextQuantize, TCommand::TextSave, TCommand::TextSaveAs})
@@ -249,7 +250,8 @@ void TSession::SetTextState(TTextMenuState state) {
     const bool normal = state == TTextMenuState::Normal;
     const bool editing = state == TTextMenuState::Editing;
     const bool mtc = state == TTextMenuState::MtcEditing;
-    for (C c : {C::FileSave, C::FileSaveAs, C::TextLink, C::TextDelete, C::TextRemovePunctuation,
+    for (C c : {C::FileSave, C::FileSaveAs, C::TextLink, C::TextLinkByPhrases, C::TextDelete,
+                C::TextRemovePunctuation,
                 C::TextUpperCase, C::TextHideNote, C::TextMove, C::TextQuantize, C::TextSave,
                 C::TextSaveAs, C::TextExportLrc, C::TextImportLrc})
         Enabled[CommandIndex(c)] = normal;
