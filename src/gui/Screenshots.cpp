@@ -175,8 +175,10 @@ QStringList ScreenshotNames() {
           << "options-extras"
           << "options-prompter";
     names << "prompter";
-    // The check before linking naming the line where words and melody part.
-    names << "link-check";
+    // The check before linking naming the line where words and melody part,
+    // and the report of the link by phrases.
+    names << "link-check"
+          << "link-phrases";
     return names;
 }
 
@@ -271,10 +273,11 @@ void TakeScreenshot(TMainForm& form, const QString& name, const QString& outFile
                 break;
             }
         later([preview, outFile] { Finish(preview->grab(), outFile); });
-    } else if (name == "link-check") {
+    } else if (name == "link-check" || name == "link-phrases") {
         TypeWordsWithASyllableMissing(form);
         GrabNextModalOver(form, outFile);
-        QTimer::singleShot(0, &form, [&form] { form.Run(TCommand::TextLink); });
+        const TCommand c = name == "link-check" ? TCommand::TextLink : TCommand::TextLinkByPhrases;
+        QTimer::singleShot(0, &form, [&form, c] { form.Run(c); });
     } else if (name == "hyphenate") {
         form.Run(TCommand::TextEdit);
         form.Run(TCommand::TextHyphenate);
