@@ -61,7 +61,8 @@ int Matching(const std::vector<std::int32_t>& a, const std::vector<std::int32_t>
     return n;
 }
 
-// Sung syllables one per note: at least nine in ten on a note's onset.
+// Sung syllables one per note: at least nine in ten on a note's onset, and
+// as many syllables as seven in ten notes (not a lyric of whole lines).
 bool OnePerNote(const lv::TSong& song) {
     std::vector<std::int32_t> onsets;
     for (const lv::TMelodyNote& n : lv::LinkableMelody(song))
@@ -74,7 +75,7 @@ bool OnePerNote(const lv::TSong& song) {
         ++sung;
         on += std::binary_search(onsets.begin(), onsets.end(), h.Tick);
     }
-    return sung >= 8 && on * 10 >= sung * 9;
+    return sung >= 8 && on * 10 >= sung * 9 && sung * 10 >= static_cast<int>(onsets.size()) * 7;
 }
 
 struct TTally {
