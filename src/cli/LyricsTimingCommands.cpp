@@ -36,10 +36,21 @@ int RunOnLyrics(const TArgs& args, const TSongOptions& options,
 
 int RunLink(const TArgs& args, const TSongOptions& options) {
     std::int32_t withoutNote = 0;
-    const int status = RunOnLyrics(args, options, [&withoutNote](TSession& s) {
-        withoutNote = s.Link();
+    std::string report;
+    const bool phrases = args.Has("--phrases");
+    const int status = RunOnLyrics(args, options, [&](TSession& s) {
+        if (phrases) {
+            const TPhraseLinkResult r = s.LinkByPhrases();
+            withoutNote = r.WithoutNote;
+            report = r.Report;
+        } else {
+            withoutNote = s.Link();
+        }
         return true;
     });
+    // Linking by phrases names the lines that did not get a note per syllable.
+    if (status == 0 && phrases)
+        WriteText(TerminalLines(report) + "\n", "-", options.Language);
     // Syllables the melody had no note for stand at the song's end: say how many.
     if (status != 0 || withoutNote == 0) return status;
     return WriteText(TerminalLines(lv::msg::Fill(Tr(options.Language, lv::msg::LinkWithoutNote), "n",
@@ -120,11 +131,17 @@ int RunMtcImport(const TArgs& args, const TSongOptions& options) {
 const TCliRegistration regLink{{"lyrics link",
                                 "FILE",
                                 "time the syllables from the melody notes",
-                                {OutOption()},
+                                {OutOption(),
+                                 {"--phrases", "",
+                                  "line by line onto the melody's phrases, past unsung notes"}},
                                 TShared::Song,
                                 "The n-th sung syllable takes the n-th melody note. When the melody runs\n"
                                 "out, the other syllables stand 4 ticks apart before the song's end, and\n"
-                                "the command says how many syllables had no note of their own.",
+                                "the command says how many syllables had no note of their own.\n"
+                                "With --phrases each lyric line goes to a phrase of the melody (a note\n"
+                                "after a rest, as many notes as syllables, near the syllables' ticks when\n"
+                                "they are timed), so a pickup, an ornament or a missing syllable moves\n"
+                                "only its own line; the lines that skip or share notes are listed.",
                                 RunLink}};
 const TCliRegistration regQuantize{
     {"lyrics quantize",

@@ -47,6 +47,9 @@ TMessage CommandHint(TCommand c) {
     case C::TextLink:
         return {"Jede Silbe auf den Anfang einer Melodienote legen",
                 "Put every syllable on the start of a melody note"};
+    case C::TextLinkByPhrases:
+        return {"Jede Zeile auf eine Phrase der Melodie legen, an unbesungenen Noten vorbei",
+                "Put every line on a phrase of the melody, past notes no one sings"};
     case C::TextQuantize:
         return {"Die Silbenzeiten auf das eingestellte Notenraster legen",
                 "Move the syllable times to the configured note grid"};

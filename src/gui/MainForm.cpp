@@ -609,6 +609,9 @@ void TMainForm::Run(TCommand c) {
     case TCommand::TextLink:
         MainMenu_TextAssignClick();
         break;
+    case TCommand::TextLinkByPhrases:
+        MainMenu_TextAssignPhrasesClick();
+        break;
     case TCommand::TextQuantize:
         MainMenu_TextQuantizeClick();
         break;

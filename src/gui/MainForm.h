@@ -191,6 +191,7 @@ class TMainForm : public QMainWindow {
     void MainMenu_TextHideNoteClick();
     void MainMenu_TextUndoHideNoteClick();
     void MainMenu_TextAssignClick();
+    void MainMenu_TextAssignPhrasesClick();
     void MainMenu_TextQuantizeClick();
     void MainMenu_TextUndoQuantizeClick();
     void MainMenu_TextMoveClick();

@@ -544,6 +544,27 @@ bool TMainForm::LinkChecked() {
     return true;
 }
 
+// Lines go to the melody's phrases; the lines that skipped or shared notes
+// are listed, and the first of them is selected.
+void TMainForm::MainMenu_TextAssignPhrasesClick() {
+    TPhraseLinkResult r;
+    {
+        TWaitCursor wait;
+        r = Session.LinkByPhrases();
+        ShowSession();
+    }
+    if (!r.Uneven.empty()) {
+        TLinkCheck line;
+        line.FirstEntry = r.Uneven.front().FirstEntry;
+        ApplyHighlight(Session.HighlightLine(line));
+    }
+    std::string message = r.Report;
+    if (r.WithoutNote > 0)
+        message += "\r" + msg::Fill(Tr(Language(), msg::LinkWithoutNote), "n",
+                                     std::to_string(r.WithoutNote));
+    Dialogs().Message(message, kAppTitle);
+}
+
 // --- LRC --------------------------------------------------------------------------
 
 bool TMainForm::ExportLrcTo(const QString& fileName, bool enhanced) {

@@ -37,6 +37,7 @@ inline const TMenuItemDef kMenuItems[] = {
     {"MainMenu_TextHideNote", "MainMenu_Text", TCommand::TextHideNote},
     {"MainMenu_TextUndoHideNote", "MainMenu_Text", TCommand::TextUndoHideNote},
     {"MainMenu_TextAssign", "MainMenu_Text", TCommand::TextLink},
+    {"MainMenu_TextAssignPhrases", "MainMenu_Text", TCommand::TextLinkByPhrases},
     {"MainMenu_TextQuantize", "MainMenu_Text", TCommand::TextQuantize},
     {"MainMenu_TextUndoQuantize", "MainMenu_Text", TCommand::TextUndoQuantize},
     {"MainMenu_TextMove", "MainMenu_Text", TCommand::TextMove},
@@ -66,6 +67,7 @@ inline const TMenuItemDef kMenuItems[] = {
     {"PopupMenu_TextHideNote", "", TCommand::TextHideNote, true},
     {"PopupMenu_TextUndoHideNote", "", TCommand::TextUndoHideNote, true},
     {"PopupMenu_TextAssign", "", TCommand::TextLink, true},
+    {"PopupMenu_TextAssignPhrases", "", TCommand::TextLinkByPhrases, true},
 };
 
 } // namespace lv

@@ -74,6 +74,73 @@ void GrabNextModal(const QString& outFile, std::function<void(QWidget*)> prepare
     poll->start();
 }
 
+// Grabs the window with the next modal dialog painted where it stands, then
+// closes the dialog.
+void GrabNextModalOver(TMainForm& form, const QString& outFile) {
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(50);
+    QObject::connect(poll, &QTimer::timeout, [poll, outFile, &form] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible()) return;
+        poll->stop();
+        QTimer::singleShot(kSettleMs, w, [w, outFile, poll, &form] {
+            QPixmap base = form.grab();
+            {
+                QPainter p(&base);
+                p.drawPixmap(w->mapToGlobal(QPoint(0, 0)) - form.mapToGlobal(QPoint(0, 0)),
+                             w->grab());
+            }
+            const bool ok = !base.isNull() && base.save(outFile);
+            poll->deleteLater();
+            if (auto* d = qobject_cast<QDialog*>(w))
+                d->reject();
+            else
+                w->close();
+            QTimer::singleShot(0, qApp, [ok] { QCoreApplication::exit(ok ? 0 : 1); });
+        });
+    });
+    poll->start();
+}
+
+// The song's words as a producer types them, with the syllables of the first
+// word split in two in the third sung line written as one: the lyric is
+// deleted and the words typed in again, so they wait untimed at the song's
+// end, as after loading a text.
+void TypeWordsWithASyllableMissing(TMainForm& form) {
+    class TYes : public TUserDialogs {
+      public:
+        void Message(const std::string&, const std::string&) override {}
+        bool AskYesNo(const std::string&, const std::string&) override { return true; }
+    } yes;
+    const auto& song = form.Session.Song();
+    const std::int32_t count = song.Lyrics.Count();
+    std::string words;
+    int breaks = 0;
+    bool merged = false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::string& t = song.Lyrics[i].Text;
+        if (IsLineBreak(song.Lyrics[i])) {
+            words += "\r\n";
+            ++breaks;
+            continue;
+        }
+        words += t;
+        const bool next = i + 1 < count && !IsLineBreak(song.Lyrics[i + 1]);
+        if (breaks >= 2 && next && !t.empty() && t.back() != ' ') {
+            if (breaks == 4 && !merged)
+                merged = true;
+            else
+                words += '-';
+        }
+    }
+    form.SetDialogs(&yes);
+    form.Run(TCommand::TextDelete);
+    if (!form.Session.EditMode()) form.Run(TCommand::TextEdit);
+    form.MyMemo->setPlainText(QString::fromStdString(words).replace("\r\n", "\n"));
+    form.Run(TCommand::TextEdit);
+    form.SetDialogs(nullptr);
+}
+
 // Highlights a syllable in the second sung line, as during playback.
 void HighlightSomething(TMainForm& form) {
     const auto& song = form.Session.Song();
@@ -108,6 +175,10 @@ QStringList ScreenshotNames() {
           << "options-extras"
           << "options-prompter";
     names << "prompter";
+    // The check before linking naming the line where words and melody part,
+    // and the report of the link by phrases.
+    names << "link-check"
+          << "link-phrases";
     return names;
 }
 
@@ -202,6 +273,11 @@ void TakeScreenshot(TMainForm& form, const QString& name, const QString& outFile
                 break;
             }
         later([preview, outFile] { Finish(preview->grab(), outFile); });
+    } else if (name == "link-check" || name == "link-phrases") {
+        TypeWordsWithASyllableMissing(form);
+        GrabNextModalOver(form, outFile);
+        const TCommand c = name == "link-check" ? TCommand::TextLink : TCommand::TextLinkByPhrases;
+        QTimer::singleShot(0, &form, [&form, c] { form.Run(c); });
     } else if (name == "hyphenate") {
         form.Run(TCommand::TextEdit);
         form.Run(TCommand::TextHyphenate);

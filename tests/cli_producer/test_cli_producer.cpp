@@ -1,11 +1,14 @@
-// lyrivox-cli lyrics lrc-export, lrc-import and check as a script uses them.
+// lyrivox-cli lyrics lrc-export, lrc-import, check and link --phrases as a
+// script uses them.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "CliRun.h"
+#include "PhraseSongs.h"
 #include "SmfBuilder.h"
 
 using namespace lvtest;
@@ -77,6 +80,82 @@ TEST(CliProducer, CheckPrintsTheReport) {
     EXPECT_EQ(r.Exit, 1);
     EXPECT_EQ(r.Out, "Zeile 2 (\"du oh da\"): 3 Silben, aber 2 Melodienoten bis zur nächsten "
                      "Zeile.\n");
+}
+
+// The first tick of every sung line after the title and performer, as mido
+// reads the lyric events.
+std::vector<int> MidoLineStarts(const std::string& path) {
+    const std::string script = path + ".py";
+    WriteText(script, R"PY(
+import sys, mido
+m = mido.MidiFile(sys.argv[1])
+for t in m.tracks:
+    tick = 0
+    for e in t:
+        tick += e.time
+        if e.type == 'lyrics':
+            print(tick, 'break' if e.text.strip(' ') in ('\r', '\n', '\r\n') else
+                  'end' if e.text.endswith(('\r', '\n')) else 'sung')
+)PY");
+    const TRun r = RunShell("/usr/bin/python3 '" + script + "' '" + path + "' 2>&1");
+    std::istringstream in(r.Out);
+    std::vector<int> starts;
+    int tick = 0, breaks = 0;
+    std::string kind;
+    bool open = false;
+    while (in >> tick >> kind) {
+        if (breaks >= 2 && kind != "break" && !open) {
+            starts.push_back(tick);
+            open = true;
+        }
+        if (kind != "sung") {
+            ++breaks;
+            open = false;
+        }
+    }
+    return starts;
+}
+
+// Words imported into a bare melody whose channel also plays an intro,
+// pickups, grace notes and fills, with one syllable missing: the check names
+// a line and fails; the link by phrases puts every other line on its note,
+// lists the lines that skipped notes, and the written file says so to mido.
+TEST(CliProducer, CheckAndLinkByPhrasesOnTypedWords) {
+    const std::string dir = MakeTempDir("lv-cli-phrases");
+    lvtest::TPhraseSongShape shape;
+    shape.Lyrics = false;
+    const lvtest::TPhraseSong song = lvtest::MakePhraseSong(3, shape);
+    WriteFileBytes(dir + "/melody.mid", song.Image);
+    WriteText(dir + "/words.txt", song.Words + "\r\n");
+    TRun r = Lyrics("import " + dir + "/melody.mid " + dir + "/words.txt -o " + dir + "/typed.mid");
+    ASSERT_EQ(r.Exit, 0) << r.Out;
+
+    r = Lyrics("check " + dir + "/typed.mid");
+    EXPECT_EQ(r.Exit, 1) << r.Out;
+    EXPECT_EQ(r.Out.rfind("Line ", 0), 0u) << r.Out;
+    EXPECT_NE(r.Out.find("which has no rest before it"), std::string::npos) << r.Out;
+
+    r = Lyrics("link --phrases " + dir + "/typed.mid -o " + dir + "/linked.mid");
+    ASSERT_EQ(r.Exit, 0) << r.Out;
+    EXPECT_EQ(r.Out.rfind("Linked by phrases: " + std::to_string(song.Lines.size()) + " lines", 0),
+              0u)
+        << r.Out;
+    EXPECT_NE(r.Out.find("Line " + std::to_string(song.MissingLine + 1) + " ("), std::string::npos)
+        << r.Out;
+    const std::vector<int> starts = MidoLineStarts(dir + "/linked.mid");
+    ASSERT_EQ(starts.size(), song.LineTicks.size()) << r.Out;
+    for (std::size_t l = 0; l < starts.size(); ++l)
+        if (static_cast<int>(l) != song.MissingLine)
+            EXPECT_EQ(starts[l], song.LineTicks[l]) << "line " << l + 1;
+
+    // The plain link, for comparison, leaves most lines off their notes.
+    r = Lyrics("link " + dir + "/typed.mid -o " + dir + "/plain.mid");
+    ASSERT_EQ(r.Exit, 0) << r.Out;
+    const std::vector<int> plain = MidoLineStarts(dir + "/plain.mid");
+    int on = 0;
+    for (std::size_t l = 0; l < plain.size() && l < song.LineTicks.size(); ++l)
+        on += plain[l] == song.LineTicks[l];
+    EXPECT_LT(on, static_cast<int>(song.LineTicks.size()) / 2);
 }
 
 } // namespace

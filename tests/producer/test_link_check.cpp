@@ -133,6 +133,135 @@ TEST(LinkCheck, UntimedLyricsWalkTheNotesInOrder) {
     EXPECT_TRUE(untimed(Lines()).Ok());
 }
 
+// Three phrases of 3, 3 and 2 quarter notes, legato inside a phrase and a
+// rest between phrases; `grace` adds a short note before the third note of
+// the second phrase, which no one sings.
+lv::AByte Phrases(bool grace) {
+    lvtest::TSmfBuilder smf(1, 480);
+    auto& m = smf.AddTrack();
+    m.Tempo(0, 500000).TimeSig(0, 4, 2);
+    std::vector<std::pair<int, int>> notes = {{480, 470},  {960, 470},  {1440, 400},
+                                              {2400, 470}, {2880, 470}, {3360, 400},
+                                              {4320, 470}, {4800, 400}};
+    if (grace) {
+        notes[4].second = 410;
+        notes.insert(notes.begin() + 5, {3300, 60});
+    }
+    int at = 0;
+    for (const auto& [on, length] : notes) {
+        m.NoteOn(static_cast<std::uint32_t>(on - at), 0, 60, 100)
+            .NoteOff(static_cast<std::uint32_t>(length), 0, 60);
+        at = on + length;
+    }
+    m.EndOfTrack(960);
+    return smf.Build();
+}
+
+// Words typed into a song without lyrics wait at the song's end until they
+// are linked: the check deals them the notes in order and names the first
+// line that would start inside a phrase, in the view too.
+TEST(LinkCheck, TypedWordsAreWalkedUpToTheLineThatStartsInsideAPhrase) {
+    struct Case {
+        const char* Name;
+        bool Grace;
+        const char* Words;
+        lv::TLinkCheckStatus Status;
+        int Line;
+        const char* Report;
+    } cases[] = {
+        {"words and notes agree", false, "One two three\r\nFour five six\r\nSe-ven",
+         lv::TLinkCheckStatus::Match, 0, "Syllables and melody notes match: 8 syllables, 8 notes."},
+        {"a grace note in line 2", true, "One two three\r\nFour five six\r\nSe-ven",
+         lv::TLinkCheckStatus::OffPhrase, 3,
+         "Line 3 (\"Seven\") would start on the note at 002.04.000, which has no rest before it: a "
+         "syllable before it is probably missing or extra. 8 syllables, 9 melody notes."},
+        {"a syllable missing in line 1", false, "One three\r\nFour five six\r\nSe-ven",
+         lv::TLinkCheckStatus::OffPhrase, 2,
+         "Line 2 (\"Four five six\") would start on the note at 001.04.000, which has no rest before "
+         "it: a syllable before it is probably missing or extra. 7 syllables, 8 melody notes."},
+    };
+    for (const Case& c : cases) {
+        lvtest::TFakeDialogs dialogs;
+        dialogs.DefaultAnswer = true;
+        lv::TSession session(&dialogs);
+        session.SetLanguage("Englisch");
+        session.OpenImage(Phrases(c.Grace), "typed.mid");
+        session.StartEditing();
+        session.Editor().SetText(std::string("Title\r\nBand\r\n") + c.Words);
+        ASSERT_TRUE(session.FinishEditing()) << c.Name;
+        EXPECT_FALSE(lv::LyricTicksMeaningful(session.Song())) << c.Name;
+        const lv::TLinkCheck r = session.CheckLink();
+        EXPECT_EQ(r.Status, c.Status) << c.Name;
+        EXPECT_EQ(r.Line, c.Line) << c.Name;
+        EXPECT_EQ(r.Report, c.Report) << c.Name;
+        EXPECT_EQ(r.Ok(), c.Line == 0) << c.Name;
+        if (c.Line == 0) continue;
+        const lv::THighlight h = session.HighlightLine(r);
+        ASSERT_TRUE(h.Apply) << c.Name;
+        const std::string shown = session.ViewText().substr(h.SelStart, h.SelEnd - h.SelStart);
+        EXPECT_EQ(shown, c.Line == 3 ? "Seven" : "Four five six") << c.Name;
+    }
+    // In German.
+    lvtest::TFakeDialogs dialogs;
+    dialogs.DefaultAnswer = true;
+    lv::TSession session(&dialogs);
+    session.SetLanguage("Deutsch");
+    session.OpenImage(Phrases(true), "typed.mid");
+    session.StartEditing();
+    session.Editor().SetText("Titel\r\nBand\r\nEins zwei drei\r\nvier fünf sechs\r\nsie-ben");
+    ASSERT_TRUE(session.FinishEditing());
+    EXPECT_EQ(session.CheckLink().Report,
+              "Zeile 3 (\"sieben\") finge auf der Note bei 002.04.000 an, vor der keine Pause liegt: "
+              "davor fehlt wohl eine Silbe oder ist eine zu viel. 8 Silben, 9 Melodienoten.");
+    // Once linked, the lyric is timed and compared line by line.
+    session.Link();
+    EXPECT_TRUE(lv::LyricTicksMeaningful(session.Song()));
+    EXPECT_EQ(session.CheckLink().Status, lv::TLinkCheckStatus::LineParts);
+}
+
+// A melody that never rests: three lines of quarter, quarter, half note,
+// each note let go a little before the next. The singer breathes after the
+// half notes, so that is where lines start.
+lv::AByte Legato() {
+    lvtest::TSmfBuilder smf(1, 480);
+    auto& m = smf.AddTrack();
+    m.Tempo(0, 500000).TimeSig(0, 4, 2);
+    int at = 0, on = 480;
+    for (int line = 0; line < 3; ++line)
+        for (int length : {480, 480, 960}) {
+            m.NoteOn(static_cast<std::uint32_t>(on - at), 0, 60, 100)
+                .NoteOff(static_cast<std::uint32_t>(length - 40), 0, 60);
+            at = on + length - 40;
+            on += length;
+        }
+    m.EndOfTrack(480);
+    return smf.Build();
+}
+
+TEST(LinkCheck, ALegatoMelodyStartsItsPhrasesAfterItsLongNotes) {
+    for (const auto& [words, line] :
+         {std::pair<const char*, int>{"Twin-kle star\r\nhow I won\r\nup a-bove", 0},
+          {"Twinkle star\r\nhow I won\r\nup a-bove", 2}}) {
+        lvtest::TFakeDialogs dialogs;
+        dialogs.DefaultAnswer = true;
+        lv::TSession session(&dialogs);
+        session.OpenImage(Legato(), "legato.mid");
+        session.StartEditing();
+        session.Editor().SetText(std::string("Title\r\nBand\r\n") + words);
+        ASSERT_TRUE(session.FinishEditing());
+        const lv::TLinkCheck r = session.CheckLink();
+        EXPECT_EQ(r.Line, line) << words << "\n" << r.Report;
+        EXPECT_EQ(r.Status, line ? lv::TLinkCheckStatus::OffPhrase : lv::TLinkCheckStatus::Match)
+            << words;
+        // Linked by phrases, the lines after it keep their notes all the same.
+        session.LinkByPhrases();
+        const lv::AHyphens& s = session.Song().Syllables;
+        const std::size_t second = line ? 7 : 8;
+        EXPECT_EQ(s[second].Tick, 2400) << words;
+        EXPECT_EQ(s[second + 4].Tick, 4320) << words;
+    }
+}
+
 // The session shows the line the check found: its text in the view.
 TEST(LinkCheck, SessionHighlightsTheLine) {
     auto extraSyllable = Lines();

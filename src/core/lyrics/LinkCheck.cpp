@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "lyrics/Linking.h"
+#include "lyrics/MelodyPhrases.h"
 #include "model/LyricHeader.h"
 #include "model/Lyrics.h"
+#include "model/TimeMap.h"
 #include "text/MessagesProducer.h"
 
 namespace lv {
@@ -20,22 +22,6 @@ struct TLine {
     std::int32_t Sung = 0;
     std::int32_t Tick = -1; // earliest tick of its sung syllables; -1: untimed
 };
-
-// The notes linking walks: visible note-ons, each later than the one before.
-std::vector<std::int32_t> LinkableNotes(const TSong& song) {
-    std::vector<std::int32_t> ticks;
-    const TEventList& notes = song.MelodyNotes;
-    if (notes.size() < 2) return ticks;
-    std::int32_t last = 0;
-    for (auto it = std::next(notes.begin()); it != std::prev(notes.end()); ++it) {
-        if (it->Flag != 0 || (it->Status & midi::kCommandMask) != midi::kNoteOn || it->Data2 == 0)
-            continue;
-        if (it->Tick <= last) continue;
-        ticks.push_back(it->Tick);
-        last = it->Tick;
-    }
-    return ticks;
-}
 
 std::vector<TLine> SungLines(const TSong& song) {
     std::vector<TLine> lines;
@@ -67,11 +53,41 @@ std::string LineText(const TSong& song, const TLine& line) {
     return out;
 }
 
+// Timed lyrics: every line has a tick, each later than the line before, and
+// most sung syllables sound while the melody does. Freshly typed or loaded
+// syllables wait together after the song's last note until they are timed.
+bool Timed(const std::vector<TLine>& lines, const TSong& song, const std::vector<std::int32_t>& notes) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].Tick < 0 || (i > 0 && lines[i].Tick <= lines[i - 1].Tick)) return false;
+    const std::int32_t lastNote = notes.empty() ? -1 : notes.back();
+    std::int32_t sung = 0, after = 0;
+    const std::int32_t count = song.Lyrics.Count();
+    for (const TLine& l : lines)
+        for (std::int32_t i = l.First; i < l.End && i < count; ++i) {
+            const THyphens& h = song.Lyrics[i];
+            if (ClassifySyllable(h.Text) != TSyllableClass::Sung) continue;
+            ++sung;
+            if (h.Tick > lastNote) ++after;
+        }
+    return 2 * after < sung;
+}
+
 } // namespace
+
+bool LyricTicksMeaningful(const TSong& song) {
+    const std::vector<TLine> lines = SungLines(song);
+    std::vector<std::int32_t> notes;
+    for (const TMelodyNote& n : LinkableMelody(song))
+        notes.push_back(n.Tick);
+    return !lines.empty() && Timed(lines, song, notes);
+}
 
 TLinkCheck CheckSyllablesAgainstNotes(const TSong& song) {
     TLinkCheck r;
-    const std::vector<std::int32_t> notes = LinkableNotes(song);
+    const std::vector<TMelodyNote> melody = LinkableMelody(song);
+    std::vector<std::int32_t> notes;
+    for (const TMelodyNote& n : melody)
+        notes.push_back(n.Tick);
     const std::vector<TLine> lines = SungLines(song);
     r.Notes = static_cast<std::int32_t>(notes.size());
     for (const TLine& l : lines)
@@ -90,11 +106,7 @@ TLinkCheck CheckSyllablesAgainstNotes(const TSong& song) {
         r.LineNotes = lineNotes;
     };
 
-    bool timed = true;
-    for (std::size_t i = 0; i < lines.size() && timed; ++i)
-        timed = lines[i].Tick >= 0 && (i == 0 || lines[i].Tick > lines[i - 1].Tick);
-
-    if (timed) {
+    if (Timed(lines, song, notes)) {
         // Each line owns the notes from its first syllable up to the next line's.
         r.NotesBefore = static_cast<std::int32_t>(
             std::lower_bound(notes.begin(), notes.end(), lines.front().Tick) - notes.begin());
@@ -113,8 +125,21 @@ TLinkCheck CheckSyllablesAgainstNotes(const TSong& song) {
         }
     } else {
         // Untimed lyrics: the notes are dealt out in order, as linking does.
+        // A line whose first syllable gets a note in the middle of a phrase
+        // shows where syllables and notes have parted: a syllable is missing
+        // or extra before it, or the melody has a note no one sings.
         std::int32_t left = r.Notes;
         for (std::size_t i = 0; i < lines.size() && r.Status == TLinkCheckStatus::NoLyrics; ++i) {
+            const std::size_t first = static_cast<std::size_t>(r.Notes - left);
+            if (left >= lines[i].Sung && !StartsPhrase(melody, first, song.Division)) {
+                parts(TLinkCheckStatus::OffPhrase, i, lines[i].Sung, lines[i].Sung);
+                r.NoteTick = melody[first].Tick;
+                r.Report = FillIn(Tr(lang, msg::CheckOffPhrase),
+                                  {std::to_string(r.Line), LineText(song, lines[i]),
+                                   TickToPosText(song, r.NoteTick), std::to_string(r.Syllables),
+                                   std::to_string(r.Notes)});
+                break;
+            }
             if (left >= lines[i].Sung) {
                 left -= lines[i].Sung;
                 continue;

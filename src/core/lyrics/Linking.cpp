@@ -21,13 +21,10 @@ TSyllableClass ClassifySyllable(const std::string& text) {
     return TSyllableClass::Sung;
 }
 
-std::int32_t LinkSyllables(TSong& song, TSongContext& ctx) {
-    const std::int32_t count = song.Lyrics.Count();
-    AHyphens& s = song.Lyrics.Entries();
+std::int32_t LinkHeader(AHyphens& s, std::int32_t count) {
     auto cls = [&](std::int32_t i) { return ClassifySyllable(s[i].Text); };
-
-    // 1. Header: kTitleTick, then +4 per entry and another +4 after every line break,
-    //    up to the first entry after two line breaks or up to a bar marker.
+    // kTitleTick, then +4 per entry and another +4 after every line break, up
+    // to the first entry after two line breaks or up to a bar marker.
     std::int32_t body = count;
     std::int32_t breaks = 0;
     for (std::int32_t j = 0; j < count; ++j) {
@@ -39,6 +36,16 @@ std::int32_t LinkSyllables(TSong& song, TSongContext& ctx) {
             break;
         }
     }
+    return body;
+}
+
+std::int32_t LinkSyllables(TSong& song, TSongContext& ctx) {
+    const std::int32_t count = song.Lyrics.Count();
+    AHyphens& s = song.Lyrics.Entries();
+    auto cls = [&](std::int32_t i) { return ClassifySyllable(s[i].Text); };
+
+    // 1. Header.
+    const std::int32_t body = LinkHeader(s, count);
 
     // 2. Body: sung syllables walk the melody forwards, never back.
     TEventList& notes = song.MelodyNotes;
@@ -74,6 +81,13 @@ std::int32_t LinkSyllables(TSong& song, TSongContext& ctx) {
             break;
         }
     }
+    FinishLink(song, ctx, body, count);
+    return withoutNote;
+}
+
+void FinishLink(TSong& song, TSongContext& ctx, std::int32_t body, std::int32_t count) {
+    AHyphens& s = song.Lyrics.Entries();
+    auto cls = [&](std::int32_t i) { return ClassifySyllable(s[i].Text); };
 
     // 3. Bar markers and up to three line breaks after them go just before
     //    the next entry, 4 ticks apart.
@@ -137,7 +151,6 @@ std::int32_t LinkSyllables(TSong& song, TSongContext& ctx) {
 
     // 4. Positions and events follow the entries.
     CommitLyrics(song, ctx);
-    return withoutNote;
 }
 
 } // namespace lv

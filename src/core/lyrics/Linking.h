@@ -22,4 +22,13 @@ TSyllableClass ClassifySyllable(const std::string& text);
 // Returns how many sung syllables had no note of their own.
 std::int32_t LinkSyllables(TSong& song, TSongContext& ctx);
 
+// The steps every way of linking shares. LinkHeader times the title and
+// performer lines and returns the first entry of the body; FinishLink, once
+// the body's sung syllables, attached syllables and line breaks have their
+// ticks, packs the bar markers and empty lines before the next entry, keeps
+// the table in tick order and inside the song, sets the positions and
+// rebuilds the lyric events.
+std::int32_t LinkHeader(AHyphens& table, std::int32_t count);
+void FinishLink(TSong& song, TSongContext& ctx, std::int32_t body, std::int32_t count);
+
 } // namespace lv

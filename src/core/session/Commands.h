@@ -31,6 +31,7 @@ enum class TCommand {
     TextHideNote,
     TextUndoHideNote,
     TextLink,
+    TextLinkByPhrases,
     TextQuantize,
     TextUndoQuantize,
     TextMove,

@@ -39,6 +39,7 @@ constexpr TMessage kUpperCase{"Grossbuchstaben", "Upper case"};
 constexpr TMessage kHideNote{"Note verstecken", "Hide note"};
 constexpr TMessage kUndoHideNote{"Note wieder zeigen", "Show hidden note"};
 constexpr TMessage kLink{"Verknüpfen", "Link"};
+constexpr TMessage kLinkByPhrases{"Nach Phrasen verknüpfen", "Link by phrases"};
 constexpr TMessage kQuantize{"Quantisieren", "Quantize"};
 constexpr TMessage kUndoQuantize{"Quantisieren zurücknehmen", "Undo quantize"};
 constexpr TMessage kMove{"Verschieben", "Move"};
@@ -178,7 +179,8 @@ void TSession::AfterOpen(const TOpenResult& result) {
           TCommand::TextLoad, TCommand::TextFont, TCommand::TextEdit})
         Enabled[CommandIndex(c)] = true;
     for (TCommand c :
-         {TCommand::TextLink, TCommand::TextDelete, TCommand::TextEditMtc, TCommand::TextExportLrc,
+         {TCommand::TextLink, TCommand::TextLinkByPhrases, TCommand::TextDelete,
+          TCommand::TextEditMtc, TCommand::TextExportLrc,
           TCommand::TextImportLrc, TCommand::ViewPrompterPreview, TCommand::TextRemovePunctuation,
           TCommand::TextUpperCase, TCommand::TextHideNote, TCommand::TextMove,
           TCommand::TextQuantize, TCommand::TextSave, TCommand::TextSaveAs})
@@ -248,7 +250,8 @@ void TSession::SetTextState(TTextMenuState state) {
     const bool normal = state == TTextMenuState::Normal;
     const bool editing = state == TTextMenuState::Editing;
     const bool mtc = state == TTextMenuState::MtcEditing;
-    for (C c : {C::FileSave, C::FileSaveAs, C::TextLink, C::TextDelete, C::TextRemovePunctuation,
+    for (C c : {C::FileSave, C::FileSaveAs, C::TextLink, C::TextLinkByPhrases, C::TextDelete,
+                C::TextRemovePunctuation,
                 C::TextUpperCase, C::TextHideNote, C::TextMove, C::TextQuantize, C::TextSave,
                 C::TextSaveAs, C::TextExportLrc, C::TextImportLrc})
         Enabled[CommandIndex(c)] = normal;
@@ -365,6 +368,14 @@ std::int32_t TSession::Link() {
     RefreshView();
     Notify();
     return withoutNote;
+}
+
+TPhraseLinkResult TSession::LinkByPhrases() {
+    const TPhraseLinkResult r = UndoableStep(
+        step::kLinkByPhrases, [&] { return LinkSyllablesByPhrases(SongData, ContextData); });
+    RefreshView();
+    Notify();
+    return r;
 }
 
 TLinkCheck TSession::CheckLink() const {

@@ -13,6 +13,7 @@
 #include "lyrics/EditorText.h"
 #include "lyrics/HyphenDialog.h"
 #include "lyrics/LinkCheck.h"
+#include "lyrics/PhraseLink.h"
 #include "lyrics/Lrc.h"
 #include "lyrics/MtcEditing.h"
 #include "lyrics/TextEditing.h"
@@ -111,6 +112,8 @@ class TSession {
     bool UndoHideNote();
     // Returns how many sung syllables had no note of their own.
     std::int32_t Link();
+    // Links line by line to the melody's phrases; one undoable step.
+    TPhraseLinkResult LinkByPhrases();
     // Compares syllables and melody notes line by line before a Link.
     TLinkCheck CheckLink() const;
     // The view range of the lyric line the check found (Apply false: none).

@@ -38,12 +38,23 @@ inline constexpr TMessage CheckLineParts{
 inline constexpr TMessage CheckTooFewNotes{
     "Die Melodie endet in Zeile %1 (\"%2\"): %3 Silben ohne Note.",
     "The melody ends in line %1 (\"%2\"): %3 syllables without a note."};
+inline constexpr TMessage CheckOffPhrase{
+    "Zeile %1 (\"%2\") finge auf der Note bei %3 an, vor der keine Pause liegt: davor fehlt "
+    "wohl eine Silbe oder ist eine zu viel. %4 Silben, %5 Melodienoten.",
+    "Line %1 (\"%2\") would start on the note at %3, which has no rest before it: a syllable "
+    "before it is probably missing or extra. %4 syllables, %5 melody notes."};
 inline constexpr TMessage CheckNotesLeft{
     "Nach der letzten Silbe bleiben %1 Melodienoten ungenutzt.",
     "%1 melody notes are left unused after the last syllable."};
 inline constexpr TMessage CheckNotesBefore{
     "%1 Melodienoten liegen vor der ersten Silbe; das Verknüpfen gibt auch ihnen Silben.",
     "%1 melody notes come before the first syllable; linking gives them syllables too."};
+inline constexpr TMessage PhraseLinkDone{
+    "Nach Phrasen verknüpft: %1 Zeilen, %2 Silben, %3 Melodienoten.",
+    "Linked by phrases: %1 lines, %2 syllables, %3 melody notes."};
+inline constexpr TMessage PhraseLinkUneven{
+    "Zeile %1 (\"%2\"): %3 Noten übersprungen, %4 Silben teilen sich eine Note.",
+    "Line %1 (\"%2\"): %3 notes skipped, %4 syllables share a note."};
 inline constexpr TMessage CheckLinkAnyway{"\r\rTrotzdem verknüpfen?", "\r\rLink anyway?"};
 
 // The prompter preview window.
