@@ -79,7 +79,7 @@ int TEditTransposeForm::Mode() const {
     return 1;
 }
 
-void TEditTransposeForm::MainMenu_EditTransposeClick() {
+void TEditTransposeForm::ShowForSong() {
     if (!Form.Session.Loaded()) return;
     Form.BlockCommand(TCommand::EditTempo, true);
     setWindowTitle(QString());

@@ -173,19 +173,24 @@ template <typename F> TOpenResult TSession::OpenWith(F&& open) {
 void TSession::AfterOpen(const TOpenResult& result) {
     View = result.ViewText;
     const bool lyrics = result.HasLyrics;
-    for (TCommand c :
-         {TCommand::FileSave, TCommand::FileSaveAs, TCommand::EditMenu, TCommand::TextMenu,
-          TCommand::TextLoad, TCommand::TextFont, TCommand::TextEdit})
-        Enabled[CommandIndex(c)] = true;
-    for (TCommand c :
-         {TCommand::TextLink, TCommand::TextDelete, TCommand::TextEditMtc, TCommand::TextExportLrc,
-          TCommand::TextImportLrc, TCommand::ViewPrompterPreview, TCommand::TextRemovePunctuation,
-          TCommand::TextUpperCase, TCommand::TextHideNote, TCommand::TextMove,
-          TCommand::TextQuantize, TCommand::TextSave, TCommand::TextSaveAs})
-        Enabled[CommandIndex(c)] = lyrics;
-    Enabled[CommandIndex(TCommand::TextHyphenate)] = !lyrics;
-    Enabled[CommandIndex(TCommand::TextUndoQuantize)] = false;
-    Enabled[CommandIndex(TCommand::TextUndoHideNote)] = false;
+    for (std::size_t i = 0; i < kCommandCount; ++i) {
+        switch (CommandInfo(static_cast<TCommand>(i)).OnOpen) {
+        case TOnOpen::Keep:
+            break;
+        case TOnOpen::On:
+            Enabled[i] = true;
+            break;
+        case TOnOpen::Off:
+            Enabled[i] = false;
+            break;
+        case TOnOpen::IfLyrics:
+            Enabled[i] = lyrics;
+            break;
+        case TOnOpen::IfNoLyrics:
+            Enabled[i] = !lyrics;
+            break;
+        }
+    }
     // A song without lyrics waits for them to be typed.
     EditCaptionFinishes = !lyrics;
     State = lyrics ? TTextMenuState::Normal : TTextMenuState::Editing;
@@ -244,20 +249,16 @@ THighlight TSession::Highlight(std::int32_t syllable) {
 void TSession::SetTextState(TTextMenuState state) {
     State = state;
     if (!SongData.SongLoaded) return;
-    using C = TCommand;
-    const bool normal = state == TTextMenuState::Normal;
-    const bool editing = state == TTextMenuState::Editing;
-    const bool mtc = state == TTextMenuState::MtcEditing;
-    for (C c : {C::FileSave, C::FileSaveAs, C::TextLink, C::TextDelete, C::TextRemovePunctuation,
-                C::TextUpperCase, C::TextHideNote, C::TextMove, C::TextQuantize, C::TextSave,
-                C::TextSaveAs, C::TextExportLrc, C::TextImportLrc})
-        Enabled[CommandIndex(c)] = normal;
-    Enabled[CommandIndex(C::TextEdit)] = normal || editing;
-    Enabled[CommandIndex(C::TextEditMtc)] = normal || mtc;
-    Enabled[CommandIndex(C::TextHyphenate)] = editing;
-    Enabled[CommandIndex(C::TextLoad)] = normal || editing;
-    Enabled[CommandIndex(C::TextUndoHideNote)] = normal && CanUndoHideNote(SongData);
-    EditCaptionFinishes = editing;
+    const unsigned in = state == TTextMenuState::Normal    ? kInNormal
+                        : state == TTextMenuState::Editing ? kInEditing
+                                                           : kInMtcEditing;
+    for (std::size_t i = 0; i < kCommandCount; ++i) {
+        const unsigned states = CommandInfo(static_cast<TCommand>(i)).States;
+        if (states == 0) continue;
+        Enabled[i] = (states & in) != 0 &&
+                     (!(states & kNeedsHiddenNote) || CanUndoHideNote(SongData));
+    }
+    EditCaptionFinishes = state == TTextMenuState::Editing;
 }
 
 TEditCaret TSession::StartEditing() {

@@ -19,7 +19,7 @@
 #include "lyrics/TextImport.h"
 #include "model/Song.h"
 #include "model/SongContext.h"
-#include "session/Commands.h"
+#include "session/CommandTable.h"
 #include "session/OpenSong.h"
 #include "session/Options.h"
 #include "session/UndoHistory.h"

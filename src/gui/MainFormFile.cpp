@@ -1,4 +1,5 @@
-// The commands of the main window's menus: file, text, edit and help.
+// The main window's file commands: open, save, exit, drops and later
+// starts; the batch window, the options and help.
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -116,7 +117,7 @@ bool TMainForm::OpenFromOutside(const QString& fileName) {
     return opened;
 }
 
-void TMainForm::MainMenu_DateiOeffnenClick() {
+void TMainForm::ChooseAndOpenSong() {
     if (!MaySetSongAside()) return;
     QFileDialog dlg(this, Q(Tr(Language(), msg::kOpenDialogTitle)), Q(Config().LastMidiPathSource),
                     QtFileFilter(Tr(Language(), msg::kOpenDialogFilter)));
@@ -138,7 +139,7 @@ bool TMainForm::Saved(bool stored) {
     return stored;
 }
 
-void TMainForm::MainMenu_DateiSpeichernClick() {
+void TMainForm::SaveSong() {
     if (!Session.Loaded()) return;
     // The song goes back to its own file in its own format; nothing to ask.
     TWaitCursor wait;
@@ -180,7 +181,7 @@ bool TMainForm::SaveSongAs(const QString& fileName, TSaveFormat format) {
     return Saved(stored);
 }
 
-void TMainForm::MainMenu_DateiSpeichernUnterClick() {
+void TMainForm::ChooseAndSaveSongAs() {
     if (!Session.Loaded()) return;
     TSaveFormat format = TSaveFormat::Source;
     const QString fileName = AskSaveFileName(format);
@@ -220,8 +221,8 @@ bool TMainForm::MaySetSongAside() {
     if (answer == TUnsavedAnswer::Cancel) return false;
     if (answer == TUnsavedAnswer::Discard) return true;
     // Save: a text being edited becomes the song's lyrics first.
-    if (Session.TextState() == TTextMenuState::Editing) MainMenu_TextEditClick();
-    if (Session.TextState() == TTextMenuState::MtcEditing) MainMenu_TextEditMTCClick();
+    if (Session.TextState() == TTextMenuState::Editing) ToggleTextEditing();
+    if (Session.TextState() == TTextMenuState::MtcEditing) ToggleMtcEditing();
     if (Session.TextState() != TTextMenuState::Normal) return false;
     TWaitCursor wait;
     return Saved(Session.Save());
@@ -240,7 +241,7 @@ void TMainForm::SaveWindowPlacementNow() {
                             Transport->x(), Transport->y());
 }
 
-void TMainForm::MainMenu_DateiProgrammBeendenClick() {
+void TMainForm::ExitProgram() {
     if (Session.Playing()) {
         Dialogs().Message(Tr(Language(), msg::kNotDuringPlayback), kAppTitle);
         return;
@@ -298,10 +299,10 @@ void TMainForm::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
     // The drop's own event loop ends first; then the song opens.
     QMetaObject::invokeMethod(
-        this, [this, files] { DropFilesDropFiles(files); }, Qt::QueuedConnection);
+        this, [this, files] { OpenDroppedFiles(files); }, Qt::QueuedConnection);
 }
 
-void TMainForm::DropFilesDropFiles(const QStringList& files) {
+void TMainForm::OpenDroppedFiles(const QStringList& files) {
     if (files.size() > 1) {
         Dialogs().Message(Tr(Language(), msg::kDropOnlyOne), kAppTitle);
         return;
@@ -323,375 +324,13 @@ void TMainForm::SecondStart(const QString& fileName) {
     if (!fileName.isEmpty()) OpenFromOutside(fileName);
 }
 
-// --- Text ----------------------------------------------------------------------------
-
-void TMainForm::SetConverter(TOfficeConverter* converter) {
-    Converter = converter;
-}
-
-void TMainForm::MainMenu_TextLadenClick() {
-    if (!Converter) {
-        if (!OwnConverter) OwnConverter = std::make_unique<TBackgroundConverter>(Language(), this);
-        Converter = OwnConverter.get();
-    }
-    QFileDialog dlg(this, Q(Tr(Language(), msg::TextLoadTitle)), Q(Config().LastTextPath),
-                    QtFileFilter(TextLoadFilter(Language(), Converter->ImportFilters())));
-    dlg.setObjectName("Dlg_TextLaden");
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setSizeGripEnabled(true);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-    const int filterIndex =
-        static_cast<int>(dlg.nameFilters().indexOf(dlg.selectedNameFilter())) + 1;
-    const QString fileName = dlg.selectedFiles().front();
-    TTextLoadResult r;
-    {
-        TWaitCursor wait;
-        if (Session.TextState() != TTextMenuState::Normal) PullEditor();
-        r = Session.LoadText(Bytes(fileName), std::max(1, filterIndex), Converter,
-                             platform::ConverterTempFolder());
-    }
-    if (r.LastTextPathChanged) SaveSettings(*Registry, Config(), KeepInsertController32);
-    if (!r.Loaded) return;
-    TextFileName = fileName;
-    ShowSession();
-    // The loaded text is not the song's yet.
-    MyMemo->document()->setModified(true);
-}
-
-bool TMainForm::SaveTextAs(const QString& fileName) {
-    TWaitCursor wait;
-    if (!Session.SaveText(Bytes(fileName))) return false;
-    TextFileName = fileName;
-    const std::string folder =
-        QDir::toNativeSeparators(QFileInfo(fileName).absolutePath()).toStdString();
-    if (folder != Config().LastTextPath) {
-        Config().LastTextPath = folder;
-        SaveSettings(*Registry, Config(), KeepInsertController32);
-    }
-    statusBar()->showMessage(QFileInfo(fileName).fileName(), 3000);
-    return true;
-}
-
-void TMainForm::MainMenu_TextSpeichernClick() {
-    if (TextFileName.isEmpty()) {
-        MainMenu_TextSpeichernUnterClick();
-        return;
-    }
-    SaveTextAs(TextFileName);
-}
-
-void TMainForm::MainMenu_TextSpeichernUnterClick() {
-    QFileDialog dlg(this, Q(Tr(Language(), msg::TextSaveTitle)), Q(Config().LastTextPath),
-                    QtFileFilter(Tr(Language(), msg::TextSaveFilter)));
-    dlg.setObjectName("Dlg_TextSpeichern");
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setFileMode(QFileDialog::AnyFile);
-    dlg.setDefaultSuffix("txt");
-    dlg.setSizeGripEnabled(true);
-    const QString suggestion =
-        TextFileName.isEmpty()
-            ? QFileInfo(QFile::decodeName(QByteArray::fromStdString(Session.FileName())))
-                      .completeBaseName() +
-                  ".txt"
-            : QFileInfo(TextFileName).fileName();
-    dlg.selectFile(suggestion);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-    const QString fileName = dlg.selectedFiles().front();
-    if (QFileInfo(fileName).exists() && !QFileInfo(fileName).isWritable()) {
-        // Read-only files are refused, not overwritten.
-        Dialogs().Message(Tr(Language(), msg::UnwritableFilePrefix) + "\"" + Bytes(fileName) +
-                              "\"\r" + Tr(Language(), msg::UnwritableFileTail),
-                          kAppTitle);
-        return;
-    }
-    SaveTextAs(fileName);
-}
-
-void TMainForm::MainMenu_TextEditClick() {
-    if (Session.TextState() == TTextMenuState::Editing) {
-        PullEditor();
-        if (!Session.FinishEditing()) {
-            MyMemo->setFocus();
-            return; // editing goes on with the text as it is
-        }
-        ShowSession();
-        return;
-    }
-    if (Session.TextState() != TTextMenuState::Normal) return;
-    const TEditCaret caret = Session.StartEditing();
-    ShowSession(caret.ScrollCaret);
-}
-
-void TMainForm::MainMenu_TextEditMTCClick() {
-    if (Session.TextState() == TTextMenuState::MtcEditing) {
-        PullEditor();
-        const TMtcFinishResult r = Session.FinishMtcEditing();
-        if (r.Status == TMtcFinishStatus::TooFewLines) {
-            MyMemo->setFocus();
-            return;
-        }
-        if (r.Status == TMtcFinishStatus::Rejected) {
-            // The clean-up may have removed lines: show them, caret on the wrong one.
-            const int vscroll = MyMemo->verticalScrollBar()->value();
-            TEditorText& e = Session.Editor();
-            std::int32_t pos = 0;
-            for (int i = 0; i + 1 < r.RejectedLine && i < static_cast<int>(e.Lines.size()); ++i)
-                pos += static_cast<std::int32_t>(e.Lines[static_cast<std::size_t>(i)].size()) + 2;
-            e.SelStart = pos;
-            e.SelLength = 0;
-            ShowSession();
-            MyMemo->verticalScrollBar()->setValue(vscroll);
-            MyMemo->ensureCursorVisible();
-            MyMemo->document()->setModified(true);
-            return;
-        }
-        ShowSession();
-        return;
-    }
-    if (Session.TextState() != TTextMenuState::Normal) return;
-    const std::int32_t scroll = Session.StartMtcEditing();
-    ShowSession(scroll);
-}
-
-void TMainForm::MainMenu_TextHyphenateClick() {
-    if (HyphenForm->isVisible()) {
-        HyphenForm->raise();
-        HyphenForm->activateWindow();
-        return;
-    }
-    CenterOn(HyphenForm, this);
-    HyphenForm->show();
-}
-
-void TMainForm::HyphenateWith(THyphenLanguage language) {
-    if (Session.TextState() != TTextMenuState::Editing) {
-        Dialogs().Message(Tr(Language(), gui::kHyphenNotEditing), kAppTitle);
-        return;
-    }
-    PullEditor();
-    try {
-        TWaitCursor wait;
-        Session.Hyphenate(language);
-    } catch (const std::exception& e) {
-        // The pattern file is missing or unreadable; the text stays as it was.
-        Dialogs().Message(e.what(), kAppTitle);
-        return;
-    }
-    // One edit of the document: typing Ctrl+Z takes the hyphens back.
-    const QTextCursor old = MyMemo->textCursor();
-    const int position = old.position();
-    const int vscroll = MyMemo->verticalScrollBar()->value();
-    std::vector<int> positions;
-    const QString text = DisplayText(Session.Editor().Text(), MyMemo->CodePage(), &positions);
-    QTextCursor all(MyMemo->document());
-    all.beginEditBlock();
-    all.select(QTextCursor::Document);
-    all.insertText(text);
-    all.endEditBlock();
-    QTextCursor c = MyMemo->textCursor();
-    c.setPosition(std::min(position, static_cast<int>(text.size())));
-    MyMemo->setTextCursor(c);
-    MyMemo->verticalScrollBar()->setValue(vscroll);
-    MyMemo->setFocus();
-    RefreshCommands();
-}
-
-void TMainForm::MainMenu_TextExtractPunctuationClick() {
-    Session.RemovePunctuation();
-    ShowSession();
-}
-
-void TMainForm::MainMenu_TextUpperCaseClick() {
-    Session.UpperCase();
-    ShowSession();
-}
-
-void TMainForm::MainMenu_TextHideNoteClick() {
-    // The note at or after the player's place; without playback, the song's start.
-    const std::int32_t position = Session.Player() ? Session.Player()->PositionMs() : 0;
-    Session.HideNote(position);
-    ShowSession();
-}
-
-void TMainForm::MainMenu_TextUndoHideNoteClick() {
-    Session.UndoHideNote();
-    ShowSession();
-}
-
-void TMainForm::MainMenu_TextAssignClick() {
-    LinkChecked();
-}
-
-bool TMainForm::LinkChecked() {
-    const TLinkCheck check = Session.CheckLink();
-    if (!check.Ok()) {
-        ApplyHighlight(Session.HighlightLine(check));
-        if (!Dialogs().AskYesNo(check.Report + Tr(Language(), msg::CheckLinkAnyway), kAppTitle))
-            return false;
-    }
-    std::int32_t withoutNote = 0;
-    {
-        TWaitCursor wait;
-        withoutNote = Session.Link();
-        ShowSession();
-    }
-    if (withoutNote > 0)
-        Dialogs().Message(
-            msg::Fill(Tr(Language(), msg::LinkWithoutNote), "n", std::to_string(withoutNote)),
-            kAppTitle);
-    return true;
-}
-
-// --- LRC --------------------------------------------------------------------------
-
-bool TMainForm::ExportLrcTo(const QString& fileName, bool enhanced) {
-    const std::string path = Bytes(fileName);
-    // Never over the song itself, under any name; stored as a song is, so a
-    // failed write keeps the old file.
-    TSongContext context;
-    context.Dialogs = &Dialogs();
-    if (TextOutputIsSong(Session.Song(), context, path)) return false;
-    const std::string text = Session.LrcText(enhanced);
-    const TSaveOutcome o = StoreFileImage(path, AByte(text.begin(), text.end()));
-    if (o.Result != TSaveResult::Stored) {
-        std::string message = FillIn(Tr(Language(), msg::LrcNotWritten), {path});
-        if (o.Error != 0) message += "\r" + SystemReason(o.Error, Language());
-        Dialogs().Message(message, kAppTitle);
-        return false;
-    }
-    return true;
-}
-
-bool TMainForm::ImportLrcFrom(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Dialogs().Message(FillIn(Tr(Language(), msg::LrcNotRead), {Bytes(fileName)}), kAppTitle);
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    const TLrcImportResult r = Session.ImportLrc(bytes.toStdString());
-    if (!r.Applied) {
-        Dialogs().Message(r.Message, kAppTitle);
-        return false;
-    }
-    ShowSession();
-    return true;
-}
-
-void TMainForm::MainMenu_TextExportLrcClick() {
-    // The second filter writes a time before every syllable.
-    QFileDialog dlg(this, Q(Tr(Language(), msg::LrcExportTitle)), Q(Config().LastTextPath),
-                    QtFileFilter(Tr(Language(), msg::LrcExportFilter)));
-    dlg.setObjectName("Dlg_LrcExport");
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setFileMode(QFileDialog::AnyFile);
-    dlg.setDefaultSuffix("lrc");
-    dlg.selectFile(QFileInfo(QFile::decodeName(QByteArray::fromStdString(Session.FileName())))
-                       .completeBaseName() +
-                   ".lrc");
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-    const QStringList filters = dlg.nameFilters();
-    const bool enhanced = filters.indexOf(dlg.selectedNameFilter()) == 1;
-    ExportLrcTo(dlg.selectedFiles().front(), enhanced);
-}
-
-void TMainForm::MainMenu_TextImportLrcClick() {
-    QFileDialog dlg(this, Q(Tr(Language(), msg::LrcImportTitle)), Q(Config().LastTextPath),
-                    QtFileFilter(Tr(Language(), msg::LrcFilter)));
-    dlg.setObjectName("Dlg_LrcImport");
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-    ImportLrcFrom(dlg.selectedFiles().front());
-}
-
-// --- View ---------------------------------------------------------------------------
-
-TPrompterPreviewForm* TMainForm::PrompterPreview() {
-    if (!PreviewForm) PreviewForm = new TPrompterPreviewForm(Session, this);
-    return PreviewForm;
-}
-
-void TMainForm::MainMenu_ViewPrompterPreviewClick() {
-    TPrompterPreviewForm* form = PrompterPreview();
-    form->show();
-    form->raise();
-}
-
-void TMainForm::MainMenu_TextQuantizeClick() {
-    Session.Quantize();
-    ShowSession();
-}
-
-void TMainForm::MainMenu_TextUndoQuantizeClick() {
-    Session.UndoQuantize();
-    ShowSession();
-}
-
-void TMainForm::MainMenu_TextMoveClick() {
-    TLyricsMoveForm dlg(Language(), this);
-    CenterOn(&dlg, this);
-    if (dlg.exec() != QDialog::Accepted) return;
-    Session.MoveLyrics(dlg.Milliseconds());
-    ShowSession();
-}
-
-void TMainForm::MainMenu_TextDeleteClick() {
-    if (Session.DeleteLyrics()) ShowSession();
-}
-
-void TMainForm::MainMenu_TextSchriftAuswahlClick() {
-    TFontDialog dlg(Language(), this);
-    dlg.SetFontSettings(LoadFontSettings(Config()));
-    if (dlg.exec() != QDialog::Accepted) return;
-    const bool editing = Session.TextState() != TTextMenuState::Normal;
-    // The bytes being edited stay; only how they are shown changes.
-    if (editing) PullEditor();
-    const bool modified = MyMemo->document()->isModified();
-    const QTextCursor cursor = MyMemo->textCursor();
-    StoreFontSettings(Config(), dlg.FontSettings());
-    SaveSettings(*Registry, Config(), KeepInsertController32);
-    ApplyFont();
-    if (editing) {
-        const int position = cursor.position();
-        SetViewText(Session.Editor().Text());
-        QTextCursor c = MyMemo->textCursor();
-        c.setPosition(
-            std::min(position, static_cast<int>(MyMemo->document()->characterCount() - 1)));
-        MyMemo->setTextCursor(c);
-        MyMemo->document()->setModified(modified);
-    } else {
-        SetViewText(Session.ViewText());
-        HighlightSyllable(Session.Context().SelectedSyllable);
-    }
-}
-
-// --- Edit ------------------------------------------------------------------------
-
-void TMainForm::MainMenu_EditUndoClick() {
-    if (Session.Undo()) ShowSession();
-}
-
-void TMainForm::MainMenu_EditRedoClick() {
-    if (Session.Redo()) ShowSession();
-}
-
-void TMainForm::MainMenu_EditTempoClick() {
-    TempoForm->MainMenu_EditTempoClick();
-}
-
-void TMainForm::MainMenu_EditTransposeClick() {
-    TransposeForm->MainMenu_EditTransposeClick();
-}
-
 // --- Help ------------------------------------------------------------------------
 
 QString TMainForm::ManualPath() const {
     return QDir(Folder).filePath(Q(Tr(Session.Language(), msg::kManualFile)));
 }
 
-void TMainForm::MainMenu_HelpManualClick() {
+void TMainForm::ShowManual() {
     const QString path = QDir::toNativeSeparators(ManualPath());
     const std::string p = path.toStdString();
     const QFileInfo info(path);
@@ -708,7 +347,7 @@ void TMainForm::MainMenu_HelpManualClick() {
     if (!error.empty()) Dialogs().Message(error, msg::kManualErrorCaption);
 }
 
-void TMainForm::MainMenu_HelpInfoClick() {
+void TMainForm::ShowAbout() {
     TAboutForm dlg(Language(), this);
     CenterOn(&dlg, this);
     dlg.exec();
@@ -742,7 +381,7 @@ void TMainForm::CloseSong() {
     RefreshTitle();
 }
 
-void TMainForm::MainMenu_DateiMultiOeffnenClick() {
+void TMainForm::ShowBatchWindow() {
     if (!MultiForm) {
         TMultiFileHost host;
         host.Config = [this] { return Config(); };
@@ -765,7 +404,7 @@ void TMainForm::MainMenu_DateiMultiOeffnenClick() {
     ShowInFront(MultiForm);
 }
 
-void TMainForm::MainMenu_OptionsClick() {
+void TMainForm::ShowOptions() {
     if (!Options) {
         TOptionsHost host;
         host.PortNames = [this] {
