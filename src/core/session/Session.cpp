@@ -1,5 +1,6 @@
 #include "session/Session.h"
 
+#include <set>
 #include <utility>
 #ifndef NDEBUG
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "playback/EditPause.h"
 #include "playback/MidiPlayer.h"
 #include "playback/PlaybackSpeedRecompute.h"
+#include "settings/SettingsTable.h"
 #include "text/MessagesLyrics.h"
 #include "writer/Prompter.h"
 #include "writer/Writer.h"
@@ -491,36 +493,14 @@ TOptionsOutcome TSession::ApplyOptions(const TOptionsChange& change) {
     const TConfiguration& p = change.Pending;
     TOptionsOutcome out;
     const bool loaded = SongData.SongLoaded;
-    auto take = [&out](auto& setting, const auto& value) {
-        if (setting == value) return false;
-        setting = value;
-        out.Changed = true;
-        return true;
-    };
 
-    if (p.CopyrightString != cfg.CopyrightString) {
-        // The copyright line is followed by a blank in the song.
-        std::string text = p.CopyrightString;
-        if (!text.empty() && text.back() != ' ') text += ' ';
-        cfg.CopyrightString = text;
-        out.Changed = true;
-    }
-    take(cfg.MelodyTrack, p.MelodyTrack);
-    take(cfg.QuantizeFactor, p.QuantizeFactor);
-    out.PlaybackSpeedChanged = take(cfg.PlaybackSpeed, p.PlaybackSpeed);
-    if (out.PlaybackSpeedChanged && loaded) {
-        Change([&] {
-            if (cfg.PlaybackSpeed > 0)
-                ApplyPlaybackSpeedAndRecompute(SongData, PlayerLink);
-            else
-                RestoreFileTempo(SongData, PlayerLink);
-        });
-    }
-    take(cfg.MidiOutputDeviceName, p.MidiOutputDeviceName);
-    take(cfg.XF_DeleteChordHelper, p.XF_DeleteChordHelper);
-    out.MultiModeChanged = take(cfg.MultiMode, p.MultiMode);
-    if (cfg.RememberLayout != p.RememberLayout) {
-        if (change.ResetLayout) {
+    // Every option the dialog changed is taken over; what the changes do to
+    // the song follows in the order of the effects.
+    std::set<TSettingEffect> effects;
+    for (const TSettingKey& key : SettingKeys()) {
+        if (!(key.Flags & kOption)) continue;
+        if (key.Effect == TSettingEffect::LayoutChoice && change.ResetLayout &&
+            cfg.RememberLayout != p.RememberLayout) {
             cfg.MainFormLeft = kResetMainLeft;
             cfg.MainFormTop = kResetMainTop;
             cfg.MainFormWidth = kResetMainWidth;
@@ -529,33 +509,46 @@ TOptionsOutcome TSession::ApplyOptions(const TOptionsChange& change) {
             cfg.TransportFormTop = kResetTransportTop;
             out.LayoutReset = true;
         }
-        take(cfg.RememberLayout, p.RememberLayout);
+        if (!TakeSetting(key, cfg, p)) continue;
+        out.Changed = true;
+        effects.insert(key.Effect);
     }
-    take(cfg.VirtualSufflor, p.VirtualSufflor);
-    take(cfg.ConfirmTerminate, p.ConfirmTerminate);
-    take(cfg.SoftKaraoke, p.SoftKaraoke);
-    take(cfg.SoundFont, p.SoundFont);
-    if (take(cfg.DeleteController32, p.DeleteController32) && cfg.DeleteController32 && loaded)
-        Change([&] { RemoveController32Events(SongData); });
-    take(cfg.DoNotChangeController32, p.DoNotChangeController32);
-    if (take(cfg.Controller32Value, p.Controller32Value) && p.InsertController32 && loaded)
-        Change([&] { InsertController32Events(SongData); });
-    if (take(cfg.InsertController32, p.InsertController32) && loaded) {
-        Change([&] {
-            if (p.InsertController32)
-                InsertController32Events(SongData);
-            else
-                RemoveController32Events(SongData);
-        });
+    for (const TSettingEffect effect : effects) {
+        switch (effect) {
+        case TSettingEffect::PlaybackSpeed:
+            out.PlaybackSpeedChanged = true;
+            if (!loaded) break;
+            Change([&] {
+                if (cfg.PlaybackSpeed > 0)
+                    ApplyPlaybackSpeedAndRecompute(SongData, PlayerLink);
+                else
+                    RestoreFileTempo(SongData, PlayerLink);
+            });
+            break;
+        case TSettingEffect::RemoveController32:
+            if (cfg.DeleteController32 && loaded)
+                Change([&] { RemoveController32Events(SongData); });
+            break;
+        case TSettingEffect::Controller32Value:
+            if (p.InsertController32 && loaded) Change([&] { InsertController32Events(SongData); });
+            break;
+        case TSettingEffect::InsertController32:
+            if (!loaded) break;
+            Change([&] {
+                if (p.InsertController32)
+                    InsertController32Events(SongData);
+                else
+                    RemoveController32Events(SongData);
+            });
+            break;
+        case TSettingEffect::MultiMode:
+            out.MultiModeChanged = true;
+            break;
+        case TSettingEffect::None:
+        case TSettingEffect::LayoutChoice:
+            break;
+        }
     }
-    take(cfg.SufflorCmdController, p.SufflorCmdController);
-    take(cfg.SufflorEnabled, p.SufflorEnabled);
-    take(cfg.SufflorFont, p.SufflorFont);
-    take(cfg.SufflorFontHeight, p.SufflorFontHeight);
-    take(cfg.SufflorForYamaha, p.SufflorForYamaha);
-    take(cfg.SufflorInversVideo, p.SufflorInversVideo);
-    take(cfg.SufflorMidiChannel, p.SufflorMidiChannel);
-    take(cfg.SufflorTimeOffset, p.SufflorTimeOffset);
 
     if (out.Changed && loaded && SongData.SyllableCount > 0) {
         // The prompter stream follows the new settings; the old commands are
