@@ -109,15 +109,16 @@ int RunMtcImport(const TArgs& args, const TSongOptions& options) {
     return WriteInSourceFormat(opened, Target(args));
 }
 
-const TCliRegistration regLink{{CliName(TCommand::TextLink),
-                                "FILE",
-                                "time the syllables from the melody notes",
-                                {OutOption()},
-                                TShared::Song,
-                                "The n-th sung syllable takes the n-th melody note. When the melody runs\n"
-                                "out, the other syllables stand 4 ticks apart before the song's end, and\n"
-                                "the command says how many syllables had no note of their own.",
-                                RunLink}};
+const TCliRegistration regLink{
+    {CliName(TCommand::TextLink),
+     "FILE",
+     "time the syllables from the melody notes",
+     {OutOption()},
+     TShared::Song,
+     "The n-th sung syllable takes the n-th melody note. When the melody runs\n"
+     "out, the other syllables stand 4 ticks apart before the song's end, and\n"
+     "the command says how many syllables had no note of their own.",
+     RunLink}};
 const TCliRegistration regQuantize{
     {CliName(TCommand::TextQuantize),
      "FILE",

@@ -6,7 +6,7 @@
 // song back to its start.
 #include <QDialog>
 
-#include "edits/TempoChange.h"
+#include "session/Session.h"
 
 class QGroupBox;
 class QLabel;

@@ -9,7 +9,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "edits/Transpose.h"
 #include "gui/GuiTexts.h"
 #include "gui/MainForm.h"
 #include "gui/QtDialogs.h"

@@ -35,8 +35,6 @@
 #include "gui/PrompterPreview.h"
 #include "gui/QtDialogs.h"
 #include "gui/TransportForm.h"
-#include "lyrics/Hyphen.h"
-#include "lyrics/TextCommands.h"
 #include "platform/MidiPorts.h"
 #include "platform/Settings.h"
 #include "playback/MidiPlayer.h"
@@ -191,7 +189,7 @@ TMainForm::TMainForm(const TMainFormSetup& setup, QWidget* parent)
     Session.Config() = DefaultConfiguration(QDir::toNativeSeparators(Folder).toStdString());
     LoadSettings(*Registry, Session.Config(), Desktop());
     // The pattern files lie beside the program.
-    SetPatternDirectory(QFile::encodeName(Folder).toStdString());
+    TSession::SetPatternFolder(QFile::encodeName(Folder).toStdString());
 
     move(Config().MainFormLeft, Config().MainFormTop);
     resize(Config().MainFormWidth, Config().MainFormHeight);

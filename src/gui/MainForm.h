@@ -12,8 +12,6 @@
 
 #include "gui/LyricsView.h"
 #include "gui/QtDialogs.h"
-#include "lyrics/HyphenDialog.h"
-#include "lyrics/TextView.h"
 #include "model/Song.h"
 #include "platform/MyRegistry.h"
 #include "session/Session.h"

@@ -34,9 +34,6 @@
 #include "gui/PrompterPreview.h"
 #include "gui/QtDialogs.h"
 #include "gui/TransportForm.h"
-#include "lyrics/Hyphen.h"
-#include "lyrics/TextCommands.h"
-#include "lyrics/TextImport.h"
 #include "platform/Converter.h"
 #include "platform/Settings.h"
 #include "playback/MidiPlayer.h"
@@ -46,7 +43,6 @@
 #include "text/MessagesShell.h"
 #include "text/MessagesTiming.h"
 #include "text/MessagesWriter.h"
-#include "writer/SafeSave.h"
 
 namespace lv {
 

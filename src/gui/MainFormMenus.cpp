@@ -174,8 +174,7 @@ void TMainForm::RefreshCommands() {
         const TCommandInfo& info = CommandInfo(c);
         const TCommandView view = Session.Command(c);
         const QString key = Q(Tr(Language(), info.AccessKey));
-        const bool enabled =
-            view.Enabled && !PendingCommands.count(c) && !BlockedCommands.count(c);
+        const bool enabled = view.Enabled && !PendingCommands.count(c) && !BlockedCommands.count(c);
         QAction* a = Item(info.ObjectName);
         a->setText(WithAccessKey(QString::fromStdString(view.Caption), key));
         a->setEnabled(enabled);

@@ -34,19 +34,14 @@
 #include "gui/PrompterPreview.h"
 #include "gui/QtDialogs.h"
 #include "gui/TransportForm.h"
-#include "lyrics/Hyphen.h"
-#include "lyrics/TextCommands.h"
-#include "lyrics/TextImport.h"
 #include "platform/Converter.h"
 #include "platform/Settings.h"
-#include "playback/MidiPlayer.h"
 #include "settings/Defaults.h"
 #include "text/MessagesLyrics.h"
 #include "text/MessagesProducer.h"
 #include "text/MessagesShell.h"
 #include "text/MessagesTiming.h"
 #include "text/MessagesWriter.h"
-#include "writer/SafeSave.h"
 
 namespace lv {
 
@@ -76,7 +71,7 @@ void TMainForm::ChooseAndLoadText() {
         Converter = OwnConverter.get();
     }
     QFileDialog dlg(this, Q(Tr(Language(), msg::TextLoadTitle)), Q(Config().LastTextPath),
-                    QtFileFilter(TextLoadFilter(Language(), Converter->ImportFilters())));
+                    QtFileFilter(Session.TextLoadFilter(Converter->ImportFilters())));
     dlg.setObjectName("Dlg_TextLaden");
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
@@ -265,21 +260,7 @@ bool TMainForm::LinkChecked() {
 // --- LRC --------------------------------------------------------------------------
 
 bool TMainForm::ExportLrcTo(const QString& fileName, bool enhanced) {
-    const std::string path = Bytes(fileName);
-    // Never over the song itself, under any name; stored as a song is, so a
-    // failed write keeps the old file.
-    TSongContext context;
-    context.Dialogs = &Dialogs();
-    if (TextOutputIsSong(Session.Song(), context, path)) return false;
-    const std::string text = Session.LrcText(enhanced);
-    const TSaveOutcome o = StoreFileImage(path, AByte(text.begin(), text.end()));
-    if (o.Result != TSaveResult::Stored) {
-        std::string message = FillIn(Tr(Language(), msg::LrcNotWritten), {path});
-        if (o.Error != 0) message += "\r" + SystemReason(o.Error, Language());
-        Dialogs().Message(message, kAppTitle);
-        return false;
-    }
-    return true;
+    return Session.ExportLrc(Bytes(fileName), enhanced);
 }
 
 bool TMainForm::ImportLrcFrom(const QString& fileName) {

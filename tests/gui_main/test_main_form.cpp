@@ -18,9 +18,9 @@
 #include <map>
 
 #include "FakeDialogs.h"
+#include "GuiApp.h"
 #include "MainFormSetup.h"
 #include "MenuCaption.h"
-#include "GuiApp.h"
 #include "SmfBuilder.h"
 #include "gui/MainForm.h"
 #include "lyrics/TextView.h"
@@ -172,8 +172,10 @@ TEST_F(MainForm, CaptionsFollowTheLanguage) {
         if (c.StoredLang) QSettings(Settings, QSettings::IniFormat).setValue("Lang", c.StoredLang);
         auto form = Form(c.System);
         EXPECT_EQ(lvtest::Caption(form->Item("MainMenu_DateiOeffnen")), QString::fromUtf8(c.Open));
-        EXPECT_EQ(lvtest::Caption(form->Item("MainMenu_TextUpperCase")), QString::fromUtf8(c.TextUpperCase));
-        EXPECT_EQ(lvtest::Caption(form->Item("PopupMenu_TextAssign")), lvtest::WithoutAccessKey(QString::fromUtf8(c.PopupAssign)));
+        EXPECT_EQ(lvtest::Caption(form->Item("MainMenu_TextUpperCase")),
+                  QString::fromUtf8(c.TextUpperCase));
+        EXPECT_EQ(lvtest::Caption(form->Item("PopupMenu_TextAssign")),
+                  lvtest::WithoutAccessKey(QString::fromUtf8(c.PopupAssign)));
     }
 }
 
@@ -198,9 +200,9 @@ TEST_F(MainForm, EveryMenuItemHasAnAccessKeyOfItsOwn) {
                     EXPECT_FALSE(key.isEmpty()) << a->text().toStdString();
                     if (key.isEmpty()) continue;
                     const auto [it, fresh] = keys.emplace(key[0].toCombined(), a->text());
-                    EXPECT_TRUE(fresh) << menu->objectName().toStdString() << ": "
-                                       << a->text().toStdString() << " and "
-                                       << it->second.toStdString();
+                    EXPECT_TRUE(fresh)
+                        << menu->objectName().toStdString() << ": " << a->text().toStdString()
+                        << " and " << it->second.toStdString();
                 }
             }
         };

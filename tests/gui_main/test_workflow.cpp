@@ -33,9 +33,9 @@
 #include <thread>
 
 #include "FakeDialogs.h"
+#include "GuiApp.h"
 #include "MainFormSetup.h"
 #include "MenuCaption.h"
-#include "GuiApp.h"
 #include "SmfBuilder.h"
 #include "gui/FontDialog.h"
 #include "gui/HyphenationForm.h"

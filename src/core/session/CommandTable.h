@@ -95,7 +95,7 @@ using TSessionHandler = bool (*)(TSession&);
 struct TCommandInfo {
     TCommand Command;
     TPlace Place = TPlace::MenuItem;
-    const char* ObjectName = nullptr; // of the menu item; tests find items by it
+    const char* ObjectName = nullptr;   // of the menu item; tests find items by it
     TMessage Caption{nullptr, nullptr}; // in the main menu
     // The letter underlined in the caption (its first occurrence, any case),
     // distinct within its menu in each language.

@@ -11,6 +11,7 @@
 
 #include "edits/TempoChange.h"
 #include "edits/Transpose.h"
+#include "lyrics/Hyphen.h"
 #include "lyrics/Linking.h"
 #include "lyrics/TextCommands.h"
 #include "lyrics/TextView.h"
@@ -23,7 +24,9 @@
 #include "playback/PlaybackSpeedRecompute.h"
 #include "settings/SettingsTable.h"
 #include "text/MessagesLyrics.h"
+#include "text/MessagesProducer.h"
 #include "writer/Prompter.h"
+#include "writer/SafeSave.h"
 #include "writer/Writer.h"
 
 namespace lv {
@@ -85,6 +88,10 @@ void TSession::AttachPlayer(TMidiPlayer* player) {
 
 bool TSession::Playing() const {
     return PlayerLink && PlayerLink->IsPlaying();
+}
+
+std::int32_t TSession::PlayerPositionMs() const {
+    return PlayerLink ? PlayerLink->PositionMs() : -1;
 }
 
 void TSession::Notify() {
@@ -257,8 +264,8 @@ void TSession::SetTextState(TTextMenuState state) {
     for (std::size_t i = 0; i < kCommandCount; ++i) {
         const unsigned states = CommandInfo(static_cast<TCommand>(i)).States;
         if (states == 0) continue;
-        Enabled[i] = (states & in) != 0 &&
-                     (!(states & kNeedsHiddenNote) || CanUndoHideNote(SongData));
+        Enabled[i] =
+            (states & in) != 0 && (!(states & kNeedsHiddenNote) || CanUndoHideNote(SongData));
     }
     EditCaptionFinishes = state == TTextMenuState::Editing;
 }
@@ -317,6 +324,14 @@ TTextLoadResult TSession::LoadText(const std::string& path, int filterIndex,
 
 bool TSession::SaveText(const std::string& path) {
     return SaveLyricTextFile(SongData, ContextData, path);
+}
+
+std::string TSession::TextLoadFilter(const std::vector<TConverterFilter>& converters) const {
+    return lv::TextLoadFilter(Language(), converters);
+}
+
+void TSession::SetPatternFolder(const std::string& folder) {
+    SetPatternDirectory(folder);
 }
 
 void TSession::Hyphenate(THyphenLanguage language) {
@@ -403,6 +418,26 @@ THighlight TSession::HighlightLine(const TLinkCheck& check) const {
 
 std::string TSession::LrcText(bool enhanced) const {
     return BuildLrc(SongData, enhanced);
+}
+
+TPrompterStreamView TSession::PrompterStream() const {
+    const TSong& song = SongData;
+    if (!song.SongLoaded || song.Tracks.size() <= song.PrompterTrackIndexOfModel()) return {};
+    return DecodePrompterStream(song.Tracks[song.PrompterTrackIndexOfModel()].Events,
+                                song.Config.SufflorMidiChannel, song.Config.SufflorCmdController);
+}
+
+bool TSession::ExportLrc(const std::string& path, bool enhanced) {
+    TSongContext context;
+    context.Dialogs = ContextData.Dialogs;
+    if (TextOutputIsSong(SongData, context, path)) return false;
+    const std::string text = LrcText(enhanced);
+    const TSaveOutcome o = StoreFileImage(path, AByte(text.begin(), text.end()));
+    if (o.Result == TSaveResult::Stored) return true;
+    std::string message = FillIn(Tr(Language(), msg::LrcNotWritten), {path});
+    if (o.Error != 0) message += "\r" + SystemReason(o.Error, Language());
+    Dialogs().Message(message, kAppTitle);
+    return false;
 }
 
 TLrcImportResult TSession::ImportLrc(const std::string& lrcText) {
