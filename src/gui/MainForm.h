@@ -264,4 +264,37 @@ class TMainForm : public QMainWindow {
     QStringList QueuedStarts; // later starts that arrived while busy
 };
 
+// The commands the window carries out itself, each by its slot; the others
+// run the session handler of their row in the command table.
+using TWindowSlot = void (TMainForm::*)();
+inline const std::map<TCommand, TWindowSlot>& WindowSlots() {
+    using C = TCommand;
+    using F = TMainForm;
+    static const std::map<TCommand, TWindowSlot> kSlots = {
+        {C::FileOpen, &F::ChooseAndOpenSong},
+        {C::FileSave, &F::SaveSong},
+        {C::FileSaveAs, &F::ChooseAndSaveSongAs},
+        {C::FileBatch, &F::ShowBatchWindow},
+        {C::FileExit, &F::ExitProgram},
+        {C::TextLoad, &F::ChooseAndLoadText},
+        {C::TextSave, &F::SaveText},
+        {C::TextSaveAs, &F::ChooseAndSaveTextAs},
+        {C::TextEdit, &F::ToggleTextEditing},
+        {C::TextEditMtc, &F::ToggleMtcEditing},
+        {C::TextHyphenate, &F::ShowHyphenation},
+        {C::TextLink, &F::LinkSyllables},
+        {C::TextMove, &F::ChooseAndMoveLyrics},
+        {C::TextExportLrc, &F::ChooseAndExportLrc},
+        {C::TextImportLrc, &F::ChooseAndImportLrc},
+        {C::TextFont, &F::ChooseFont},
+        {C::EditTempo, &F::ShowTempoDialog},
+        {C::EditTranspose, &F::ShowTransposeDialog},
+        {C::ViewPrompterPreview, &F::ShowPrompterPreview},
+        {C::Options, &F::ShowOptions},
+        {C::HelpManual, &F::ShowManual},
+        {C::HelpAbout, &F::ShowAbout},
+    };
+    return kSlots;
+}
+
 } // namespace lv

@@ -36,7 +36,6 @@
 #include "gui/TransportForm.h"
 #include "platform/Converter.h"
 #include "platform/Settings.h"
-#include "playback/MidiPlayer.h"
 #include "settings/Defaults.h"
 #include "text/MessagesLyrics.h"
 #include "text/MessagesProducer.h"
@@ -360,8 +359,8 @@ class TTransportBatchPlayer : public TBatchPlayer {
         return Main.Session.Playing();
     }
     bool Playing() const override {
-        TMidiPlayer& player = Main.MidiPlayer();
-        return player.IsPlaying() && player.PositionMs() < Main.Session.Song().SongLengthMs;
+        return Main.Session.Playing() &&
+               Main.Session.PlayerPositionMs() < Main.Session.Song().SongLengthMs;
     }
     void Stop() override {
         if (Main.Session.Playing()) Main.TransportForm()->StopClick();

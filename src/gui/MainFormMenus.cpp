@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <map>
 
 #include "gui/GuiTexts.h"
 #include "gui/LyricsView.h"
@@ -41,38 +40,6 @@ QKeySequence KeysOf(TShortcut shortcut) {
         return QKeySequence::HelpContents;
     }
     return {};
-}
-
-// The commands the window carries out itself.
-using TWindowSlot = void (TMainForm::*)();
-const std::map<TCommand, TWindowSlot>& WindowSlots() {
-    using C = TCommand;
-    using F = TMainForm;
-    static const std::map<TCommand, TWindowSlot> kSlots = {
-        {C::FileOpen, &F::ChooseAndOpenSong},
-        {C::FileSave, &F::SaveSong},
-        {C::FileSaveAs, &F::ChooseAndSaveSongAs},
-        {C::FileBatch, &F::ShowBatchWindow},
-        {C::FileExit, &F::ExitProgram},
-        {C::TextLoad, &F::ChooseAndLoadText},
-        {C::TextSave, &F::SaveText},
-        {C::TextSaveAs, &F::ChooseAndSaveTextAs},
-        {C::TextEdit, &F::ToggleTextEditing},
-        {C::TextEditMtc, &F::ToggleMtcEditing},
-        {C::TextHyphenate, &F::ShowHyphenation},
-        {C::TextLink, &F::LinkSyllables},
-        {C::TextMove, &F::ChooseAndMoveLyrics},
-        {C::TextExportLrc, &F::ChooseAndExportLrc},
-        {C::TextImportLrc, &F::ChooseAndImportLrc},
-        {C::TextFont, &F::ChooseFont},
-        {C::EditTempo, &F::ShowTempoDialog},
-        {C::EditTranspose, &F::ShowTransposeDialog},
-        {C::ViewPrompterPreview, &F::ShowPrompterPreview},
-        {C::Options, &F::ShowOptions},
-        {C::HelpManual, &F::ShowManual},
-        {C::HelpAbout, &F::ShowAbout},
-    };
-    return kSlots;
 }
 
 } // namespace

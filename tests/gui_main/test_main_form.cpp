@@ -247,6 +247,22 @@ TEST_F(MainForm, MenuCaptionsMarkTheTableKeysAndStates) {
     EXPECT_EQ(lv::WithAccessKey("Tempo", "x"), "Tempo"); // no such letter: no key
 }
 
+// Every command of the table that is not a menu is carried out by someone:
+// its window slot or its session handler, never both.
+TEST(CommandTable, EveryCommandHasOneHandler) {
+    for (std::size_t i = 0; i < lv::kCommandCount; ++i) {
+        const auto c = static_cast<lv::TCommand>(i);
+        const lv::TCommandInfo& info = lv::CommandInfo(c);
+        SCOPED_TRACE(info.ObjectName);
+        const bool slot = lv::WindowSlots().count(c) == 1;
+        const bool handler = info.Handler != nullptr;
+        if (info.Place == lv::TPlace::Menu)
+            EXPECT_FALSE(slot || handler);
+        else
+            EXPECT_NE(slot, handler);
+    }
+}
+
 // F10 opens the first menu that can be used; Escape leaves it.
 TEST_F(MainForm, F10OpensTheFirstMenu) {
     auto form = Form();
