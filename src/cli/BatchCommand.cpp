@@ -216,7 +216,7 @@ int RunBatch(const TArgs& args, const TSongOptions& options) {
 }
 
 const TCliRegistration reg{
-    {"batch",
+    {CliName(TCommand::FileBatch),
      "MODE FOLDER",
      "every .mid and .kar song below FOLDER",
      {{"--quiet", "", "no progress line"},

@@ -12,6 +12,7 @@
 
 #include "CliOptions.h"
 #include "SongOptions.h"
+#include "session/CommandTable.h"
 
 namespace lv::cli {
 
@@ -35,6 +36,12 @@ struct TCliCommand {
 };
 
 std::vector<TCliCommand>& CliCommands();
+
+// The name a command of the window's command table has here; the window's
+// commands that lyrivox-cli carries out register under it.
+inline std::string CliName(TCommand command) {
+    return CommandInfo(command).CliName;
+}
 
 struct TCliRegistration {
     explicit TCliRegistration(TCliCommand command) { CliCommands().push_back(std::move(command)); }

@@ -32,7 +32,7 @@ int RunTranspose(const TArgs& args, const TSongOptions& options) {
     return WriteInSourceFormat(opened, Target(args));
 }
 
-const TCliRegistration regTempo{{"tempo",
+const TCliRegistration regTempo{{CliName(TCommand::EditTempo),
                                  "FILE DELTA",
                                  "shift every tempo by DELTA beats per minute",
                                  {OutOption()},
@@ -40,7 +40,7 @@ const TCliRegistration regTempo{{"tempo",
                                  "DELTA: beats per minute, -40 .. +40.",
                                  RunTempo}};
 const TCliRegistration regTranspose{
-    {"transpose",
+    {CliName(TCommand::EditTranspose),
      "FILE SEMITONES",
      "transpose the notes (drums stay)",
      {{"--intelligent", "MODE", "the intelligent transposition, MODE 1 .. 4"}, OutOption()},

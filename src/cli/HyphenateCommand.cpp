@@ -62,7 +62,7 @@ int RunHyphenate(const TArgs& args, const TSongOptions&) {
 }
 
 const TCliRegistration reg{
-    {"hyphenate",
+    {CliName(TCommand::TextHyphenate),
      "[FILE|-]",
      "hyphenate a lyric text onto standard output",
      {{"--lang", "de|en|fr|it|es", "the text's language (required; de: German messages)"},

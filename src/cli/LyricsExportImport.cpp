@@ -103,7 +103,7 @@ int RunImport(const TArgs& args, const TSongOptions& options) {
 }
 
 const TCliRegistration regExport{
-    {"lyrics export",
+    {CliName(TCommand::TextSaveAs),
      "FILE [TEXT|-]",
      "the lyrics as text, to TEXT or -",
      {},
@@ -112,7 +112,7 @@ const TCliRegistration regExport{
      "name, line 2 the performer, the lyrics follow, \"-\" between syllables.",
      RunExport}};
 const TCliRegistration regImport{
-    {"lyrics import",
+    {CliName(TCommand::TextLoad),
      "FILE TEXT",
      "take the lyrics from a text file",
      {OutOption()},

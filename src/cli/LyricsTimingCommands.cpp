@@ -34,6 +34,14 @@ int RunOnLyrics(const TArgs& args, const TSongOptions& options,
     return WriteInSourceFormat(opened, Target(args));
 }
 
+// The commands whose session handler in the command table does the work: a
+// refusal, or a text left to be mended in an editor, fails.
+template <TCommand Command> int RunTableHandler(const TArgs& args, const TSongOptions& options) {
+    return RunOnLyrics(args, options, [](TSession& s) {
+        return CommandInfo(Command).Handler(s) && !s.EditMode();
+    });
+}
+
 int RunLink(const TArgs& args, const TSongOptions& options) {
     std::int32_t withoutNote = 0;
     std::string report;
@@ -64,10 +72,7 @@ int RunQuantize(const TArgs& args, const TSongOptions& options) {
     if (args.Has("--factor"))
         o.Config.QuantizeFactor =
             static_cast<std::uint8_t>(WholeNumber(args.Value("--factor"), 0, 3, "--factor"));
-    return RunOnLyrics(args, o, [](TSession& s) {
-        s.Quantize();
-        return true;
-    });
+    return RunTableHandler<TCommand::TextQuantize>(args, o);
 }
 
 int RunMove(const TArgs& args, const TSongOptions& options) {
@@ -78,19 +83,6 @@ int RunMove(const TArgs& args, const TSongOptions& options) {
     if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size())
         throw EUsage("\"" + text + "\" is not a whole number of ms");
     return RunOnLyrics(args, options, [ms](TSession& s) { return s.MoveLyrics(ms); });
-}
-
-int RunUpper(const TArgs& args, const TSongOptions& options) {
-    return RunOnLyrics(args, options, [](TSession& s) {
-        s.UpperCase();
-        return true;
-    });
-}
-
-int RunStripPunctuation(const TArgs& args, const TSongOptions& options) {
-    return RunOnLyrics(args, options, [](TSession& s) {
-        return s.RemovePunctuation().Status != TMtcFinishStatus::Rejected;
-    });
 }
 
 int RunMtcExport(const TArgs& args, const TSongOptions& options) {
@@ -128,23 +120,23 @@ int RunMtcImport(const TArgs& args, const TSongOptions& options) {
     return WriteInSourceFormat(opened, Target(args));
 }
 
-const TCliRegistration regLink{{"lyrics link",
-                                "FILE",
-                                "time the syllables from the melody notes",
-                                {OutOption(),
-                                 {"--phrases", "",
-                                  "line by line onto the melody's phrases, past unsung notes"}},
-                                TShared::Song,
-                                "The n-th sung syllable takes the n-th melody note. When the melody runs\n"
-                                "out, the other syllables stand 4 ticks apart before the song's end, and\n"
-                                "the command says how many syllables had no note of their own.\n"
-                                "With --phrases each lyric line goes to a phrase of the melody (a note\n"
-                                "after a rest, as many notes as syllables, near the syllables' ticks when\n"
-                                "they are timed), so a pickup, an ornament or a missing syllable moves\n"
-                                "only its own line; the lines that skip or share notes are listed.",
-                                RunLink}};
+const TCliRegistration regLink{
+    {CliName(TCommand::TextLink),
+     "FILE",
+     "time the syllables from the melody notes",
+     {OutOption(),
+      {"--phrases", "", "line by line onto the melody's phrases, past unsung notes"}},
+     TShared::Song,
+     "The n-th sung syllable takes the n-th melody note. When the melody runs\n"
+     "out, the other syllables stand 4 ticks apart before the song's end, and\n"
+     "the command says how many syllables had no note of their own.\n"
+     "With --phrases each lyric line goes to a phrase of the melody (a note\n"
+     "after a rest, as many notes as syllables, near the syllables' ticks when\n"
+     "they are timed), so a pickup, an ornament or a missing syllable moves\n"
+     "only its own line; the lines that skip or share notes are listed.",
+     RunLink}};
 const TCliRegistration regQuantize{
-    {"lyrics quantize",
+    {CliName(TCommand::TextQuantize),
      "FILE",
      "move the syllables to a grid",
      {{"--factor", "0..3", "0 quarter, 1 eighth (default), 2 eighth triplet, 3 sixteenth"},
@@ -152,27 +144,27 @@ const TCliRegistration regQuantize{
      TShared::Song,
      "",
      RunQuantize}};
-const TCliRegistration regMove{{"lyrics move",
+const TCliRegistration regMove{{CliName(TCommand::TextMove),
                                 "FILE MS",
                                 "shift the lyrics by MS milliseconds",
                                 {OutOption()},
                                 TShared::Song,
                                 "",
                                 RunMove}};
-const TCliRegistration regUpper{{"lyrics upper",
+const TCliRegistration regUpper{{CliName(TCommand::TextUpperCase),
                                  "FILE",
                                  "lyrics in capital letters",
                                  {OutOption()},
                                  TShared::Song,
                                  "",
-                                 RunUpper}};
-const TCliRegistration regStrip{{"lyrics strip-punctuation",
+                                 RunTableHandler<TCommand::TextUpperCase>}};
+const TCliRegistration regStrip{{CliName(TCommand::TextRemovePunctuation),
                                  "FILE",
                                  "remove punctuation marks",
                                  {OutOption()},
                                  TShared::Song,
                                  "",
-                                 RunStripPunctuation}};
+                                 RunTableHandler<TCommand::TextRemovePunctuation>}};
 const TCliRegistration regMtcExport{
     {"lyrics mtc-export",
      "FILE [TEXT|-]",

@@ -55,7 +55,7 @@ int RunCheck(const TArgs& args, const TSongOptions& options) {
 }
 
 const TCliRegistration regLrcExport{
-    {"lyrics lrc-export",
+    {CliName(TCommand::TextExportLrc),
      "FILE",
      "the lyric timing as LRC text",
      {OutOption(), {"--enhanced", "", "a time before every syllable, not only every line"}},
@@ -65,7 +65,7 @@ const TCliRegistration regLrcExport{
      "Without -o the text goes to standard output.",
      RunLrcExport}};
 const TCliRegistration regLrcImport{
-    {"lyrics lrc-import",
+    {CliName(TCommand::TextImportLrc),
      "FILE LRC",
      "time the lyrics from an LRC file",
      {OutOption()},

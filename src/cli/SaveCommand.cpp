@@ -15,7 +15,7 @@ int RunSave(const TArgs& args, const TSongOptions& options) {
     return WriteSongFile(opened, out, opened.Song.SourceFormat == 1 ? 1 : 0);
 }
 
-const TCliRegistration reg{{"save",
+const TCliRegistration reg{{CliName(TCommand::FileSaveAs),
                             "FILE",
                             "write a song back in its own format",
                             {OutOption()},

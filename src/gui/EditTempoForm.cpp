@@ -56,7 +56,7 @@ TEditTempoForm::TEditTempoForm(TMainForm& form, QWidget* parent)
     connect(Btn_Cancel, &QPushButton::clicked, this, &TEditTempoForm::Btn_CancelClick);
 }
 
-void TEditTempoForm::MainMenu_EditTempoClick() {
+void TEditTempoForm::ShowForSong() {
     if (!Form.Session.Loaded()) return;
     Form.BlockCommand(TCommand::EditTranspose, true);
     emit TransportVisible(false);

@@ -6,7 +6,7 @@
 // song back to its start.
 #include <QDialog>
 
-#include "edits/TempoChange.h"
+#include "session/Session.h"
 
 class QGroupBox;
 class QLabel;
@@ -24,7 +24,7 @@ class TEditTempoForm : public QDialog {
     TEditTempoForm(TMainForm& form, QWidget* parent);
 
     // Edit > Tempo: shows the song's first tempo as loaded and the difference.
-    void MainMenu_EditTempoClick();
+    void ShowForSong();
     // A new song starts from its own tempo: nothing is applied to it yet.
     void SongOpened();
     const TTempoDialogState& State() const { return DialogState; }

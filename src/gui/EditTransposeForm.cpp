@@ -9,7 +9,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "edits/Transpose.h"
 #include "gui/GuiTexts.h"
 #include "gui/MainForm.h"
 #include "gui/QtDialogs.h"
@@ -79,7 +78,7 @@ int TEditTransposeForm::Mode() const {
     return 1;
 }
 
-void TEditTransposeForm::MainMenu_EditTransposeClick() {
+void TEditTransposeForm::ShowForSong() {
     if (!Form.Session.Loaded()) return;
     Form.BlockCommand(TCommand::EditTempo, true);
     setWindowTitle(QString());

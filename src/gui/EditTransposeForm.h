@@ -25,7 +25,7 @@ class TEditTransposeForm : public QDialog {
     TEditTransposeForm(TMainForm& form, QWidget* parent);
 
     // Edit > Transpose: intelligent mode 1 checked; the interval stays.
-    void MainMenu_EditTransposeClick();
+    void ShowForSong();
     // A newly opened song is untransposed: the interval goes to 0 without
     // touching the song.
     void SongOpened();

@@ -1,7 +1,6 @@
 #pragma once
 // Texts only the window shows: the unsaved-changes question, the font
-// dialog's character sets, the status line and the hints of the menu items.
-#include "session/Commands.h"
+// dialog's character sets, the status line and the dialogs' labels and hints.
 #include "text/Messages.h"
 
 namespace lv::gui {
@@ -134,8 +133,5 @@ inline constexpr TMessage kTransposeModes[4] = {
 inline constexpr TMessage kTransposeModeHint{
     "Welche Kanäle eher nach oben und welche eher nach unten gehen.",
     "Which channels rather go up and which rather go down."};
-
-// One line per command: the status tip and tooltip of its menu item.
-TMessage CommandHint(TCommand c);
 
 } // namespace lv::gui

@@ -6,7 +6,7 @@
 #include <functional>
 #include <map>
 
-#include "lyrics/HyphenDialog.h"
+#include "session/Session.h"
 
 class QRadioButton;
 

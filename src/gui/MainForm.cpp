@@ -32,14 +32,11 @@
 #include "gui/GuiTexts.h"
 #include "gui/HyphenationForm.h"
 #include "gui/LyricsView.h"
-#include "gui/MenuTable.h"
 #include "gui/MultiFileForm.h"
 #include "gui/OptionsForm.h"
 #include "gui/PrompterPreview.h"
 #include "gui/QtDialogs.h"
 #include "gui/TransportForm.h"
-#include "lyrics/Hyphen.h"
-#include "lyrics/TextCommands.h"
 #include "platform/MidiPorts.h"
 #include "platform/Settings.h"
 #include "playback/MidiPlayer.h"
@@ -50,31 +47,6 @@
 namespace lv {
 
 namespace {
-
-// Commands whose windows come with later work: their items stay disabled.
-const std::set<TCommand> kLaterCommands = {};
-
-// The platform's keys for the commands that have one everywhere.
-QKeySequence ShortcutOf(TCommand c) {
-    switch (c) {
-    case TCommand::FileOpen:
-        return QKeySequence::Open;
-    case TCommand::FileSave:
-        return QKeySequence::Save;
-    case TCommand::FileSaveAs:
-        return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
-    case TCommand::FileExit:
-        return QKeySequence::Quit;
-    case TCommand::EditUndo:
-        return QKeySequence::Undo;
-    case TCommand::EditRedo:
-        return QKeySequence::Redo;
-    case TCommand::HelpManual:
-        return QKeySequence::HelpContents;
-    default:
-        return {};
-    }
-}
 
 TDesktopRect Desktop() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -220,7 +192,7 @@ TMainForm::TMainForm(const TMainFormSetup& setup, QWidget* parent)
     MyMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MyMemo->setReadOnly(true);
     MyMemo->setTabChangesFocus(false);
-    MyMemo->KeyPress = [this](QKeyEvent* e) { return TextListKeyPress(e); };
+    MyMemo->KeyPress = [this](QKeyEvent* e) { return ViewKeyPress(e); };
     // The sung part stays visible while another window has the focus.
     QPalette pal = MyMemo->palette();
     pal.setColor(QPalette::Inactive, QPalette::Highlight,
@@ -254,7 +226,7 @@ TMainForm::TMainForm(const TMainFormSetup& setup, QWidget* parent)
     Session.Config() = DefaultConfiguration(QDir::toNativeSeparators(Folder).toStdString());
     LoadSettings(*Registry, Session.Config(), Desktop());
     // The pattern files lie beside the program.
-    SetPatternDirectory(QFile::encodeName(Folder).toStdString());
+    TSession::SetPatternFolder(QFile::encodeName(Folder).toStdString());
 
     move(Config().MainFormLeft, Config().MainFormTop);
     resize(Config().MainFormWidth, Config().MainFormHeight);
@@ -323,97 +295,6 @@ void TMainForm::SelectMidiDevice() {
     OwnPlayer->SelectDevice();
 }
 
-void TMainForm::PlayStateChanged() {
-    RefreshCommands();
-    const bool playing = Session.Playing();
-    // Recording locks the whole Edit menu; the text's pop-up menu rests while playing.
-    if (Transport && Transport->Recording()) Item("MainMenu_Edit")->setEnabled(false);
-    MyMemo->setContextMenuPolicy(playing ? Qt::NoContextMenu : Qt::CustomContextMenu);
-}
-
-void TMainForm::CreateMenus() {
-    std::map<std::string, QMenu*> menus;
-    PopupMenu_Text = new QMenu(this);
-    PopupMenu_Text->setObjectName("PopupMenu_Text");
-    PopupMenu_Text->setToolTipsVisible(true);
-    for (const TMenuItemDef& e : kMenuItems) {
-        const std::string name = e.Name;
-        const std::string parent = e.Parent;
-        const bool isMenu = !e.Popup && parent.empty() && e.Command != TCommand::Options;
-        QAction* action = nullptr;
-        if (isMenu) {
-            QMenu* menu = menuBar()->addMenu(QString());
-            menu->setObjectName(QString::fromStdString(name));
-            menu->setToolTipsVisible(true);
-            menus[name] = menu;
-            action = menu->menuAction();
-        } else {
-            QWidget* owner = e.Popup          ? static_cast<QWidget*>(PopupMenu_Text)
-                             : parent.empty() ? static_cast<QWidget*>(menuBar())
-                                              : static_cast<QWidget*>(menus.at(parent));
-            action = new QAction(owner);
-            action->setSeparator(!e.Command);
-            owner->addAction(action);
-            if (e.Command) {
-                const TCommand c = *e.Command;
-                if (!e.Popup) action->setShortcut(ShortcutOf(c));
-                const TMessage hint = gui::CommandHint(c);
-                if (hint.De && *hint.De) {
-                    action->setStatusTip(Q(Tr(Language(), hint)));
-                    action->setToolTip(Q(Tr(Language(), hint)));
-                }
-                connect(action, &QAction::triggered, this, [this, c] { Run(c); });
-            }
-        }
-        action->setObjectName(QString::fromStdString(name));
-        Items[name] = action;
-        if (e.Command && kLaterCommands.count(*e.Command)) PendingCommands.insert(*e.Command);
-    }
-    MyMemo->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(MyMemo, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu_Text->popup(MyMemo->mapToGlobal(p)); });
-    Session.OnStateChanged = [this] {
-        RefreshCommands();
-        if (PreviewForm && PreviewForm->isVisible()) PreviewForm->Refresh();
-    };
-}
-
-void TMainForm::RefreshCommands() {
-    for (const TMenuItemDef& e : kMenuItems) {
-        if (!e.Command) continue;
-        QAction* a = Item(e.Name);
-        const TCommandView view = Session.Command(*e.Command);
-        a->setText(QString::fromStdString(e.Popup ? view.PopupCaption : view.Caption));
-        a->setEnabled(view.Enabled && !PendingCommands.count(*e.Command) &&
-                      !BlockedCommands.count(*e.Command));
-    }
-    if (!StatusText) return;
-    QString status;
-    if (!Session.Loaded()) {
-        status = Q(Tr(Language(), gui::kStatusNoSong));
-    } else {
-        switch (Session.TextState()) {
-        case TTextMenuState::Editing:
-            status = Q(Tr(Language(), gui::kStatusEditing));
-            break;
-        case TTextMenuState::MtcEditing:
-            status = Q(Tr(Language(), gui::kStatusMtcEditing));
-            break;
-        case TTextMenuState::Normal:
-            status = Q(Tr(Language(), gui::kStatusSyllables)).arg(Session.Song().Lyrics.Count());
-            break;
-        }
-    }
-    StatusText->setText(status);
-    if (Transport) {
-        if (Session.EditMode())
-            Transport->SetEditModeCaption();
-        else
-            Transport->SetNormalCaption();
-    }
-    RefreshTitle();
-}
-
 void TMainForm::RefreshTitle() {
     // After a failed open the title keeps naming the file last shown.
     if (Session.Loaded())
@@ -422,11 +303,6 @@ void TMainForm::RefreshTitle() {
     if (!TitleFile.isEmpty()) title += " - " + TitleFile;
     setWindowTitle(title + "[*]");
     setWindowModified(HasUnsavedChanges());
-}
-
-QAction* TMainForm::Item(const std::string& name) const {
-    const auto it = Items.find(name);
-    return it == Items.end() ? nullptr : it->second;
 }
 
 void TMainForm::SetDialogs(TUserDialogs* dialogs) {
@@ -537,7 +413,7 @@ bool TMainForm::HasUnsavedChanges() const {
     return Session.TextState() != TTextMenuState::Normal && MyMemo->document()->isModified();
 }
 
-bool TMainForm::TextListKeyPress(QKeyEvent* event) {
+bool TMainForm::ViewKeyPress(QKeyEvent* event) {
     if (Session.TextState() == TTextMenuState::Normal) {
         // The keys of playback and recording work from the lyrics view.
         return TransportKeys && TransportKeys(event);
@@ -549,126 +425,6 @@ bool TMainForm::TextListKeyPress(QKeyEvent* event) {
         return true;
     }
     return false;
-}
-
-void TMainForm::BlockCommand(TCommand command, bool blocked) {
-    if (blocked)
-        BlockedCommands.insert(command);
-    else
-        BlockedCommands.erase(command);
-    RefreshCommands();
-}
-
-void TMainForm::Run(TCommand c) {
-    if (!Session.Command(c).Enabled && c != TCommand::FileExit) return;
-    const bool wasBusy = Busy;
-    Busy = true;
-    switch (c) {
-    case TCommand::FileOpen:
-        MainMenu_DateiOeffnenClick();
-        break;
-    case TCommand::FileSave:
-        MainMenu_DateiSpeichernClick();
-        break;
-    case TCommand::FileSaveAs:
-        MainMenu_DateiSpeichernUnterClick();
-        break;
-    case TCommand::FileExit:
-        MainMenu_DateiProgrammBeendenClick();
-        break;
-    case TCommand::TextLoad:
-        MainMenu_TextLadenClick();
-        break;
-    case TCommand::TextSave:
-        MainMenu_TextSpeichernClick();
-        break;
-    case TCommand::TextSaveAs:
-        MainMenu_TextSpeichernUnterClick();
-        break;
-    case TCommand::TextEdit:
-        MainMenu_TextEditClick();
-        break;
-    case TCommand::TextEditMtc:
-        MainMenu_TextEditMTCClick();
-        break;
-    case TCommand::TextHyphenate:
-        MainMenu_TextHyphenateClick();
-        break;
-    case TCommand::TextRemovePunctuation:
-        MainMenu_TextExtractPunctuationClick();
-        break;
-    case TCommand::TextUpperCase:
-        MainMenu_TextUpperCaseClick();
-        break;
-    case TCommand::TextHideNote:
-        MainMenu_TextHideNoteClick();
-        break;
-    case TCommand::TextUndoHideNote:
-        MainMenu_TextUndoHideNoteClick();
-        break;
-    case TCommand::TextLink:
-        MainMenu_TextAssignClick();
-        break;
-    case TCommand::TextLinkByPhrases:
-        MainMenu_TextAssignPhrasesClick();
-        break;
-    case TCommand::TextQuantize:
-        MainMenu_TextQuantizeClick();
-        break;
-    case TCommand::TextUndoQuantize:
-        MainMenu_TextUndoQuantizeClick();
-        break;
-    case TCommand::TextMove:
-        MainMenu_TextMoveClick();
-        break;
-    case TCommand::TextDelete:
-        MainMenu_TextDeleteClick();
-        break;
-    case TCommand::TextFont:
-        MainMenu_TextSchriftAuswahlClick();
-        break;
-    case TCommand::TextExportLrc:
-        MainMenu_TextExportLrcClick();
-        break;
-    case TCommand::TextImportLrc:
-        MainMenu_TextImportLrcClick();
-        break;
-    case TCommand::ViewPrompterPreview:
-        MainMenu_ViewPrompterPreviewClick();
-        break;
-    case TCommand::EditUndo:
-        MainMenu_EditUndoClick();
-        break;
-    case TCommand::EditRedo:
-        MainMenu_EditRedoClick();
-        break;
-    case TCommand::EditTempo:
-        MainMenu_EditTempoClick();
-        break;
-    case TCommand::EditTranspose:
-        MainMenu_EditTransposeClick();
-        break;
-    case TCommand::Options:
-        MainMenu_OptionsClick();
-        break;
-    case TCommand::HelpManual:
-        MainMenu_HelpManualClick();
-        break;
-    case TCommand::HelpAbout:
-        MainMenu_HelpInfoClick();
-        break;
-    case TCommand::FileBatch:
-        MainMenu_DateiMultiOeffnenClick();
-        break;
-    default:
-        break;
-    }
-    Busy = wasBusy;
-    if (!Busy && !QueuedStarts.isEmpty()) {
-        const QString next = QueuedStarts.takeFirst();
-        QMetaObject::invokeMethod(
-            this, [this, next] { SecondStart(next); }, Qt::QueuedConnection);
-    }
 }
 
 } // namespace lv

@@ -12,8 +12,6 @@
 
 #include "gui/LyricsView.h"
 #include "gui/QtDialogs.h"
-#include "lyrics/HyphenDialog.h"
-#include "lyrics/TextView.h"
 #include "model/Song.h"
 #include "platform/MyRegistry.h"
 #include "session/Session.h"
@@ -72,6 +70,10 @@ QString DisplayText(const std::string& viewText, TCodePage page, std::vector<int
 std::string EditorBytes(const QString& text, TTextCodec codec,
                         const std::string* shownBytes = nullptr);
 std::string EditorBytes(const QString& text, TCodePage page);
+
+// The caption with its access key marked: "&" before the first occurrence of
+// key (any case), unless the caption marks one itself.
+QString WithAccessKey(const QString& caption, const QString& key);
 
 // The answer to the unsaved-changes question.
 enum class TUnsavedAnswer { Save, Discard, Cancel };
@@ -173,38 +175,33 @@ class TMainForm : public QMainWindow {
     TPrompterPreviewForm* PrompterPreview();
 
   public slots:
-    void MainMenu_DateiOeffnenClick();
-    void MainMenu_DateiSpeichernClick();
-    void MainMenu_DateiSpeichernUnterClick();
-    void MainMenu_DateiProgrammBeendenClick();
-    void MainMenu_TextLadenClick();
-    void MainMenu_TextSpeichernClick();
-    void MainMenu_TextSpeichernUnterClick();
-    void MainMenu_TextEditClick();
-    void MainMenu_TextExportLrcClick();
-    void MainMenu_TextImportLrcClick();
-    void MainMenu_ViewPrompterPreviewClick();
-    void MainMenu_TextEditMTCClick();
-    void MainMenu_TextHyphenateClick();
-    void MainMenu_TextExtractPunctuationClick();
-    void MainMenu_TextUpperCaseClick();
-    void MainMenu_TextHideNoteClick();
-    void MainMenu_TextUndoHideNoteClick();
-    void MainMenu_TextAssignClick();
-    void MainMenu_TextAssignPhrasesClick();
-    void MainMenu_TextQuantizeClick();
-    void MainMenu_TextUndoQuantizeClick();
-    void MainMenu_TextMoveClick();
-    void MainMenu_TextDeleteClick();
-    void MainMenu_TextSchriftAuswahlClick();
-    void MainMenu_EditUndoClick();
-    void MainMenu_EditRedoClick();
-    void MainMenu_EditTempoClick();
-    void MainMenu_EditTransposeClick();
-    void MainMenu_OptionsClick();
-    void MainMenu_HelpManualClick();
-    void MainMenu_HelpInfoClick();
-    void MainMenu_DateiMultiOeffnenClick();
+    // The menu commands the window carries out itself (they need a dialog or
+    // the view); the others run the session's handler from the command table.
+    void ChooseAndOpenSong();
+    void SaveSong();
+    void ChooseAndSaveSongAs();
+    void ExitProgram();
+    void ChooseAndLoadText();
+    void SaveText();
+    void ChooseAndSaveTextAs();
+    void ToggleTextEditing();
+    void ToggleMtcEditing();
+    void ShowHyphenation();
+    void LinkSyllables();
+    void LinkSyllablesByPhrases();
+    void ChooseAndMoveLyrics();
+    void ChooseAndExportLrc();
+    void ChooseAndImportLrc();
+    void ChooseFont();
+    void ShowTempoDialog();
+    void ShowTransposeDialog();
+    void ShowPrompterPreview();
+    void ShowOptions();
+    void ShowManual();
+    void ShowAbout();
+    void ShowBatchWindow();
+    // Opens the first menu of the menu bar for the keyboard (F10).
+    void FocusMenuBar();
     // A later start of the program handed over its file (empty: none).
     void SecondStart(const QString& fileName);
 
@@ -215,14 +212,17 @@ class TMainForm : public QMainWindow {
 
   public:
     // The drop rules on a list of local paths (what dropEvent hands over).
-    void DropFilesDropFiles(const QStringList& files);
+    void OpenDroppedFiles(const QStringList& files);
     // The key handler of the view: typing while editing, the transport's keys otherwise.
-    bool TextListKeyPress(QKeyEvent* event);
+    bool ViewKeyPress(QKeyEvent* event);
     // Hyphenates the editor's text with the language (the dialog's OK).
     void HyphenateWith(THyphenLanguage language);
 
   private:
     void CreateMenus();
+    // Carries out a command: the window's slot, or the session's handler
+    // followed by showing the session.
+    void Dispatch(TCommand command);
     void UseQtTranslation();
     // Captions and enabled states of every item from the session.
     void RefreshCommands();
@@ -274,5 +274,39 @@ class TMainForm : public QMainWindow {
     QString TitleFile;        // the song the title bar names
     QStringList QueuedStarts; // later starts that arrived while busy
 };
+
+// The commands the window carries out itself, each by its slot; the others
+// run the session handler of their row in the command table.
+using TWindowSlot = void (TMainForm::*)();
+inline const std::map<TCommand, TWindowSlot>& WindowSlots() {
+    using C = TCommand;
+    using F = TMainForm;
+    static const std::map<TCommand, TWindowSlot> kSlots = {
+        {C::FileOpen, &F::ChooseAndOpenSong},
+        {C::FileSave, &F::SaveSong},
+        {C::FileSaveAs, &F::ChooseAndSaveSongAs},
+        {C::FileBatch, &F::ShowBatchWindow},
+        {C::FileExit, &F::ExitProgram},
+        {C::TextLoad, &F::ChooseAndLoadText},
+        {C::TextSave, &F::SaveText},
+        {C::TextSaveAs, &F::ChooseAndSaveTextAs},
+        {C::TextEdit, &F::ToggleTextEditing},
+        {C::TextEditMtc, &F::ToggleMtcEditing},
+        {C::TextHyphenate, &F::ShowHyphenation},
+        {C::TextLink, &F::LinkSyllables},
+        {C::TextLinkByPhrases, &F::LinkSyllablesByPhrases},
+        {C::TextMove, &F::ChooseAndMoveLyrics},
+        {C::TextExportLrc, &F::ChooseAndExportLrc},
+        {C::TextImportLrc, &F::ChooseAndImportLrc},
+        {C::TextFont, &F::ChooseFont},
+        {C::EditTempo, &F::ShowTempoDialog},
+        {C::EditTranspose, &F::ShowTransposeDialog},
+        {C::ViewPrompterPreview, &F::ShowPrompterPreview},
+        {C::Options, &F::ShowOptions},
+        {C::HelpManual, &F::ShowManual},
+        {C::HelpAbout, &F::ShowAbout},
+    };
+    return kSlots;
+}
 
 } // namespace lv

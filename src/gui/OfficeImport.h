@@ -7,7 +7,7 @@
 #include <atomic>
 #include <memory>
 
-#include "lyrics/TextImport.h"
+#include "session/Session.h"
 
 namespace lv {
 

@@ -8,7 +8,6 @@
 #include <algorithm>
 
 #include "model/TimeMap.h"
-#include "playback/MidiPlayer.h"
 #include "text/CodePage.h"
 #include "text/MessagesProducer.h"
 
@@ -98,20 +97,14 @@ TPrompterPreviewForm::TPrompterPreviewForm(TSession& session, QWidget* parent)
     Timer->setTimerType(Qt::PreciseTimer);
     Timer->setInterval(kPollMs);
     connect(Timer, &QTimer::timeout, this, [this] { Poll(); });
-    PositionSource = [this]() -> std::int32_t {
-        TMidiPlayer* player = Session.Player();
-        return player ? player->PositionMs() : -1;
-    };
+    PositionSource = [this]() -> std::int32_t { return Session.PlayerPositionMs(); };
     resize(640, 230);
 }
 
 void TPrompterPreviewForm::Refresh() {
-    Stream = TPrompterStreamView{};
+    Stream = Session.PrompterStream();
     Lines.clear();
-    TSong& song = Session.Song();
-    if (Session.Loaded() && song.Tracks.size() > song.PrompterTrackIndexOfModel())
-        Stream = DecodePrompterStream(song.PrompterTrack().Events, song.Config.SufflorMidiChannel,
-                                      song.Config.SufflorCmdController);
+    const TSong& song = Session.Song();
     const TCodePage page = CodePageForCharset(song.Config.FontCharset);
     std::string line;
     for (char c : Stream.Text) {

@@ -8,7 +8,6 @@
 #include <functional>
 
 #include "session/Session.h"
-#include "writer/PrompterDecoder.h"
 
 class QLabel;
 class QTimer;

@@ -3,6 +3,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "settings/SettingsTable.h"
 #include "text/CodePage.h"
 
 namespace lv {
@@ -53,75 +54,6 @@ void WriteValue(TMyRegistry& reg, const std::string& name, std::uint8_t value) {
 void WriteValue(TMyRegistry& reg, const std::string& name, const std::string& value) {
     reg.WriteString("", name, value);
 }
-
-// What a stored value is beyond its name and field.
-enum TKeyFlags : unsigned {
-    kSaved = 1,             // written by SaveSettings; the others are read only
-    kDeletedWhenEmpty = 2,  // an empty text is stored as no value at all
-    kLyricBytes = 4,        // lyric bytes in the code page, stored as readable text
-    kKeptByCommandWord = 8, // not saved when the program was started with the keep word
-    kWindowPlacement = 16,  // also written at exit by SaveWindowPlacement
-};
-
-using TConfigField = std::variant<bool TConfiguration::*, std::int32_t TConfiguration::*,
-                                  std::uint8_t TConfiguration::*, std::string TConfiguration::*>;
-
-struct TSettingKey {
-    const char* Name;
-    TConfigField Field; // its type is the stored type; its default is the record's
-    unsigned Flags;
-};
-
-using C = TConfiguration;
-
-// Every stored value of the settings record, in the order SaveSettings writes
-// them; LoadSettings reads them in the same order. A missing value keeps the
-// field as the caller's record holds it (its default at start-up).
-constexpr TSettingKey kSettingKeys[] = {
-    {"CopyrightString", &C::CopyrightString, kSaved | kDeletedWhenEmpty | kLyricBytes},
-    {"ConfirmTerminate", &C::ConfirmTerminate, kSaved},
-    {"Controller32Value", &C::Controller32Value, kSaved},
-    {"DeleteController32", &C::DeleteController32, kSaved},
-    {"DoNotChangeController32", &C::DoNotChangeController32, kSaved},
-    {"FontBold", &C::FontBold, kSaved},
-    {"FontCharset", &C::FontCharset, kSaved},
-    {"FontHeight", &C::FontHeight, kSaved},
-    {"FontItalic", &C::FontItalic, kSaved},
-    {"FontName", &C::FontName, kSaved},
-    {"FontSize", &C::FontSize, kSaved},
-    {"FontStrikeOut", &C::FontStrikeOut, kSaved},
-    {"FontUnderline", &C::FontUnderline, kSaved},
-    {"InsertController32", &C::InsertController32, kSaved | kKeptByCommandWord},
-    {"LastMidiPathDest", &C::LastMidiPathDest, kSaved},
-    {"LastMidiPathSource", &C::LastMidiPathSource, kSaved},
-    {"LastTextPath", &C::LastTextPath, kSaved},
-    {"MainFormHeight", &C::MainFormHeight, kSaved | kWindowPlacement},
-    {"MainFormLeft", &C::MainFormLeft, kSaved | kWindowPlacement},
-    {"MainFormTop", &C::MainFormTop, kSaved | kWindowPlacement},
-    {"MainFormWidth", &C::MainFormWidth, kSaved | kWindowPlacement},
-    {"MidiOutputDeviceName", &C::MidiOutputDeviceName, kSaved},
-    {"MelodyTrack", &C::MelodyTrack, kSaved},
-    {"MultiMode", &C::MultiMode, kSaved},
-    {"PlaybackSpeed", &C::PlaybackSpeed, kSaved},
-    {"PrevCommandMode", &C::PrevCommandMode, 0},
-    {"QuantizeFactor", &C::QuantizeFactor, kSaved},
-    {"RememberLayout", &C::RememberLayout, kSaved},
-    {"SoundFont", &C::SoundFont, kSaved},
-    {"SoftKaraoke", &C::SoftKaraoke, kSaved},
-    {"SufflorCmdController", &C::SufflorCmdController, kSaved},
-    {"SufflorEnabled", &C::SufflorEnabled, kSaved},
-    {"SufflorFont", &C::SufflorFont, kSaved},
-    {"SufflorFontHeight", &C::SufflorFontHeight, kSaved},
-    {"SufflorForYamaha", &C::SufflorForYamaha, kSaved},
-    {"SufflorInversVideo", &C::SufflorInversVideo, kSaved},
-    {"SufflorMidiChannel", &C::SufflorMidiChannel, kSaved},
-    {"SufflorTimeOffset", &C::SufflorTimeOffset, kSaved},
-    {"TransportFormLeft", &C::TransportFormLeft, kSaved | kWindowPlacement},
-    {"TransportFormTop", &C::TransportFormTop, kSaved | kWindowPlacement},
-    {"VirtualSufflor", &C::VirtualSufflor, kSaved},
-    // Read only; the options dialog changes it until the program ends.
-    {"XF_DeleteChordHelper", &C::XF_DeleteChordHelper, 0},
-};
 
 void LoadKey(TMyRegistry& reg, const TSettingKey& key, TConfiguration& c) {
     std::visit(
@@ -188,7 +120,7 @@ void UseProgramKey(TMyRegistry& reg) {
 void LoadSettings(TMyRegistry& reg, TConfiguration& c, const TDesktopRect& desktop) {
     TStoreModes modes(reg, false, true);
     if (!reg.Open()) return;
-    for (const TSettingKey& key : kSettingKeys)
+    for (const TSettingKey& key : SettingKeys())
         LoadKey(reg, key, c);
     CheckMainFormPlacement(c.MainFormHeight, c.MainFormLeft, c.MainFormWidth, c.MainFormTop,
                            desktop);
@@ -200,7 +132,7 @@ void SaveSettings(TMyRegistry& reg, const TConfiguration& c, bool keepInsertCont
     {
         TStoreModes modes(reg, true, true);
         if (reg.Open()) {
-            for (const TSettingKey& key : kSettingKeys) {
+            for (const TSettingKey& key : SettingKeys()) {
                 if (!(key.Flags & kSaved)) continue;
                 if (keepInsertController32 && (key.Flags & kKeptByCommandWord)) continue;
                 SaveKey(reg, key, c);
@@ -270,7 +202,7 @@ void SaveWindowPlacement(TMyRegistry& reg, TConfiguration& c, const TWindowPlace
     TStoreModes modes(reg, false, true);
     reg.OnError = [](TMyRegistry&, bool, const std::string&) {}; // nothing to do at exit
     if (!reg.Open()) return;
-    for (const TSettingKey& key : kSettingKeys)
+    for (const TSettingKey& key : SettingKeys())
         if (key.Flags & kWindowPlacement) SaveKey(reg, key, c);
     reg.Close();
 }

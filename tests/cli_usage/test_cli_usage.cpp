@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "CliRun.h"
 #include "Corpus.h"
 #include "SmfBuilder.h"
+#include "session/CommandTable.h"
 
 using namespace lvtest;
 namespace fs = std::filesystem;
@@ -130,6 +132,26 @@ TEST_F(CliUsage, EveryCommandAndSubcommandAnswersHelp) {
 }
 
 // Each command's help lists the options it takes and no others.
+// The window's commands that lyrivox-cli has are found under the name the
+// command table gives them, and only those names are taken.
+TEST_F(CliUsage, TheCommandTableNamesCommandsTheProgramHas) {
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < lv::kCommandCount; ++i) {
+        const char* name = lv::CommandInfo(static_cast<lv::TCommand>(i)).CliName;
+        if (!name) continue;
+        EXPECT_TRUE(names.insert(name).second) << name << " twice";
+        const TRun r = Cli(std::string(name) + " --help");
+        EXPECT_EQ(r.Exit, 0) << name;
+        EXPECT_EQ(r.Out.rfind("usage: lyrivox-cli " + std::string(name) + " ", 0), 0u) << name;
+    }
+    EXPECT_GE(names.size(), 10u);
+    // Upper case runs through the table's handler: the song comes back in capitals.
+    const std::string song = Dir + "/upper.mid";
+    WriteFileBytes(song, LyricSong());
+    ASSERT_EQ(Cli("lyrics upper " + song).Exit, 0);
+    EXPECT_TRUE(Has(Cli("lyrics export " + song).Out, "HEL-LO,"));
+}
+
 TEST_F(CliUsage, HelpListsOnlyTheCommandsOwnOptions) {
     struct TCase {
         const char* Args;

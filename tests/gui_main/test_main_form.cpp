@@ -6,16 +6,21 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QTextCursor>
 #include <QTimer>
+#include <QtTest>
+#include <map>
 
 #include "FakeDialogs.h"
-#include "MainFormSetup.h"
 #include "GuiApp.h"
+#include "MainFormSetup.h"
+#include "MenuCaption.h"
 #include "SmfBuilder.h"
 #include "gui/MainForm.h"
 #include "lyrics/TextView.h"
@@ -108,7 +113,7 @@ TEST_F(MainForm, MenusFollowTheOpenedSong) {
     ASSERT_TRUE(form->OpenSong(Write("song.mid", SongWithLyrics())));
     EXPECT_TRUE(Enabled(*form, "MainMenu_Text"));
     EXPECT_TRUE(Enabled(*form, "MainMenu_Edit"));
-    EXPECT_EQ(form->Item("MainMenu_TextEdit")->text(), "Edit");
+    EXPECT_EQ(lvtest::Caption(form->Item("MainMenu_TextEdit")), "Edit");
     for (const char* name : {"MainMenu_TextAssign", "MainMenu_DateiSpeichern",
                              "PopupMenu_TextAssign", "MainMenu_HelpInfo", "MainMenu_HelpManual",
                              "MainMenu_Options", "MainMenu_EditTempo", "MainMenu_EditTranspose"})
@@ -121,8 +126,8 @@ TEST_F(MainForm, MenusFollowTheOpenedSong) {
     ASSERT_TRUE(form->OpenSong(Write("plain.mid", SongWithoutLyrics())));
     EXPECT_EQ(form->MyMemo->toPlainText(), "");
     EXPECT_FALSE(form->MyMemo->isReadOnly());
-    EXPECT_EQ(form->Item("MainMenu_TextEdit")->text(), "Finish editing");
-    EXPECT_EQ(form->Item("PopupMenu_TextEdit")->text(), "Finish editing");
+    EXPECT_EQ(lvtest::Caption(form->Item("MainMenu_TextEdit")), "Finish editing");
+    EXPECT_EQ(lvtest::Caption(form->Item("PopupMenu_TextEdit")), "Finish editing");
 }
 
 TEST_F(MainForm, FailingOpenShowsTheMessageAndLeavesTheViewHidden) {
@@ -166,10 +171,111 @@ TEST_F(MainForm, CaptionsFollowTheLanguage) {
         QFile::remove(Settings);
         if (c.StoredLang) QSettings(Settings, QSettings::IniFormat).setValue("Lang", c.StoredLang);
         auto form = Form(c.System);
-        EXPECT_EQ(form->Item("MainMenu_DateiOeffnen")->text(), QString::fromUtf8(c.Open));
-        EXPECT_EQ(form->Item("MainMenu_TextUpperCase")->text(), QString::fromUtf8(c.TextUpperCase));
-        EXPECT_EQ(form->Item("PopupMenu_TextAssign")->text(), QString::fromUtf8(c.PopupAssign));
+        EXPECT_EQ(lvtest::Caption(form->Item("MainMenu_DateiOeffnen")), QString::fromUtf8(c.Open));
+        EXPECT_EQ(lvtest::Caption(form->Item("MainMenu_TextUpperCase")),
+                  QString::fromUtf8(c.TextUpperCase));
+        EXPECT_EQ(lvtest::Caption(form->Item("PopupMenu_TextAssign")),
+                  lvtest::WithoutAccessKey(QString::fromUtf8(c.PopupAssign)));
     }
+}
+
+// Every item of every menu, of the menu bar and of the pop-up menu has an
+// access key, and no two items of one menu share one: in both languages and
+// with the captions of each state (finish editing, undo with the step's name).
+TEST_F(MainForm, EveryMenuItemHasAnAccessKeyOfItsOwn) {
+    for (const char* system : {"Deutsch", "English"}) {
+        auto form = Form(system);
+        Dialogs.DefaultAnswer = true;
+        const auto check = [&](const char* state) {
+            SCOPED_TRACE(std::string(system) + ", " + state);
+            std::vector<QWidget*> menus{form->menuBar()};
+            for (QMenu* m : form->findChildren<QMenu*>())
+                menus.push_back(m);
+            EXPECT_EQ(menus.size(), 7u); // the bar, five menus, the pop-up menu
+            for (QWidget* menu : menus) {
+                std::map<int, QString> keys;
+                for (QAction* a : menu->actions()) {
+                    if (a->isSeparator()) continue;
+                    const QKeySequence key = QKeySequence::mnemonic(a->text());
+                    EXPECT_FALSE(key.isEmpty()) << a->text().toStdString();
+                    if (key.isEmpty()) continue;
+                    const auto [it, fresh] = keys.emplace(key[0].toCombined(), a->text());
+                    EXPECT_TRUE(fresh)
+                        << menu->objectName().toStdString() << ": " << a->text().toStdString()
+                        << " and " << it->second.toStdString();
+                }
+            }
+        };
+        check("no song");
+        ASSERT_TRUE(form->OpenSong(Write("song.mid", SongWithLyrics())));
+        check("song open");
+        form->Run(lv::TCommand::TextEdit);
+        ASSERT_EQ(form->Session.TextState(), lv::TTextMenuState::Editing);
+        check("editing");
+        form->Run(lv::TCommand::TextEdit);
+        form->Run(lv::TCommand::TextLink);
+        ASSERT_TRUE(form->Session.CanUndo());
+        check("after a link");
+        form->Run(lv::TCommand::TextEditMtc);
+        ASSERT_EQ(form->Session.TextState(), lv::TTextMenuState::MtcEditing);
+        check("MTC editing");
+    }
+}
+
+TEST_F(MainForm, MenuCaptionsMarkTheTableKeysAndStates) {
+    struct TCase {
+        const char* System;
+        const char* Item;
+        const char* Text;
+    } const cases[] = {
+        {"Deutsch", "MainMenu_Datei", "&Datei"},
+        {"Deutsch", "MainMenu_DateiOeffnen", "Ö&ffnen"},
+        {"Deutsch", "MainMenu_TextSpeichern", "S&peichern"},
+        {"Deutsch", "PopupMenu_TextAssign", "Silben mit Noten &verknüpfen"},
+        {"Deutsch", "PopupMenu_TextUndoHideNote", "&Rückgängig - Note verstecken"},
+        {"English", "MainMenu_DateiSpeichernUnter", "Sa&ve as ..."},
+        {"English", "MainMenu_TextUndoQuantize", "Undo - Quanti&ze lyrics"},
+        {"English", "PopupMenu_TextAssign", "&Assign hyphens to notes"},
+        {"English", "MainMenu_Options", "&Options"},
+    };
+    for (const auto& c : cases) {
+        auto form = Form(c.System);
+        EXPECT_EQ(form->Item(c.Item)->text(), QString::fromUtf8(c.Text)) << c.Item;
+    }
+    EXPECT_EQ(lv::WithAccessKey("Finish editing", "E"), "Finish &editing");
+    EXPECT_EQ(lv::WithAccessKey("Bearbeiten mit &MTC", "m"), "Bearbeiten mit &MTC");
+    EXPECT_EQ(lv::WithAccessKey("Tempo", "x"), "Tempo"); // no such letter: no key
+}
+
+// Every command of the table that is not a menu is carried out by someone:
+// its window slot or its session handler, never both.
+TEST(CommandTable, EveryCommandHasOneHandler) {
+    for (std::size_t i = 0; i < lv::kCommandCount; ++i) {
+        const auto c = static_cast<lv::TCommand>(i);
+        const lv::TCommandInfo& info = lv::CommandInfo(c);
+        SCOPED_TRACE(info.ObjectName);
+        const bool slot = lv::WindowSlots().count(c) == 1;
+        const bool handler = info.Handler != nullptr;
+        if (info.Place == lv::TPlace::Menu)
+            EXPECT_FALSE(slot || handler);
+        else
+            EXPECT_NE(slot, handler);
+    }
+}
+
+// F10 opens the first menu that can be used; Escape leaves it.
+TEST_F(MainForm, F10OpensTheFirstMenu) {
+    auto form = Form();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_F10);
+    QMenu* file = form->findChild<QMenu*>("MainMenu_Datei");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(form->menuBar()->activeAction(), file->menuAction());
+    EXPECT_TRUE(file->isVisible());
+    QTest::keyClick(file, Qt::Key_Escape);
+    EXPECT_FALSE(file->isVisible());
 }
 
 TEST_F(MainForm, OpeningFromAnotherFolderRemembersAndSavesIt) {

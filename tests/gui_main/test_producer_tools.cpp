@@ -12,6 +12,7 @@
 
 #include "CliRun.h"
 #include "MainFormSetup.h"
+#include "MenuCaption.h"
 #include "FakeDialogs.h"
 #include "GuiApp.h"
 #include "SmfBuilder.h"
@@ -70,7 +71,7 @@ TEST_F(ProducerTools, PreviewShowsLineAndCursorAtChosenPositions) {
     ASSERT_TRUE(Form->OpenSong(Write("song.mid", Song())));
     QAction* item = Form->Item("MainMenu_ViewPrompterPreview");
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->text(), "Prompter preview");
+    EXPECT_EQ(lvtest::Caption(item), "Prompter preview");
     ASSERT_TRUE(item->isEnabled());
     lv::TPrompterPreviewForm* preview = Form->PrompterPreview();
     preview->PositionSource = nullptr;
@@ -153,7 +154,7 @@ TEST_F(ProducerTools, LinkAsksWhereSyllablesAndNotesPart) {
 
 TEST_F(ProducerTools, LrcExportAndImportThroughTheWindow) {
     ASSERT_TRUE(Form->OpenSong(Write("song.mid", Song())));
-    EXPECT_EQ(Form->Item("MainMenu_TextExportLrc")->text(), "Export LRC ...");
+    EXPECT_EQ(lvtest::Caption(Form->Item("MainMenu_TextExportLrc")), "Export LRC ...");
     EXPECT_TRUE(Form->Item("MainMenu_TextImportLrc")->isEnabled());
     const QString lrc = QString::fromStdString(Dir + "/song.lrc");
     ASSERT_TRUE(Form->ExportLrcTo(lrc, true));

@@ -33,8 +33,9 @@
 #include <thread>
 
 #include "FakeDialogs.h"
-#include "MainFormSetup.h"
 #include "GuiApp.h"
+#include "MainFormSetup.h"
+#include "MenuCaption.h"
 #include "SmfBuilder.h"
 #include "gui/FontDialog.h"
 #include "gui/HyphenationForm.h"
@@ -152,7 +153,7 @@ TEST_F(Workflow, TypeHyphenateLinkUndoRedoAndSaveAsFormat0) {
     ASSERT_TRUE(Form->OpenSong(song));
     // No lyrics: the view is open for typing and the edit item finishes.
     EXPECT_FALSE(Form->MyMemo->isReadOnly());
-    EXPECT_EQ(Form->Item("MainMenu_TextEdit")->text(), "Finish editing");
+    EXPECT_EQ(lvtest::Caption(Form->Item("MainMenu_TextEdit")), "Finish editing");
     TypeLine("Star Song");
     TypeLine("Traditional");
     TypeLine("twinkle twinkle little star");
@@ -165,7 +166,7 @@ TEST_F(Workflow, TypeHyphenateLinkUndoRedoAndSaveAsFormat0) {
     ASSERT_EQ(Dialogs.Log.size(), 1u);
     EXPECT_TRUE(Dialogs.Log[0].IsQuestion); // the rules question
     EXPECT_TRUE(Form->MyMemo->isReadOnly());
-    EXPECT_EQ(Form->Item("MainMenu_EditUndo")->text(), "Undo Edit");
+    EXPECT_EQ(lvtest::Caption(Form->Item("MainMenu_EditUndo")), "Undo Edit");
 
     // Hyphenate is a command of the editing state.
     EXPECT_FALSE(Form->Item("MainMenu_TextHyphenate")->isEnabled());
@@ -193,10 +194,10 @@ TEST_F(Workflow, TypeHyphenateLinkUndoRedoAndSaveAsFormat0) {
     EXPECT_EQ(Dialogs.Log.size(), 1u); // the rules were confirmed once for this song
 
     Trigger("PopupMenu_TextAssign");
-    EXPECT_EQ(Form->Item("MainMenu_EditUndo")->text(), "Undo Link");
+    EXPECT_EQ(lvtest::Caption(Form->Item("MainMenu_EditUndo")), "Undo Link");
     const auto linked = Form->Session.Song().Lyrics.Entries();
     Trigger("MainMenu_EditUndo");
-    EXPECT_EQ(Form->Item("MainMenu_EditRedo")->text(), "Redo Link");
+    EXPECT_EQ(lvtest::Caption(Form->Item("MainMenu_EditRedo")), "Redo Link");
     EXPECT_NE(Form->Session.Song().Lyrics.Entries()[5].Tick, linked[5].Tick);
     Trigger("MainMenu_EditRedo");
     for (std::size_t i = 0; i < linked.size(); ++i)
@@ -219,7 +220,7 @@ TEST_F(Workflow, TypeHyphenateLinkUndoRedoAndSaveAsFormat0) {
     EXPECT_FALSE(Form->isWindowModified());
     EXPECT_TRUE(Form->windowTitle().endsWith("/out.mid[*]"));
     // Saving keeps the history.
-    EXPECT_EQ(Form->Item("MainMenu_EditUndo")->text(), "Undo Link");
+    EXPECT_EQ(lvtest::Caption(Form->Item("MainMenu_EditUndo")), "Undo Link");
 
     // Read back with the core reader: format 0, and the n-th sung syllable
     // sits on the n-th melody note.
@@ -266,7 +267,7 @@ TEST_F(Workflow, EveryTableCommandIsUndoneFromTheEditMenu) {
         const QString before = Form->MyMemo->toPlainText();
         const auto rows = Form->Session.Song().Lyrics.Entries();
         Trigger(c.Item);
-        EXPECT_EQ(Form->Item("MainMenu_EditUndo")->text(), c.UndoCaption);
+        EXPECT_EQ(lvtest::Caption(Form->Item("MainMenu_EditUndo")), c.UndoCaption);
         EXPECT_TRUE(Form->isWindowModified());
         Trigger("MainMenu_EditUndo");
         EXPECT_EQ(Form->MyMemo->toPlainText(), before);
@@ -289,7 +290,7 @@ TEST_F(Workflow, EveryTableCommandIsUndoneFromTheEditMenu) {
     });
     Trigger("MainMenu_TextMove");
     EXPECT_EQ(Form->Session.Song().Lyrics.Entries()[4].Tick, tick + 288); // 120 bpm, 480 per quarter
-    EXPECT_EQ(Form->Item("MainMenu_EditUndo")->text(), "Undo Move");
+    EXPECT_EQ(lvtest::Caption(Form->Item("MainMenu_EditUndo")), "Undo Move");
 }
 
 // Fewer melody notes than syllables: after the check's question, linking
@@ -338,7 +339,7 @@ TEST_F(Workflow, UndoKeysFollowThePlatform) {
     Form->MyMemo->setFocus();
     QTest::keySequence(Form.get(), QKeySequence::Undo);
     EXPECT_FALSE(Form->Item("MainMenu_EditUndo")->isEnabled());
-    EXPECT_EQ(Form->Item("MainMenu_EditRedo")->text(), "Redo Link");
+    EXPECT_EQ(lvtest::Caption(Form->Item("MainMenu_EditRedo")), "Redo Link");
 }
 
 TEST_F(Workflow, UnsavedChangesAreAskedAboutBeforeTheyAreLost) {

@@ -255,7 +255,7 @@ TEST(LinkCheck, ALegatoMelodyStartsItsPhrasesAfterItsLongNotes) {
             << words;
         // Linked by phrases, the lines after it keep their notes all the same.
         session.LinkByPhrases();
-        const lv::AHyphens& s = session.Song().Syllables;
+        const lv::AHyphens& s = session.Song().Lyrics.Entries();
         const std::size_t second = line ? 7 : 8;
         EXPECT_EQ(s[second].Tick, 2400) << words;
         EXPECT_EQ(s[second + 4].Tick, 4320) << words;

@@ -8,6 +8,12 @@
 #include "SongFixture.h"
 #include "session/Session.h"
 #include "settings/Defaults.h"
+#include "settings/SettingsTable.h"
+
+#include <set>
+#include <string>
+#include <type_traits>
+#include <variant>
 
 namespace {
 
@@ -112,6 +118,59 @@ TEST_F(OptionsTest, LayoutResetAndMultiModeAreReported) {
                                 c.TransportFormLeft, c.TransportFormTop}),
               (std::vector<int>{0, 0, 640, 460, 280, 360}));
     EXPECT_FALSE(c.RememberLayout);
+}
+
+// Another value of a setting's field, whatever its type.
+void ChangeField(const lv::TSettingKey& key, lv::TConfiguration& c) {
+    std::visit(
+        [&](auto member) {
+            auto& field = c.*member;
+            using T = std::decay_t<decltype(field)>;
+            if constexpr (std::is_same_v<T, bool>)
+                field = !field;
+            else if constexpr (std::is_same_v<T, std::string>)
+                field += "x ";
+            else
+                field = static_cast<T>(field == 1 ? 2 : 1);
+        },
+        key.Field);
+}
+
+bool SameField(const lv::TSettingKey& key, const lv::TConfiguration& a,
+               const lv::TConfiguration& b) {
+    return std::visit([&](auto member) { return a.*member == b.*member; }, key.Field);
+}
+
+// Each option of the settings table, changed alone in the dialog, is taken
+// over and reported as a change; a value the dialog does not own stays as it is.
+TEST_F(OptionsTest, EveryOptionOfTheTableIsTakenOverAndNothingElse) {
+    std::set<std::string> names;
+    for (const lv::TSettingKey& key : lv::SettingKeys()) {
+        SCOPED_TRACE(key.Name);
+        EXPECT_TRUE(names.insert(key.Name).second) << "stored twice";
+        lv::TOptionsChange change = Pending();
+        ChangeField(key, change.Pending);
+        const lv::TOptionsOutcome out = session.ApplyOptions(change);
+        const bool option = (key.Flags & lv::kOption) != 0;
+        EXPECT_EQ(out.Changed, option);
+        EXPECT_EQ(SameField(key, session.Config(), change.Pending), option);
+        EXPECT_EQ(out.MultiModeChanged, key.Effect == lv::TSettingEffect::MultiMode);
+        EXPECT_EQ(out.PlaybackSpeedChanged, key.Effect == lv::TSettingEffect::PlaybackSpeed);
+    }
+    // Each field of the record has one stored name.
+    EXPECT_EQ(names.size(), 42u);
+}
+
+// Delete and insert changed together: the events are removed first and then
+// inserted with the new value, whatever order the table lists them in.
+TEST_F(OptionsTest, Controller32EffectsRunInTheirOwnOrder) {
+    lv::TOptionsChange change = Pending();
+    change.Pending.DeleteController32 = true;
+    change.Pending.InsertController32 = true;
+    change.Pending.Controller32Value = 9;
+    session.ApplyOptions(change);
+    EXPECT_GT(FineBankSelects(session.Song()), 0);
+    EXPECT_EQ(lvtest::CheckTrackInvariants(session.Song()), "");
 }
 
 TEST(OptionsWithoutSong, SettingsAreTakenWithoutASong) {

@@ -1,5 +1,6 @@
 #include "session/Session.h"
 
+#include <set>
 #include <utility>
 #ifndef NDEBUG
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "edits/TempoChange.h"
 #include "edits/Transpose.h"
+#include "lyrics/Hyphen.h"
 #include "lyrics/Linking.h"
 #include "lyrics/LyricsCommit.h"
 #include "lyrics/TextCommands.h"
@@ -21,8 +23,11 @@
 #include "playback/EditPause.h"
 #include "playback/MidiPlayer.h"
 #include "playback/PlaybackSpeedRecompute.h"
+#include "settings/SettingsTable.h"
 #include "text/MessagesLyrics.h"
+#include "text/MessagesProducer.h"
 #include "writer/Prompter.h"
+#include "writer/SafeSave.h"
 #include "writer/Writer.h"
 #include "session/ConfirmedCommands.h"
 
@@ -84,6 +89,10 @@ void TSession::AttachPlayer(TMidiPlayer* player) {
 
 bool TSession::Playing() const {
     return PlayerLink && PlayerLink->IsPlaying();
+}
+
+std::int32_t TSession::PlayerPositionMs() const {
+    return PlayerLink ? PlayerLink->PositionMs() : -1;
 }
 
 void TSession::Notify() {
@@ -174,20 +183,24 @@ template <typename F> TOpenResult TSession::OpenWith(F&& open) {
 void TSession::AfterOpen(const TOpenResult& result) {
     View = result.ViewText;
     const bool lyrics = result.HasLyrics;
-    for (TCommand c :
-         {TCommand::FileSave, TCommand::FileSaveAs, TCommand::EditMenu, TCommand::TextMenu,
-          TCommand::TextLoad, TCommand::TextFont, TCommand::TextEdit})
-        Enabled[CommandIndex(c)] = true;
-    for (TCommand c :
-         {TCommand::TextLink, TCommand::TextLinkByPhrases, TCommand::TextDelete,
-          TCommand::TextEditMtc, TCommand::TextExportLrc,
-          TCommand::TextImportLrc, TCommand::ViewPrompterPreview, TCommand::TextRemovePunctuation,
-          TCommand::TextUpperCase, TCommand::TextHideNote, TCommand::TextMove,
-          TCommand::TextQuantize, TCommand::TextSave, TCommand::TextSaveAs})
-        Enabled[CommandIndex(c)] = lyrics;
-    Enabled[CommandIndex(TCommand::TextHyphenate)] = !lyrics;
-    Enabled[CommandIndex(TCommand::TextUndoQuantize)] = false;
-    Enabled[CommandIndex(TCommand::TextUndoHideNote)] = false;
+    for (std::size_t i = 0; i < kCommandCount; ++i) {
+        switch (CommandInfo(static_cast<TCommand>(i)).OnOpen) {
+        case TOnOpen::Keep:
+            break;
+        case TOnOpen::On:
+            Enabled[i] = true;
+            break;
+        case TOnOpen::Off:
+            Enabled[i] = false;
+            break;
+        case TOnOpen::IfLyrics:
+            Enabled[i] = lyrics;
+            break;
+        case TOnOpen::IfNoLyrics:
+            Enabled[i] = !lyrics;
+            break;
+        }
+    }
     // A song without lyrics waits for them to be typed.
     EditCaptionFinishes = !lyrics;
     State = lyrics ? TTextMenuState::Normal : TTextMenuState::Editing;
@@ -246,21 +259,16 @@ THighlight TSession::Highlight(std::int32_t syllable) {
 void TSession::SetTextState(TTextMenuState state) {
     State = state;
     if (!SongData.SongLoaded) return;
-    using C = TCommand;
-    const bool normal = state == TTextMenuState::Normal;
-    const bool editing = state == TTextMenuState::Editing;
-    const bool mtc = state == TTextMenuState::MtcEditing;
-    for (C c : {C::FileSave, C::FileSaveAs, C::TextLink, C::TextLinkByPhrases, C::TextDelete,
-                C::TextRemovePunctuation,
-                C::TextUpperCase, C::TextHideNote, C::TextMove, C::TextQuantize, C::TextSave,
-                C::TextSaveAs, C::TextExportLrc, C::TextImportLrc})
-        Enabled[CommandIndex(c)] = normal;
-    Enabled[CommandIndex(C::TextEdit)] = normal || editing;
-    Enabled[CommandIndex(C::TextEditMtc)] = normal || mtc;
-    Enabled[CommandIndex(C::TextHyphenate)] = editing;
-    Enabled[CommandIndex(C::TextLoad)] = normal || editing;
-    Enabled[CommandIndex(C::TextUndoHideNote)] = normal && CanUndoHideNote(SongData);
-    EditCaptionFinishes = editing;
+    const unsigned in = state == TTextMenuState::Normal    ? kInNormal
+                        : state == TTextMenuState::Editing ? kInEditing
+                                                           : kInMtcEditing;
+    for (std::size_t i = 0; i < kCommandCount; ++i) {
+        const unsigned states = CommandInfo(static_cast<TCommand>(i)).States;
+        if (states == 0) continue;
+        Enabled[i] =
+            (states & in) != 0 && (!(states & kNeedsHiddenNote) || CanUndoHideNote(SongData));
+    }
+    EditCaptionFinishes = state == TTextMenuState::Editing;
 }
 
 TEditCaret TSession::StartEditing() {
@@ -317,6 +325,14 @@ TTextLoadResult TSession::LoadText(const std::string& path, int filterIndex,
 
 bool TSession::SaveText(const std::string& path) {
     return SaveLyricTextFile(SongData, ContextData, path);
+}
+
+std::string TSession::TextLoadFilter(const std::vector<TConverterFilter>& converters) const {
+    return lv::TextLoadFilter(Language(), converters);
+}
+
+void TSession::SetPatternFolder(const std::string& folder) {
+    SetPatternDirectory(folder);
 }
 
 void TSession::Hyphenate(THyphenLanguage language) {
@@ -413,6 +429,26 @@ std::string TSession::LrcText(bool enhanced) const {
     return BuildLrc(SongData, enhanced);
 }
 
+TPrompterStreamView TSession::PrompterStream() const {
+    const TSong& song = SongData;
+    if (!song.SongLoaded || song.Tracks.size() <= song.PrompterTrackIndexOfModel()) return {};
+    return DecodePrompterStream(song.Tracks[song.PrompterTrackIndexOfModel()].Events,
+                                song.Config.SufflorMidiChannel, song.Config.SufflorCmdController);
+}
+
+bool TSession::ExportLrc(const std::string& path, bool enhanced) {
+    TSongContext context;
+    context.Dialogs = ContextData.Dialogs;
+    if (TextOutputIsSong(SongData, context, path)) return false;
+    const std::string text = LrcText(enhanced);
+    const TSaveOutcome o = StoreFileImage(path, AByte(text.begin(), text.end()));
+    if (o.Result == TSaveResult::Stored) return true;
+    std::string message = FillIn(Tr(Language(), msg::LrcNotWritten), {path});
+    if (o.Error != 0) message += "\r" + SystemReason(o.Error, Language());
+    Dialogs().Message(message, kAppTitle);
+    return false;
+}
+
 TLrcImportResult TSession::ImportLrc(const std::string& lrcText) {
     TLrcImportResult r;
     if (!SongData.SongLoaded || State != TTextMenuState::Normal) return r;
@@ -501,36 +537,14 @@ TOptionsOutcome TSession::ApplyOptions(const TOptionsChange& change) {
     const TConfiguration& p = change.Pending;
     TOptionsOutcome out;
     const bool loaded = SongData.SongLoaded;
-    auto take = [&out](auto& setting, const auto& value) {
-        if (setting == value) return false;
-        setting = value;
-        out.Changed = true;
-        return true;
-    };
 
-    if (p.CopyrightString != cfg.CopyrightString) {
-        // The copyright line is followed by a blank in the song.
-        std::string text = p.CopyrightString;
-        if (!text.empty() && text.back() != ' ') text += ' ';
-        cfg.CopyrightString = text;
-        out.Changed = true;
-    }
-    take(cfg.MelodyTrack, p.MelodyTrack);
-    take(cfg.QuantizeFactor, p.QuantizeFactor);
-    out.PlaybackSpeedChanged = take(cfg.PlaybackSpeed, p.PlaybackSpeed);
-    if (out.PlaybackSpeedChanged && loaded) {
-        Change([&] {
-            if (cfg.PlaybackSpeed > 0)
-                ApplyPlaybackSpeedAndRecompute(SongData, PlayerLink);
-            else
-                RestoreFileTempo(SongData, PlayerLink);
-        });
-    }
-    take(cfg.MidiOutputDeviceName, p.MidiOutputDeviceName);
-    take(cfg.XF_DeleteChordHelper, p.XF_DeleteChordHelper);
-    out.MultiModeChanged = take(cfg.MultiMode, p.MultiMode);
-    if (cfg.RememberLayout != p.RememberLayout) {
-        if (change.ResetLayout) {
+    // Every option the dialog changed is taken over; what the changes do to
+    // the song follows in the order of the effects.
+    std::set<TSettingEffect> effects;
+    for (const TSettingKey& key : SettingKeys()) {
+        if (!(key.Flags & kOption)) continue;
+        if (key.Effect == TSettingEffect::LayoutChoice && change.ResetLayout &&
+            cfg.RememberLayout != p.RememberLayout) {
             cfg.MainFormLeft = kResetMainLeft;
             cfg.MainFormTop = kResetMainTop;
             cfg.MainFormWidth = kResetMainWidth;
@@ -539,33 +553,46 @@ TOptionsOutcome TSession::ApplyOptions(const TOptionsChange& change) {
             cfg.TransportFormTop = kResetTransportTop;
             out.LayoutReset = true;
         }
-        take(cfg.RememberLayout, p.RememberLayout);
+        if (!TakeSetting(key, cfg, p)) continue;
+        out.Changed = true;
+        effects.insert(key.Effect);
     }
-    take(cfg.VirtualSufflor, p.VirtualSufflor);
-    take(cfg.ConfirmTerminate, p.ConfirmTerminate);
-    take(cfg.SoftKaraoke, p.SoftKaraoke);
-    take(cfg.SoundFont, p.SoundFont);
-    if (take(cfg.DeleteController32, p.DeleteController32) && cfg.DeleteController32 && loaded)
-        Change([&] { RemoveController32Events(SongData); });
-    take(cfg.DoNotChangeController32, p.DoNotChangeController32);
-    if (take(cfg.Controller32Value, p.Controller32Value) && p.InsertController32 && loaded)
-        Change([&] { InsertController32Events(SongData); });
-    if (take(cfg.InsertController32, p.InsertController32) && loaded) {
-        Change([&] {
-            if (p.InsertController32)
-                InsertController32Events(SongData);
-            else
-                RemoveController32Events(SongData);
-        });
+    for (const TSettingEffect effect : effects) {
+        switch (effect) {
+        case TSettingEffect::PlaybackSpeed:
+            out.PlaybackSpeedChanged = true;
+            if (!loaded) break;
+            Change([&] {
+                if (cfg.PlaybackSpeed > 0)
+                    ApplyPlaybackSpeedAndRecompute(SongData, PlayerLink);
+                else
+                    RestoreFileTempo(SongData, PlayerLink);
+            });
+            break;
+        case TSettingEffect::RemoveController32:
+            if (cfg.DeleteController32 && loaded)
+                Change([&] { RemoveController32Events(SongData); });
+            break;
+        case TSettingEffect::Controller32Value:
+            if (p.InsertController32 && loaded) Change([&] { InsertController32Events(SongData); });
+            break;
+        case TSettingEffect::InsertController32:
+            if (!loaded) break;
+            Change([&] {
+                if (p.InsertController32)
+                    InsertController32Events(SongData);
+                else
+                    RemoveController32Events(SongData);
+            });
+            break;
+        case TSettingEffect::MultiMode:
+            out.MultiModeChanged = true;
+            break;
+        case TSettingEffect::None:
+        case TSettingEffect::LayoutChoice:
+            break;
+        }
     }
-    take(cfg.SufflorCmdController, p.SufflorCmdController);
-    take(cfg.SufflorEnabled, p.SufflorEnabled);
-    take(cfg.SufflorFont, p.SufflorFont);
-    take(cfg.SufflorFontHeight, p.SufflorFontHeight);
-    take(cfg.SufflorForYamaha, p.SufflorForYamaha);
-    take(cfg.SufflorInversVideo, p.SufflorInversVideo);
-    take(cfg.SufflorMidiChannel, p.SufflorMidiChannel);
-    take(cfg.SufflorTimeOffset, p.SufflorTimeOffset);
 
     if (out.Changed && loaded && SongData.Lyrics.Count() > 0) {
         // The prompter stream follows the new settings; the old commands are

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "edits/TempoChange.h"
+#include "edits/Transpose.h"
 #include "lyrics/EditorText.h"
 #include "lyrics/HyphenDialog.h"
 #include "lyrics/LinkCheck.h"
@@ -20,15 +22,15 @@
 #include "lyrics/TextImport.h"
 #include "model/Song.h"
 #include "model/SongContext.h"
-#include "session/Commands.h"
+#include "session/CommandTable.h"
 #include "session/OpenSong.h"
 #include "session/Options.h"
 #include "session/UndoHistory.h"
+#include "writer/PrompterDecoder.h"
 
 namespace lv {
 
 class TMidiPlayer;
-struct TTempoDialogState;
 
 // The formats a song can be saved in.
 enum class TSaveFormat { Source, Format0, Format1 };
@@ -56,6 +58,8 @@ class TSession {
     void AttachPlayer(TMidiPlayer* player);
     TMidiPlayer* Player() const { return PlayerLink; }
     bool Playing() const;
+    // Where the attached player is in the song, in ms; -1 without a player.
+    std::int32_t PlayerPositionMs() const;
 
     // --- File -------------------------------------------------------------
     bool Loaded() const { return SongData.SongLoaded; }
@@ -101,6 +105,10 @@ class TSession {
     TTextLoadResult LoadText(const std::string& path, int filterIndex, TOfficeConverter* converter,
                              const std::string& tempFolder);
     bool SaveText(const std::string& path);
+    // The filter of the text load dialog, with the converters' entries.
+    std::string TextLoadFilter(const std::vector<TConverterFilter>& converters) const;
+    // Where the hyphenation pattern files lie (beside the program).
+    static void SetPatternFolder(const std::string& folder);
     // Hyphenates the editor's lines (editing state); raises EInOutError when
     // the pattern file cannot be read.
     void Hyphenate(THyphenLanguage language);
@@ -118,8 +126,15 @@ class TSession {
     TLinkCheck CheckLink() const;
     // The view range of the lyric line the check found (Apply false: none).
     THighlight HighlightLine(const TLinkCheck& check) const;
+    // The prompter stream of the song as a display reads it back (empty
+    // without a song or a prompter track).
+    TPrompterStreamView PrompterStream() const;
     // The lyrics as LRC text, standard or enhanced.
     std::string LrcText(bool enhanced) const;
+    // Writes that text to path, never over the song itself, and stored as a
+    // song is, so a failed write keeps the old file; false when nothing was
+    // written (a message said why).
+    bool ExportLrc(const std::string& path, bool enhanced);
     // Times the lyrics from LRC text (one undoable step); nothing changes
     // when lines or syllables do not match (Message says where).
     TLrcImportResult ImportLrc(const std::string& lrcText);
