@@ -258,14 +258,17 @@ TMainForm::TMainForm(const TMainFormSetup& setup, QWidget* parent)
     TransposeForm = new TEditTransposeForm(*this, this);
     HyphenForm->OnOk = [this](THyphenLanguage lang) { HyphenateWith(lang); };
 
-    Transport = new TTransportForm(*this, *OwnPlayer);
+    TTransportWindowHost transportHost;
+    transportHost.HighlightSyllable = [this](std::int32_t i) { HighlightSyllable(i); };
+    transportHost.PlayStateChanged = [this] { PlayStateChanged(); };
+    Transport = new TTransportForm(Session, *OwnPlayer, std::move(transportHost), this);
     TransportKeys = [this](QKeyEvent* e) {
         // Space stamps while recording, also when the lyrics have the focus.
         if (e->key() == Qt::Key_Space && Transport->Recording()) {
-            Transport->TrackBarKeyDown(e);
+            Transport->KeyDown(e);
             return true;
         }
-        return Transport->TrackBarKeyPress(e->text());
+        return Transport->TypedCharacter(e->text());
     };
 
     setWindowIcon(ProgramIcon());

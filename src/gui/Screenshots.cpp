@@ -120,18 +120,18 @@ void TakeScreenshot(TMainForm& form, const QString& name, const QString& outFile
         t->show();
         int wait = kSettleMs;
         if (name == "transport-playing") {
-            t->PlayClick();
+            t->StartPlaying();
             wait = 2600;
         } else if (name == "transport-recording") {
             HighlightSomething(form);
-            t->RecClick();
+            t->StartRecording();
             wait = 1800;
         } else if (name == "transport-edit") {
             form.Run(TCommand::TextEdit);
         } else if (name == "position-entry") {
             t->ShowSliderPosition(form.Session.Song().SongLengthMs / 3);
             t->SongPosition->setText("12.03");
-            t->SongPositionDblClick();
+            t->OpenPositionEntry();
         }
         QTimer::singleShot(wait, &form, [t, outFile] { Finish(t->grab(), outFile); });
         return;

@@ -239,6 +239,17 @@ std::int32_t TMidiPlayer::PositionMs() const {
     return static_cast<std::int32_t>(std::clamp<long long>(elapsed, INT_MIN, INT_MAX));
 }
 
+std::int32_t TMidiPlayer::PositionAt(TClock::time_point when) const {
+    if (!Clocked.load(std::memory_order_acquire)) return Position.load();
+    const auto elapsed = duration_cast<milliseconds>(when - StartTime()).count();
+    return static_cast<std::int32_t>(std::clamp<long long>(elapsed, INT_MIN, INT_MAX));
+}
+
+void TMidiPlayer::SetSongEndHandler(std::function<void()> handler) {
+    TLock lock(Mutex);
+    SongEnd = std::move(handler);
+}
+
 TChannelStates TMidiPlayer::ChannelStates() const {
     std::lock_guard lock(Mutex);
     return Channels;
@@ -317,6 +328,7 @@ TMidiPlayer::TClock::time_point TMidiPlayer::Tick(TLock& lock) {
     if (static_cast<std::int64_t>(pos) > static_cast<std::int64_t>(LengthAtStart) + 100) {
         // The song ended 100 ms ago: stop from this thread, complete before returning.
         StopLocked(lock);
+        if (SongEnd) SongEnd();
         return TClock::now() + kIdle;
     }
     // Due events go out in time order; at equal times in track order.

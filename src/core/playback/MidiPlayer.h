@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -81,6 +82,15 @@ class TMidiPlayer : public TPlayerLink {
     TChannelStates ChannelStates() const;
     // When the current playback started (position 0 of the song on the steady clock).
     TClock::time_point StartTime() const;
+    // Song position (ms) at a moment of the steady clock while playing: the
+    // time a key went down maps onto the song through the same clock the
+    // player sends by. While stopped, the kept position.
+    std::int32_t PositionAt(TClock::time_point when) const;
+    // Called on the player's thread, with the player locked, when the song
+    // has played to its end and the player has stopped itself. The handler
+    // only hands the news on to its own thread; it must not call the player.
+    // Empty: nobody is told.
+    void SetSongEndHandler(std::function<void()> handler);
     // The player thread, for measuring its CPU time.
     std::thread::native_handle_type ThreadHandle() { return Worker.native_handle(); }
 
@@ -124,6 +134,7 @@ class TMidiPlayer : public TPlayerLink {
     std::condition_variable Wake;
     std::thread Worker;
     bool Quit = false;            // guarded by Mutex
+    std::function<void()> SongEnd; // guarded by Mutex
     std::uint64_t Generation = 0; // guarded by Mutex; bumped by start and stop
     bool Stopping = false;        // guarded by Mutex: silenced, waiting to close the port
     std::condition_variable StopDone;
