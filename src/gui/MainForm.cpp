@@ -254,8 +254,9 @@ TMainForm::TMainForm(const TMainFormSetup& setup, QWidget* parent)
     };
 
     HyphenForm = new THyphenationForm(Language(), this);
-    TempoForm = new TEditTempoForm(*this, this);
-    TransposeForm = new TEditTransposeForm(*this, this);
+    const auto block = [this](TCommand c, bool blocked) { BlockCommand(c, blocked); };
+    TempoForm = new TEditTempoForm(Session, block, this);
+    TransposeForm = new TEditTransposeForm(Session, block, this);
     HyphenForm->OnOk = [this](THyphenLanguage lang) { HyphenateWith(lang); };
 
     TTransportWindowHost transportHost;
