@@ -239,6 +239,7 @@ TMainForm::TMainForm(const TMainFormSetup& setup, QWidget* parent)
     // The options dialog lists the ports afresh each time and switches at once.
     OutputPortNames = [this] {
         OwnPlayer->RefreshDevices();
+        if (Transport) Transport->RetrySound(); // a device may have come back
         std::vector<std::string> names;
         for (const TDeviceEntry& d : OwnPlayer->Devices())
             names.push_back(d.ProductName);
@@ -248,6 +249,7 @@ TMainForm::TMainForm(const TMainFormSetup& setup, QWidget* parent)
         for (const TDeviceEntry& d : OwnPlayer->Devices()) {
             if (d.ProductName != name) continue;
             OwnPlayer->ChangeDevice(d.DeviceNumber); // a port that will not open is no error here
+            if (Transport) Transport->RetrySound();
             return true;
         }
         return false;

@@ -65,6 +65,15 @@ void TTransportForm::BuildControls() {
     L_Caption->adjustSize();
     L_Caption->installEventFilter(this);
 
+    L_NoSound = new QLabel(this);
+    L_NoSound->setObjectName("L_NoSound");
+    QFont soundFont = displayFont;
+    soundFont.setPixelSize(12);
+    L_NoSound->setFont(soundFont);
+    L_NoSound->setStyleSheet("color: #ff6b6b;");
+    L_NoSound->setGeometry(18, 9, kWidth - 36, 16);
+    L_NoSound->hide();
+
     QFont positionFont = displayFont;
     positionFont.setFamily("monospace");
     positionFont.setStyleHint(QFont::Monospace);
@@ -308,7 +317,28 @@ void TTransportForm::HideEntry() {
 
 void TTransportForm::StartPlaying() {
     HideEntry();
-    if (Core->Play()) DisplayTimer->start();
+    const bool started = Core->Play();
+    ShowSoundState();
+    if (started) DisplayTimer->start();
+}
+
+void TTransportForm::RetrySound() {
+    Core->RetrySound();
+    ShowSoundState();
+}
+
+void TTransportForm::ShowSoundState() {
+    const TSoundState& sound = Core->Sound();
+    L_Caption->setVisible(!sound.Failed);
+    L_NoSound->setVisible(sound.Failed);
+    if (!sound.Failed) return;
+    const std::string& language = Session.Language();
+    QString text = Q(Tr(language, msg::kNoSound));
+    if (!sound.Port.empty()) text += ": " + Q(sound.Port);
+    text += " – " + Q(sound.Reason);
+    L_NoSound->setText(
+        L_NoSound->fontMetrics().elidedText(text, Qt::ElideRight, L_NoSound->width()));
+    L_NoSound->setToolTip(text + "\n" + Q(Tr(language, msg::kChooseAnotherOutput)));
 }
 
 void TTransportForm::StopPlaying() {
@@ -321,6 +351,7 @@ void TTransportForm::StopPlaying() {
 void TTransportForm::StartRecording() {
     HideEntry();
     const TTransport::TRecordStart started = Core->Record();
+    ShowSoundState();
     if (started == TTransport::TRecordStart::EditMode ||
         started == TTransport::TRecordStart::NothingToRecord)
         return;
@@ -440,7 +471,10 @@ void TTransportForm::KeyDown(QKeyEvent* e) {
         if (e->isAutoRepeat() || Timer->isActive() || !SongLoaded()) return;
         StartWinding(-1);
     } else if (key == Qt::Key_Space) {
-        Core->Tap(std::chrono::steady_clock::now());
+        // The tap counts when the key went down, not when the window got to
+        // it; a held key's repeats are no taps.
+        if (!e->isAutoRepeat())
+            Core->Tap(EventMoment(e->timestamp(), std::chrono::steady_clock::now()));
     } else {
         TypedCharacter(e->text());
     }

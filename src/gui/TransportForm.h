@@ -43,6 +43,7 @@ class TTransportForm : public QWidget, private TTransportHost {
 
     // Controls, by the names of the window definition.
     QLabel* L_Caption = nullptr;
+    QLabel* L_NoSound = nullptr; // in place of the caption while no sound comes, with the reason
     TPositionLabel* SongPosition = nullptr;
     TSliderTrack* TrackBar2 = nullptr; // the slider's track
     QWidget* Cursor = nullptr;         // the slider's knob
@@ -86,6 +87,9 @@ class TTransportForm : public QWidget, private TTransportHost {
     bool TypedCharacter(const QString& text);
     // Opens the typed position entry over bar and beat (not while playing).
     void OpenPositionEntry();
+    // The port list was read again: tries the output once more and shows
+    // whether sound comes.
+    void RetrySound();
 
     // --- State, for the main window and for tests ---------------------------
     bool Recording() const { return Core->Recording(); }
@@ -128,6 +132,8 @@ class TTransportForm : public QWidget, private TTransportHost {
     void UpdateDisplay();
     void ResetDisplay();
     void HideEntry();
+    // Shows the no-sound state with its reason, or the caption when sound works.
+    void ShowSoundState();
     void ShowTempoTip(std::uint16_t bpm);
     void ShowTimeTip(std::int32_t ms);
     void ShowBarBeat(std::int32_t ms, std::int32_t leadMs, bool onlyOnNewBeat);

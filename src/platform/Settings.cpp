@@ -116,6 +116,7 @@ constexpr TSettingKey kSettingKeys[] = {
     {"SufflorInversVideo", &C::SufflorInversVideo, kSaved},
     {"SufflorMidiChannel", &C::SufflorMidiChannel, kSaved},
     {"SufflorTimeOffset", &C::SufflorTimeOffset, kSaved},
+    {"TapOffset", &C::TapOffsetMs, kSaved},
     {"TransportFormLeft", &C::TransportFormLeft, kSaved | kWindowPlacement},
     {"TransportFormTop", &C::TransportFormTop, kSaved | kWindowPlacement},
     {"VirtualSufflor", &C::VirtualSufflor, kSaved},

@@ -235,4 +235,131 @@ TEST_F(TransportCore, TheHighlightLooksFiftyMillisecondsAhead) {
     }
 }
 
+// Keeps both cores busy while it lives, as a loaded machine would.
+class TBusyMachine {
+  public:
+    explicit TBusyMachine(int threads) {
+        for (int i = 0; i < threads; ++i)
+            Threads.emplace_back([this] {
+                volatile std::uint64_t x = 0;
+                while (!Quit.load(std::memory_order_relaxed))
+                    x = x + 1;
+            });
+    }
+    ~TBusyMachine() {
+        Quit = true;
+        for (auto& t : Threads)
+            t.join();
+    }
+
+  private:
+    std::atomic<bool> Quit{false};
+    std::vector<std::thread> Threads;
+};
+
+TEST_F(TransportCore, TapsLandWhereTheyWereHeardOnEveryPassOfALoadedMachine) {
+    // Each tap is handed over 0 to 45 ms after its key went down; the output
+    // sounds 40 ms after the player sends, and the user taps 15 ms late.
+    Port.SimulatedLatency = milliseconds(40);
+    Session.Config().TapOffsetMs = -15;
+    const std::int32_t heard[] = {650, 1010, 1480, 1920, 2330};
+    const std::int32_t handedLate[] = {0, 45, 12, 30, 7};
+    TBusyMachine busy(3);
+    for (int pass = 0; pass < 4; ++pass) {
+        ASSERT_EQ(T->Record(), TTransport::TRecordStart::Started) << pass;
+        std::vector<std::int32_t> ticks;
+        for (std::size_t k = 0; k < 5; ++k) {
+            // The key goes down when the user hears the song at heard[k] (and a
+            // little later, by how late the user is).
+            const auto pressed = At(heard[k] + 15) + milliseconds(40);
+            std::this_thread::sleep_until(pressed + milliseconds(handedLate[k]));
+            ticks.push_back(T->Tap(pressed).Tick);
+        }
+        T->Stop();
+        T->Stop();
+        for (std::size_t k = 0; k < 5; ++k) {
+            const double stampedMs = ticks[k] * 500.0 / 480.0;
+            EXPECT_NEAR(stampedMs, heard[k], 5.0) << "pass " << pass << ", tap " << k;
+        }
+    }
+}
+
+TEST(EventMoment, TakesTheKeysOwnTimestampWhenItIsOfTheSteadyClock) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point now = Clock::now();
+    const auto nowMs = static_cast<std::uint64_t>(
+        duration_cast<milliseconds>(now.time_since_epoch()).count());
+    struct TCase {
+        const char* What;
+        std::uint64_t Timestamp;
+        double ExpectedAgoMs; // < 0: now
+    };
+    const TCase cases[] = {
+        {"30 ms ago", nowMs - 30, 30},
+        {"a server counting in 32 bits", (nowMs - 120) & 0xFFFFFFFFu, 120},
+        {"no timestamp", 0, -1},
+        {"another clock (ms since the program started)", 1234, -1},
+        {"ahead of now", nowMs + 50, -1},
+        {"a minute back", nowMs - 60000, -1},
+    };
+    for (const TCase& c : cases) {
+        const Clock::time_point moment = lv::EventMoment(c.Timestamp, now);
+        const double agoMs = duration<double, std::milli>(now - moment).count();
+        if (c.ExpectedAgoMs < 0)
+            EXPECT_EQ(moment, now) << c.What;
+        else
+            EXPECT_NEAR(agoMs, c.ExpectedAgoMs, 1.0) << c.What;
+    }
+}
+
+TEST_F(TransportCore, AnOutputThatDoesNotOpenIsShownWithItsReasonAndTriedAgain) {
+    Port.FailOpen = true;
+    Port.FailReason = "no audio output can be opened (alsa: no such device)";
+    EXPECT_FALSE(T->Play());
+    ASSERT_TRUE(T->Sound().Failed);
+    EXPECT_EQ(T->Sound().Port, "Capture");
+    EXPECT_EQ(T->Sound().Reason, Port.FailReason);
+    EXPECT_EQ(T->State(), TPlayState::Stopped);
+    // Play says why and where another output is chosen.
+    ASSERT_FALSE(Dialogs.Log.empty());
+    const std::string told = Dialogs.Log.back().Text;
+    EXPECT_NE(told.find("\"Capture\" cannot be opened"), std::string::npos) << told;
+    EXPECT_NE(told.find(Port.FailReason), std::string::npos) << told;
+    EXPECT_NE(told.find("Options > General > Midi output"), std::string::npos) << told;
+    // A retry while the output still fails keeps the state; once it opens the
+    // state clears, and no port was left open.
+    EXPECT_FALSE(T->RetrySound());
+    EXPECT_TRUE(T->Sound().Failed);
+    Port.FailOpen = false;
+    EXPECT_TRUE(T->RetrySound());
+    EXPECT_FALSE(T->Sound().Failed);
+    EXPECT_FALSE(Port.IsOpen());
+    // The next Play also tries again by itself.
+    Port.FailOpen = true;
+    EXPECT_EQ(T->Record(), TTransport::TRecordStart::NoSound);
+    EXPECT_TRUE(T->Sound().Failed);
+    Port.FailOpen = false;
+    EXPECT_TRUE(T->Play());
+    EXPECT_FALSE(T->Sound().Failed);
+}
+
+TEST(TransportWithoutOutputs, SaysThatThereIsNoOutputAtAll) {
+    lvtest::TFakeDialogs dialogs;
+    lv::TSession session{&dialogs};
+    session.SetLanguage("Deutsch");
+    session.OpenImage(TransportSong(), "song.mid");
+    lv::TCaptureOutput none{std::vector<std::string>{}};
+    lv::TMidiPlayer player(session.Song(), none);
+    player.SelectDevice();
+    THostLog host;
+    TTransport transport(session, player, host);
+    EXPECT_FALSE(transport.Play());
+    ASSERT_TRUE(transport.Sound().Failed);
+    EXPECT_EQ(transport.Sound().Port, "");
+    EXPECT_EQ(transport.Sound().Reason, "Es ist kein MIDI-Ausgang vorhanden.");
+    ASSERT_FALSE(dialogs.Log.empty());
+    EXPECT_NE(dialogs.Log.back().Text.find("Einstellungen > Allgemein > MIDI-Ausgabe"),
+              std::string::npos);
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -65,6 +66,22 @@ class TMidiPlayer : public TPlayerLink {
     // nothing started (no song, no device, port did not open, already playing,
     // an edit holds the player still).
     bool Start();
+    // Why the last Start made no sound: the output that did not open (empty
+    // when there is none at all) and its backend's reason. Reason is empty
+    // when the last Start opened its output or failed for another cause.
+    struct TSoundFault {
+        std::string Output;
+        std::string Reason;
+    };
+    TSoundFault LastSoundFault() const;
+    // While stopped: opens and closes the output to see whether it works now
+    // (after the user plugged a device in or started a sound server).
+    bool TryOutput();
+    // The delay from handing a message over until it is heard, of the output
+    // in use (measured when it opened).
+    std::chrono::microseconds OutputLatency() const {
+        return std::chrono::microseconds(LatencyUs.load(std::memory_order_acquire));
+    }
     // Playing: pause (silence every channel, wait SilenceWait, close the port,
     // keep the position). Stopped: rewind to 0. Returns when the port is
     // closed; the lock is not held for the wait, and a start, stop or locate
@@ -144,6 +161,11 @@ class TMidiPlayer : public TPlayerLink {
     std::atomic<bool> Clocked{false};       // the position follows the clock
     std::atomic<std::int32_t> Position{0};  // ms; while playing the clock is the truth
     std::atomic<TClock::rep> StartTicks{0}; // steady clock ticks of song time 0
+    std::atomic<std::int64_t> LatencyUs{0};  // of the output, when it last opened
+    TSoundFault Fault;                       // guarded by Mutex
+    // Opens the output (under the lock) and notes why it did not open.
+    bool OpenOutput();
+    std::string ChosenName() const;
     std::int32_t LengthAtStart = 0;         // song length while playing
     TChannelStates Channels{};
     std::vector<char> Done;               // per track: the cursor's last event was handled

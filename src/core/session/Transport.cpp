@@ -12,6 +12,21 @@
 
 namespace lv {
 
+std::chrono::steady_clock::time_point EventMoment(std::uint64_t timestampMs,
+                                                  std::chrono::steady_clock::time_point now) {
+    using namespace std::chrono;
+    constexpr std::uint32_t kLongestWaitMs = 5000;
+    if (timestampMs == 0) return now;
+    const auto nowMs = static_cast<std::uint64_t>(
+        duration_cast<milliseconds>(now.time_since_epoch()).count());
+    // How long ago, counted modulo 2^32 so that a 32-bit server time fits too.
+    const auto ago = static_cast<std::uint32_t>(nowMs - timestampMs);
+    if (ago > kLongestWaitMs) return now;
+    // The timestamp counts whole milliseconds: the middle of that one.
+    const auto moment = steady_clock::time_point(milliseconds(nowMs - ago)) + microseconds(500);
+    return std::min(moment, now);
+}
+
 TTransport::TTransport(TSession& session, TMidiPlayer& player, TTransportHost& host)
     : Session(session), Player(player), Host(host) {
     Player.SetSongEndHandler([this] { Host.SongEndReached(); });
@@ -46,7 +61,41 @@ void TTransport::Enter(TPlayState next) {
 }
 
 bool TTransport::StartPlayer() {
-    return Player.Start();
+    const bool started = Player.Start();
+    NoteSound(started);
+    return started;
+}
+
+void TTransport::NoteSound(bool opened) {
+    if (opened) {
+        SoundState = {};
+        return;
+    }
+    const TMidiPlayer::TSoundFault fault = Player.LastSoundFault();
+    if (fault.Reason.empty()) return; // not for want of an output (an edit holds the player)
+    SoundState.Failed = true;
+    SoundState.Port = fault.Output;
+    SoundState.Reason = fault.Reason;
+}
+
+void TTransport::TellNoSound() {
+    const std::string& language = Session.Language();
+    std::string text;
+    if (!SoundState.Port.empty()) {
+        text = Tr(language, msg::kOutputDoesNotOpen);
+        const auto at = text.find("%1");
+        if (at != std::string::npos) text.replace(at, 2, SoundState.Port);
+        text += "\r\n";
+    }
+    text += SoundState.Reason + "\r\n\r\n" + Tr(language, msg::kChooseAnotherOutput);
+    Session.Dialogs().Message(text, kAppTitle);
+}
+
+bool TTransport::RetrySound() {
+    if (!SoundState.Failed || Player.IsPlaying()) return true;
+    const bool opened = Player.TryOutput();
+    NoteSound(opened);
+    return opened;
 }
 
 void TTransport::FinishRecording() {
@@ -59,8 +108,12 @@ void TTransport::FinishRecording() {
 
 bool TTransport::Play() {
     if (!Session.Loaded()) return false;
-    // Without a port nothing plays, and nothing may look as if it did.
-    if (!Player.IsPlaying() && !StartPlayer()) return false;
+    // Without a port nothing plays, and nothing may look as if it did; the
+    // user hears why and how to choose another.
+    if (!Player.IsPlaying() && !StartPlayer()) {
+        if (SoundState.Failed) TellNoSound();
+        return false;
+    }
     Enter(TPlayState::Playing);
     return true;
 }
@@ -79,7 +132,10 @@ TTransport::TRecordStart TTransport::Record() {
     RecordNext = RecordingStartIndex(selected);
     if (selected <= 0) Host.HighlightSyllable(0);
     // Nothing plays (no port): nothing to record to.
-    if (!Player.IsPlaying() && !StartPlayer()) return TRecordStart::NoSound;
+    if (!Player.IsPlaying() && !StartPlayer()) {
+        if (SoundState.Failed) TellNoSound();
+        return TRecordStart::NoSound;
+    }
     Enter(TPlayState::Recording);
     return TRecordStart::Started;
 }
@@ -124,7 +180,7 @@ TTransport::TTapResult TTransport::Tap(TClock::time_point pressed) {
     // stamps late.
     const TSong& song = Song();
     if (!song.TimeZones.empty()) {
-        const std::int32_t pos = Player.PositionAt(pressed);
+        const std::int32_t pos = std::max(0, TapPosition(pressed));
         CurrentTick = TickOfPosition(song, FindZoneOfMs(song, pos), pos);
     }
     result.Tick = CurrentTick;
@@ -137,6 +193,13 @@ TTransport::TTapResult TTransport::Tap(TClock::time_point pressed) {
         Play(); // recording ends, the song plays on
     }
     return result;
+}
+
+std::int32_t TTransport::TapPosition(TClock::time_point pressed) const {
+    // What sounds at a moment left the player one output latency earlier.
+    const auto heard = pressed - Player.OutputLatency();
+    return Player.PositionAt(std::chrono::time_point_cast<TClock::duration>(heard)) +
+           Session.Config().TapOffsetMs;
 }
 
 // --- Position -----------------------------------------------------------------------

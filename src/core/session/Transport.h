@@ -44,6 +44,14 @@ struct TSoundState {
     std::string Reason; // what its backend said
 };
 
+// The moment an input event happened, on the steady clock, from its
+// timestamp: milliseconds of the monotonic clock as the display servers count
+// them (X servers in 32 bits, which wrap). A timestamp that is not of this
+// clock (or lies more than a few seconds back) gives now, the moment it is
+// handled.
+std::chrono::steady_clock::time_point EventMoment(std::uint64_t timestampMs,
+                                                  std::chrono::steady_clock::time_point now);
+
 class TTransport {
   public:
     using TClock = std::chrono::steady_clock;
@@ -83,8 +91,13 @@ class TTransport {
         std::int32_t Tick = 0; // the song position of the tap, in ticks
         bool Finished = false; // the last entry has been stamped: the song plays on
     };
-    // A tap of the space bar at the moment it was pressed. Only while recording.
+    // A tap of the space bar at the moment it was pressed (on the steady
+    // clock), only while recording. It stamps the song position that was
+    // heard then: the player's position at that moment less the output's
+    // latency, plus the user's tap offset.
     TTapResult Tap(TClock::time_point pressed);
+    // The song position (ms) a tap at that moment stands for.
+    std::int32_t TapPosition(TClock::time_point pressed) const;
     // The entry the next tap stamps.
     std::int32_t NextToStamp() const { return RecordNext; }
 
@@ -115,15 +128,22 @@ class TTransport {
     std::uint16_t FirstBpm() const;
 
     // --- Sound ------------------------------------------------------------------
+    // Whether the output opened at the last try, and why not.
     const TSoundState& Sound() const { return SoundState; }
-    // The port opened after all (a later Play, or a refresh of the port list).
-    void SoundRestored() { SoundState = {}; }
+    // After the port list was read again or another port was chosen: tries
+    // a failed output once more while stopped. True when sound works (as far
+    // as can be seen).
+    bool RetrySound();
 
   private:
     // The one place the play state changes: leaving for Stopped hands a
     // recording over; the host hears of every change.
     void Enter(TPlayState next);
     bool StartPlayer();
+    // Notes whether the output opened at the last try, and why not.
+    void NoteSound(bool opened);
+    // Tells the user that no sound comes, why, and how to choose another output.
+    void TellNoSound();
     void FinishRecording();
     // The table whose ticks the highlight follows: the recorded one until it
     // has been handed to the session.
