@@ -28,7 +28,9 @@
 #include "gui/WaitForm.h"
 #include "model/Lyrics.h"
 #include "model/TimeMap.h"
+#include "playback/MidiOutput.h"
 #include "text/MessagesBatch.h"
+#include "text/UserDialogs.h"
 
 namespace lv {
 
@@ -98,7 +100,9 @@ QStringList ScreenshotNames() {
           << "transport-playing"
           << "transport-recording"
           << "transport-edit"
-          << "position-entry";
+          << "position-entry"
+          << "transport-nosound"
+          << "nosound-message";
     // The song edit dialogs, the batch window, its progress window and the option pages.
     names << "tempo"
           << "transpose";
@@ -113,6 +117,28 @@ QStringList ScreenshotNames() {
 
 void TakeScreenshot(TMainForm& form, const QString& name, const QString& outFile) {
     auto later = [&form](std::function<void()> f) { QTimer::singleShot(kSettleMs, &form, f); };
+    if (name == "transport-nosound" || name == "nosound-message") {
+        // The output does not open, as when the built-in synthesizer finds no
+        // audio device.
+        TTransportForm* t = form.TransportForm();
+        t->move(form.frameGeometry().left() + 40, form.frameGeometry().bottom() - 180);
+        t->show();
+        if (auto* capture = dynamic_cast<TCaptureOutput*>(&form.MidiOutput())) {
+            capture->FailOpen = true;
+            capture->FailReason =
+                "no audio output can be opened (pulseaudio: not available; alsa: no such device)";
+        }
+        if (name == "nosound-message") {
+            GrabNextModal(outFile);
+            later([t] { t->StartPlaying(); });
+            return;
+        }
+        static TSilentDialogs silent;
+        form.SetDialogs(&silent);
+        t->StartPlaying();
+        later([t, outFile] { Finish(t->grab(), outFile); });
+        return;
+    }
     if (name.startsWith("transport") || name == "position-entry") {
         TTransportForm* t = form.TransportForm();
         // Beside the main window, where the user sees it.

@@ -534,6 +534,7 @@ TOptionsOutcome TSession::ApplyOptions(const TOptionsChange& change) {
     take(cfg.ConfirmTerminate, p.ConfirmTerminate);
     take(cfg.SoftKaraoke, p.SoftKaraoke);
     take(cfg.SoundFont, p.SoundFont);
+    take(cfg.TapOffsetMs, p.TapOffsetMs);
     if (take(cfg.DeleteController32, p.DeleteController32) && cfg.DeleteController32 && loaded)
         Change([&] { RemoveController32Events(SongData); });
     take(cfg.DoNotChangeController32, p.DoNotChangeController32);
