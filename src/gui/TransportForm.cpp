@@ -10,7 +10,6 @@
 #include <algorithm>
 
 #include "gui/QtDialogs.h"
-#include "playback/Position.h"
 #include "session/Session.h"
 #include "text/MessagesTransport.h"
 

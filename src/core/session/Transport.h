@@ -8,6 +8,9 @@
 #include <string>
 
 #include "model/Song.h"
+// The position texts the window shows (bar and beat, the time tooltip, the
+// typed entry's rules) come with the transport.
+#include "playback/Position.h"
 
 namespace lv {
 
