@@ -53,6 +53,7 @@ int BenchGenerated(int rounds) {
         const lv::AByte image = g.Image;
         const auto start = Clock::now();
         lv::ReadMidiFile(raw, ctx, image);
+        lv::CompleteReading(raw, ctx, false);
         readBest = std::min(readBest, Seconds(Clock::now() - start));
     }
     std::printf("syllables %d, tracks %d, song length %d ms\n", song.SyllableCount, song.TrackCount,

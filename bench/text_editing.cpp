@@ -11,6 +11,7 @@
 #include "lyrics/TextEditing.h"
 #include "model/Song.h"
 #include "model/TimeMap.h"
+#include "session/ConfirmedCommands.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "FuzzSong.h"
 #include "lyrics/EditorText.h"
 #include "lyrics/TextEditing.h"
+#include "session/ConfirmedCommands.h"
 
 namespace {
 

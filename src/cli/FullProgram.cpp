@@ -55,6 +55,7 @@ int RunInFullProgram() {
     if (args.empty()) args.emplace_back(kProgram);
     args.front() = full.string();
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);

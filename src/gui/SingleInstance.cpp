@@ -37,7 +37,7 @@ TSingleInstance::TSingleInstance(QObject* parent) : QObject(parent) {
 
 QString TSingleInstance::ServerName() {
     // Tests run their own instances beside the user's.
-    const QString forced = qEnvironmentVariable("LYRIVOX_INSTANCE");
+    QString forced = qEnvironmentVariable("LYRIVOX_INSTANCE");
     if (!forced.isEmpty()) return forced;
     QString user = qEnvironmentVariable("USER");
     if (user.isEmpty()) user = qEnvironmentVariable("USERNAME");

@@ -19,10 +19,13 @@
 
 #include "playback/MidiOutput.h"
 
+// The synthesizer library's own type names, declared here to keep its header out.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
 struct _fluid_audio_driver_t;
 struct _fluid_file_renderer_t;
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace lv {
 

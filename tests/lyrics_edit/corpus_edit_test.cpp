@@ -13,6 +13,7 @@
 #include "lyrics/TextEditing.h"
 #include "lyrics/TextImport.h"
 #include "session/OpenSong.h"
+#include "session/ConfirmedCommands.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "lyrics/TextImport.h"
 #include "model/LyricHeader.h"
 #include "session/OpenSong.h"
+#include "session/ConfirmedCommands.h"
 
 namespace {
 

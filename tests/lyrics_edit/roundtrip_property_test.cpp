@@ -19,6 +19,7 @@
 #include "model/LyricHeader.h"
 #include "session/OpenSong.h"
 #include "writer/Writer.h"
+#include "session/ConfirmedCommands.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "SongFixture.h"
 #include "lyrics/TextEditing.h"
 #include "model/TimeMap.h"
+#include "session/ConfirmedCommands.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "SongFixture.h"
 #include "lyrics/TextEditing.h"
 #include "lyrics/TextImport.h"
+#include "session/ConfirmedCommands.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "lyrics/MtcEditing.h"
 #include "lyrics/TextCommands.h"
 #include "lyrics/Timing.h"
+#include "session/ConfirmedCommands.h"
 
 TEST(NoSong, CommandsDoNotFault) {
     lv::TSong song;

@@ -10,6 +10,7 @@
 #include "lyrics/TextView.h"
 #include "model/Errors.h"
 #include "writer/Writer.h"
+#include "session/ConfirmedCommands.h"
 
 using namespace lvtest;
 using lv::TEditorText;

@@ -7,12 +7,19 @@
 #include "model/Reader.h"
 #include "model/Song.h"
 #include "model/SongContext.h"
+#include "text/Messages.h"
 
 namespace lvtest {
 
+// The reader, and the decision about an older prompter's commands asked as a
+// window would ask it.
 inline void ReadImage(lv::TSong& song, lv::TSongContext& ctx, const lv::AByte& image) {
     song.PrompterTrackIndex = -1;
     lv::ReadMidiFile(song, ctx, image);
+    const bool remove =
+        lv::PrompterCommandsChoiceOpen(song, ctx) &&
+        ctx.UserDialogs().AskYesNo(lv::PrompterCommandsQuestion(song), lv::kAppTitle);
+    lv::CompleteReading(song, ctx, remove);
 }
 // The same without a window: questions are answered No.
 inline void ReadImage(lv::TSong& song, const lv::AByte& image) {

@@ -16,6 +16,7 @@
 #include "lyrics/TextEditing.h"
 #include "lyrics/TextImport.h"
 #include "platform/Converter.h"
+#include "session/ConfirmedCommands.h"
 
 namespace {
 

@@ -88,7 +88,8 @@ bool IsXFChord(const TMidiEvent& e) {
 } // namespace
 
 int IntelligentInterval(int interval, int mode, int channel) {
-    const int limit = kTransposeModeLimits[static_cast<std::size_t>(ModeIndex(mode))]
+    // The limits are small signed numbers.
+    const int limit = kTransposeModeLimits[static_cast<std::size_t>(ModeIndex(mode))] // NOLINT
                                           [static_cast<std::size_t>(channel & 15)];
     int w = interval;
     if (w > limit) w -= 12;

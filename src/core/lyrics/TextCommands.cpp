@@ -273,9 +273,7 @@ bool UndoHideNote(TSong& song, TSongContext& ctx) {
     return true;
 }
 
-bool DeleteLyrics(TSong& song, TSongContext& ctx, TEditorText& editor) {
-    if (!ctx.UserDialogs().AskYesNo(Tr(song.Language, msg::DeleteLyricsQuestion), kAppTitle))
-        return false;
+void ClearLyrics(TSong& song, TSongContext& ctx, TEditorText& editor) {
     const std::size_t upTo = std::min(song.Tracks.size(), song.LyricsTrackIndex() + 1);
     for (std::size_t t = 0; t < upTo; ++t) {
         for (TMidiEvent& e : song.Tracks[t].Events) {
@@ -290,7 +288,6 @@ bool DeleteLyrics(TSong& song, TSongContext& ctx, TEditorText& editor) {
     editor.Lines.assign(1, std::string());
     editor.SelStart = 0;
     editor.SelLength = 0;
-    return true;
 }
 
 TFontSettings LoadFontSettings(const TConfiguration& c) {

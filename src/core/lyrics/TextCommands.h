@@ -54,9 +54,9 @@ inline bool CanUndoHideNote(const TSong& song) {
     return song.HasLastHiddenNote;
 }
 
-// Asks "Delete the lyrics?"; on Yes empties every lyric event (the writer
-// drops empty ones), clears the table and the editor. Returns whether it did.
-bool DeleteLyrics(TSong& song, TSongContext& ctx, TEditorText& editor);
+// Empties every lyric event (the writer drops empty ones), clears the table
+// and the editor. DeleteLyrics in the session asks the user first.
+void ClearLyrics(TSong& song, TSongContext& ctx, TEditorText& editor);
 
 // The view font as the settings keep it; the GUI's font dialog reads and
 // writes this.

@@ -506,13 +506,9 @@ void CarryOverTicks(const AHyphens& oldEntries, std::int32_t oldCount, AHyphens&
         if (at(q).Tick < at(q - 1).Tick) at(q).Tick = ClampTick(std::int64_t(at(q - 1).Tick) + 4);
 }
 
-bool FinishEditing(TSong& song, TSongContext& ctx, TEditorText& editor) {
+bool ApplyEditedText(TSong& song, TSongContext& ctx, TEditorText& editor) {
     if (editor.Lines.size() <= 2) return false;
-    if (ctx.RulesQuestionPending) {
-        if (!ctx.UserDialogs().AskYesNo(Tr(song.Language, msg::RulesQuestion), kAppTitle))
-            return false;
-        ctx.RulesQuestionPending = false;
-    }
+    ctx.RulesQuestionPending = false;
     CleanUpLines(editor.Lines, LeadingBlankLinesToKeep(song));
     ctx.LyricsRecorded = false;
     for (std::string& line : editor.Lines)

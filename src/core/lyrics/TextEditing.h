@@ -37,13 +37,14 @@ struct TEditCaret {
 TEditCaret StartEditing(TSong& song, TSongContext& ctx, TEditorText& editor);
 
 // Editor text -> table. Returns false when nothing changed and editing goes on
-// (2 lines or fewer, or the rules question was not answered Yes). On success
-// the new table is in force, the editor holds the view text (read-only, the
-// selected syllable highlighted), EditMode is cleared and the lyric events
-// are rebuilt.
-bool FinishEditing(TSong& song, TSongContext& ctx, TEditorText& editor);
+// (2 lines or fewer). On success the new table is in force, the editor holds
+// the view text (read-only, the selected syllable highlighted), EditMode is
+// cleared and the lyric events are rebuilt. Whether the user accepted the text
+// rules (ctx.RulesQuestionPending) is the caller's question: FinishEditing in
+// the session asks it first.
+bool ApplyEditedText(TSong& song, TSongContext& ctx, TEditorText& editor);
 
-// The pieces of FinishEditing, for the text import and the tests.
+// The pieces of ApplyEditedText, for the text import and the tests.
 //
 // Deletes blank lines (empty or blanks only) at the start, every blank line
 // from the third line on that follows a blank line, and blank lines at the end.

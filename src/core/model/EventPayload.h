@@ -135,11 +135,11 @@ class TPayload {
     void SetInlineSize(std::size_t n) { Buf_[kTagAt] = static_cast<unsigned char>(n << 1 | 1); }
     void SetBlock(THeap* b) {
         static_assert(alignof(std::max_align_t) >= 2, "blocks must have an even address");
-        std::memcpy(Buf_, &b, sizeof b);
+        std::memcpy(Buf_, &b, sizeof b); // NOLINT(bugprone-sizeof-expression): the pointer's bytes
     }
     THeap* Block() const {
         THeap* p;
-        std::memcpy(&p, Buf_, sizeof p);
+        std::memcpy(&p, Buf_, sizeof p); // NOLINT(bugprone-sizeof-expression): the pointer's bytes
         return p;
     }
     void SetSize(std::size_t n) {

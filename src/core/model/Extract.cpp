@@ -170,7 +170,7 @@ class TExtractor {
     bool IsChordHelper(const std::string& data) const {
         if (!song_.Config.XF_DeleteChordHelper || data.size() >= 7) return false;
         const auto at = data.find("----");
-        return at != std::string::npos && at <= 4;
+        return at <= 4; // npos is never that small
     }
 
     bool IsCopyright(const std::string& t) const {

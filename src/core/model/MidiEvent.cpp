@@ -63,7 +63,10 @@ void PrefaultPages(void* p, std::size_t size) noexcept {
     const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(p) + page - 1) & ~(page - 1);
     const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(p) + size) & ~(page - 1);
     // Where the kernel cannot (before Linux 5.14) the pages come one fault at a time.
-    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    // The page-aligned addresses are computed as integers; madvise wants them back as pointers.
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), // NOLINT(performance-no-int-to-ptr)
+                  to - from, MADV_POPULATE_WRITE);
 #else
     (void)p;
     (void)size;

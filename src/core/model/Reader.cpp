@@ -123,9 +123,6 @@ class TMidiReader {
     void AllocateTables();
     void SortLyricEvents();
     void AfterPasses();
-    void AskAboutPrompterCommands();
-    void RemoveDrumBankSelect();
-    void BuildMelodyNotes();
 };
 
 void TMidiReader::ReadHeader() {
@@ -461,16 +458,8 @@ void TMidiReader::AllocateTables() {
         t.Tick = -1;
 }
 
-void TMidiReader::AskAboutPrompterCommands() {
-    std::string text = Tr(Lang, msg::kPrompterFound1) + "\r" + Tr(Lang, msg::kPrompterFound2) +
-                       "\r" + Tr(Lang, msg::kPrompterTrack);
-    text += S.SourceFormat == 0 ? std::to_string(S.PrompterTrackIndex) : std::string("1");
-    text += Tr(Lang, msg::kPrompterChannel) + std::to_string(S.PrompterChannel + 1) + "\r" +
-            Tr(Lang, msg::kPrompterRemove);
-    if (Ctx.UserDialogs().AskYesNo(text, kAppTitle)) RemovePrompterCommands(S);
-}
-
-void TMidiReader::RemoveDrumBankSelect() {
+// Without a fine bank select on the drum channel, its coarse one goes.
+void RemoveDrumBankSelect(TSong& S) {
     for (std::size_t k = 0; k < S.TrackCount; ++k) {
         TTrack& t = S.Tracks[k];
         if (t.EventCount <= 2) continue;
@@ -487,7 +476,7 @@ void TMidiReader::RemoveDrumBankSelect() {
     }
 }
 
-void TMidiReader::BuildMelodyNotes() {
+void BuildMelodyNotes(TSong& S) {
     S.MelodyNotes.clear();
     S.MelodyNotes.push_back(MakePortHead());
     const std::uint8_t status =
@@ -522,16 +511,6 @@ void TMidiReader::AfterPasses() {
     for (auto& t : S.Tracks) {
         t.Finish(S.SongEndTick);
     }
-    if (S.PrompterTrackIndex > -1) {
-        if (S.Config.SufflorEnabled || Ctx.BatchMode)
-            RemovePrompterCommands(S);
-        else
-            AskAboutPrompterCommands();
-    }
-    if (S.Config.InsertController32) InsertController32Events(S);
-    if (S.Config.DeleteController32) RemoveController32Events(S);
-    RemoveDrumBankSelect();
-    BuildMelodyNotes();
 }
 
 void TMidiReader::Run(AByte* image) {
@@ -584,6 +563,30 @@ void TMidiReader::Run(AByte* image) {
 }
 
 } // namespace
+
+bool PrompterCommandsChoiceOpen(const TSong& song, const TSongContext& ctx) {
+    return song.PrompterTrackIndex > -1 && !song.Config.SufflorEnabled && !ctx.BatchMode;
+}
+
+std::string PrompterCommandsQuestion(const TSong& song) {
+    const std::string& lang = song.Language;
+    std::string text = Tr(lang, msg::kPrompterFound1) + "\r" + Tr(lang, msg::kPrompterFound2) +
+                       "\r" + Tr(lang, msg::kPrompterTrack);
+    text += song.SourceFormat == 0 ? std::to_string(song.PrompterTrackIndex) : std::string("1");
+    text += Tr(lang, msg::kPrompterChannel) + std::to_string(song.PrompterChannel + 1) + "\r" +
+            Tr(lang, msg::kPrompterRemove);
+    return text;
+}
+
+void CompleteReading(TSong& song, const TSongContext& ctx, bool removeChosen) {
+    if (song.PrompterTrackIndex > -1 &&
+        (removeChosen || song.Config.SufflorEnabled || ctx.BatchMode))
+        RemovePrompterCommands(song);
+    if (song.Config.InsertController32) InsertController32Events(song);
+    if (song.Config.DeleteController32) RemoveController32Events(song);
+    RemoveDrumBankSelect(song);
+    BuildMelodyNotes(song);
+}
 
 void ReadMidiFile(TSong& song, TSongContext& ctx, const AByte& image) {
     TMidiReader reader(song, ctx, image);

@@ -19,6 +19,7 @@
 #include "model/Reader.h"
 #include "model/TimeMap.h"
 #include "playback/PlaybackSpeed.h"
+#include "text/Messages.h"
 #include "text/MessagesModel.h"
 #include "writer/SafeSave.h"
 #include "writer/SoftKaraoke.h"
@@ -141,6 +142,9 @@ TOpenResult OpenLoaded(TSong& song, TSongContext& ctx, AByte image) {
     song.PrompterTrackIndex = -1;
     // The file's bytes are needed only while the lists are built.
     ReadMidiFile(song, ctx, std::move(image));
+    const bool remove = PrompterCommandsChoiceOpen(song, ctx) &&
+                        ctx.UserDialogs().AskYesNo(PrompterCommandsQuestion(song), kAppTitle);
+    CompleteReading(song, ctx, remove);
     DecideTextEncoding(song);
 
     ApplyPlaybackSpeed(song);

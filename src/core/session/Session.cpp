@@ -23,6 +23,7 @@
 #include "text/MessagesLyrics.h"
 #include "writer/Prompter.h"
 #include "writer/Writer.h"
+#include "session/ConfirmedCommands.h"
 
 namespace lv {
 

@@ -139,8 +139,8 @@ TPrompterPlan PlanPrompterStream(const TSong& song, std::string* tooManyLines) {
         const TSHyphens& e = table[due];
         std::int64_t t = std::max<std::int64_t>(e.Tick, next);
         for (int k = 0; k < CommandBytes(e); ++k, t += 4)
-            plan.Unframed.push_back(
-                {static_cast<std::int32_t>(std::min<std::int64_t>(t, INT32_MAX)), e.Command[k]});
+            plan.Unframed.emplace_back(
+                static_cast<std::int32_t>(std::min<std::int64_t>(t, INT32_MAX)), e.Command[k]);
         next = t;
         ++due;
         skipLineBreak();

@@ -44,8 +44,8 @@ TEventList BuildSoftKaraokeTrack(const TSong& song) {
     TEventList out;
     out.push_back(MakePortHead());
     out.push_back(MakeMetaEvent(midi::kMetaTrackName, kSoftKaraokeTrackName, 0));
-    auto text = [&](std::string data, std::int32_t tick) {
-        out.push_back(MakeMetaEvent(midi::kMetaText, std::move(data), tick));
+    auto text = [&](const std::string& data, std::int32_t tick) {
+        out.push_back(MakeMetaEvent(midi::kMetaText, data, tick));
     };
 
     // Header lines: the song's own, "@K" and "@V" first, "@T" title and performer.
