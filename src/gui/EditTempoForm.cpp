@@ -10,15 +10,15 @@
 
 #include "gui/GuiTexts.h"
 #include "gui/QtDialogs.h"
-#include "session/Session.h"
 #include "gui/SignedSpinBox.h"
+#include "session/Session.h"
 
 namespace lv {
 
 TEditTempoForm::TEditTempoForm(TSession& session, std::function<void(TCommand, bool)> blockCommand,
-                   QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      Session(session), BlockCommand(std::move(blockCommand)) {
+                               QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), Session(session),
+      BlockCommand(std::move(blockCommand)) {
     setObjectName("EditTempoForm");
     setModal(false);
     const std::string& lang = session.Language();

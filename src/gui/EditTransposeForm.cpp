@@ -12,15 +12,16 @@
 #include "edits/Transpose.h"
 #include "gui/GuiTexts.h"
 #include "gui/QtDialogs.h"
-#include "session/Session.h"
 #include "gui/SignedSpinBox.h"
+#include "session/Session.h"
 
 namespace lv {
 
-TEditTransposeForm::TEditTransposeForm(TSession& session, std::function<void(TCommand, bool)> blockCommand,
-                   QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      Session(session), BlockCommand(std::move(blockCommand)) {
+TEditTransposeForm::TEditTransposeForm(TSession& session,
+                                       std::function<void(TCommand, bool)> blockCommand,
+                                       QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), Session(session),
+      BlockCommand(std::move(blockCommand)) {
     setObjectName("EditTransposeForm");
     setModal(false);
     const std::string& lang = session.Language();

@@ -29,7 +29,7 @@ class TEditTransposeForm : public QDialog {
     // while the dialog is open (true) and on again (false); parent: the window it
     // belongs to and is centred on.
     TEditTransposeForm(TSession& session, std::function<void(TCommand, bool)> blockCommand,
-                   QWidget* parent);
+                       QWidget* parent);
 
     // Edit > Transpose: intelligent mode 1 checked; the interval stays.
     void MainMenu_EditTransposeClick();

@@ -30,8 +30,8 @@ constexpr std::int32_t kLookAheadMs = TTransport::kLookAheadMs;
 
 TTransportForm::TTransportForm(TSession& session, TMidiPlayer& player, TTransportWindowHost host,
                                QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), Session(session),
-      Host(std::move(host)), Core(std::make_unique<TTransport>(session, player, static_cast<TTransportHost&>(*this))) {
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), Session(session), Host(std::move(host)),
+      Core(std::make_unique<TTransport>(session, player, static_cast<TTransportHost&>(*this))) {
     setObjectName("TransportForm");
     setWindowTitle(Q(Tr(Session.Language(), msg::kTransportCaption)));
     setFixedSize(kWidth, kHeight);
@@ -95,8 +95,8 @@ void TTransportForm::BuildControls() {
     Cursor->setObjectName("Cursor");
     Cursor->setGeometry(kTrackRect.left(), kKnobTop, kKnobWidth, kKnobHeight);
 
-    auto button = [this, &language](TSkinButton::TSymbol s, const char* name,
-                                    const TMessage& tip, QRect geometry) {
+    auto button = [this, &language](TSkinButton::TSymbol s, const char* name, const TMessage& tip,
+                                    QRect geometry) {
         auto* b = new TSkinButton(s, this);
         b->setObjectName(name);
         b->setGeometry(geometry);
@@ -177,7 +177,8 @@ void TTransportForm::PlayStateChanged() {
 
 void TTransportForm::SongEndReached() {
     // On the player's thread: the news goes to the window's thread.
-    QMetaObject::invokeMethod(this, [this] { ShowSongEnded(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { ShowSongEnded(); }, Qt::QueuedConnection);
 }
 
 void TTransportForm::ShowSongEnded() {

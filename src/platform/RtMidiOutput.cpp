@@ -38,8 +38,8 @@ std::string Unreachable(RtMidi::Api api) {
 // with its next cycle. 0 when no server answers.
 std::int64_t JackPeriodUs() {
     jack_status_t status{};
-    jack_client_t* client =
-        jack_client_open("lyrivox-latency", static_cast<jack_options_t>(JackNoStartServer), &status);
+    jack_client_t* client = jack_client_open(
+        "lyrivox-latency", static_cast<jack_options_t>(JackNoStartServer), &status);
     if (!client) return 0;
     const double frames = jack_get_buffer_size(client);
     const double rate = jack_get_sample_rate(client);

@@ -544,7 +544,8 @@ TEST_F(Transport, NoSoundIsShownWithItsReasonAndARefreshBringsItBack) {
     EXPECT_FALSE(Player().IsPlaying());
     ASSERT_TRUE(T->L_NoSound->isVisible());
     EXPECT_FALSE(T->L_Caption->isVisible());
-    EXPECT_TRUE(T->L_NoSound->text().startsWith("No sound: Capture")) << T->L_NoSound->text().toStdString();
+    EXPECT_TRUE(T->L_NoSound->text().startsWith("No sound: Capture"))
+        << T->L_NoSound->text().toStdString();
     EXPECT_TRUE(T->L_NoSound->toolTip().contains(QString::fromStdString(Port.FailReason)));
     ASSERT_FALSE(Dialogs.Log.empty());
     EXPECT_NE(Dialogs.Log.back().Text.find("Options > General > Midi output"), std::string::npos);

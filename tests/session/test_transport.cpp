@@ -287,8 +287,8 @@ TEST_F(TransportCore, TapsLandWhereTheyWereHeardOnEveryPassOfALoadedMachine) {
 TEST(EventMoment, TakesTheKeysOwnTimestampWhenItIsOfTheSteadyClock) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point now = Clock::now();
-    const auto nowMs = static_cast<std::uint64_t>(
-        duration_cast<milliseconds>(now.time_since_epoch()).count());
+    const auto nowMs =
+        static_cast<std::uint64_t>(duration_cast<milliseconds>(now.time_since_epoch()).count());
     struct TCase {
         const char* What;
         std::uint64_t Timestamp;

@@ -79,8 +79,9 @@ class TCaptureOutput : public TMidiOutput {
 
     std::vector<int> UnreadableDevices; // DeviceName/Select fail for these
     bool FailOpen = false;              // Open reports failure
-    std::string FailReason = "the port cannot be opened"; // and says this
-    std::chrono::microseconds SimulatedLatency{0};          // what Latency reports
+    // What LastError says while FailOpen is set, and what Latency reports.
+    std::string FailReason = "the port cannot be opened";
+    std::chrono::microseconds SimulatedLatency{0};
     int OpenCount() const;
     int CloseCount() const;
 

@@ -150,10 +150,10 @@ class TMidiPlayer : public TPlayerLink {
     mutable std::mutex Mutex;
     std::condition_variable Wake;
     std::thread Worker;
-    bool Quit = false;            // guarded by Mutex
+    bool Quit = false;             // guarded by Mutex
     std::function<void()> SongEnd; // guarded by Mutex
-    std::uint64_t Generation = 0; // guarded by Mutex; bumped by start and stop
-    bool Stopping = false;        // guarded by Mutex: silenced, waiting to close the port
+    std::uint64_t Generation = 0;  // guarded by Mutex; bumped by start and stop
+    bool Stopping = false;         // guarded by Mutex: silenced, waiting to close the port
     std::condition_variable StopDone;
     int EditPauses = 0;            // guarded by Mutex: edit pauses held
     bool ResumeAfterEdits = false; // guarded by Mutex: the last pause to end resumes
@@ -161,12 +161,12 @@ class TMidiPlayer : public TPlayerLink {
     std::atomic<bool> Clocked{false};       // the position follows the clock
     std::atomic<std::int32_t> Position{0};  // ms; while playing the clock is the truth
     std::atomic<TClock::rep> StartTicks{0}; // steady clock ticks of song time 0
-    std::atomic<std::int64_t> LatencyUs{0};  // of the output, when it last opened
-    TSoundFault Fault;                       // guarded by Mutex
+    std::atomic<std::int64_t> LatencyUs{0}; // of the output, when it last opened
+    TSoundFault Fault;                      // guarded by Mutex
     // Opens the output (under the lock) and notes why it did not open.
     bool OpenOutput();
     std::string ChosenName() const;
-    std::int32_t LengthAtStart = 0;         // song length while playing
+    std::int32_t LengthAtStart = 0; // song length while playing
     TChannelStates Channels{};
     std::vector<char> Done;               // per track: the cursor's last event was handled
     std::vector<std::uint8_t> LongBuffer; // reused for system exclusive messages

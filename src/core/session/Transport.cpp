@@ -17,8 +17,8 @@ std::chrono::steady_clock::time_point EventMoment(std::uint64_t timestampMs,
     using namespace std::chrono;
     constexpr std::uint32_t kLongestWaitMs = 5000;
     if (timestampMs == 0) return now;
-    const auto nowMs = static_cast<std::uint64_t>(
-        duration_cast<milliseconds>(now.time_since_epoch()).count());
+    const auto nowMs =
+        static_cast<std::uint64_t>(duration_cast<milliseconds>(now.time_since_epoch()).count());
     // How long ago, counted modulo 2^32 so that a 32-bit server time fits too.
     const auto ago = static_cast<std::uint32_t>(nowMs - timestampMs);
     if (ago > kLongestWaitMs) return now;
@@ -238,7 +238,8 @@ void TTransport::SetZone(std::int32_t zone) {
         ZoneIndex = 0;
         return;
     }
-    ZoneIndex = std::clamp<std::int32_t>(zone, 0, static_cast<std::int32_t>(song.TimeZones.size()) - 1);
+    ZoneIndex =
+        std::clamp<std::int32_t>(zone, 0, static_cast<std::int32_t>(song.TimeZones.size()) - 1);
     ZoneBpm = static_cast<std::uint16_t>(song.TimeZones[static_cast<std::size_t>(ZoneIndex)].BPM);
 }
 
@@ -261,9 +262,8 @@ std::int32_t TTransport::LookAheadTicks(std::int32_t zone) const {
     const TSong& song = Song();
     if (zone < 0 || static_cast<std::size_t>(zone) >= song.TimeZones.size()) return 0;
     const TTimeZone& z = song.TimeZones[static_cast<std::size_t>(zone)];
-    return z.MsPerTick > 0.f
-               ? static_cast<std::int32_t>(std::nearbyint(kLookAheadMs / z.MsPerTick))
-               : 0;
+    return z.MsPerTick > 0.f ? static_cast<std::int32_t>(std::nearbyint(kLookAheadMs / z.MsPerTick))
+                             : 0;
 }
 
 void TTransport::HighlightAt(std::int32_t tick, bool lookAhead) {
