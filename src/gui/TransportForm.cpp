@@ -82,15 +82,15 @@ void TTransportForm::BuildControls() {
     SongPosition->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     SongPosition->setFont(positionFont);
     SongPosition->setStyleSheet(QString("color: %1;").arg(display.name()));
-    connect(SongPosition, &TPositionLabel::doubleClicked, this, [this] { OpenPositionEntry(); });
+    connect(SongPosition, &TPositionLabel::DoubleClicked, this, [this] { OpenPositionEntry(); });
 
     TrackBar2 = new TSliderTrack(this);
     TrackBar2->setObjectName("TrackBar2");
     TrackBar2->setGeometry(kTrackRect);
     TrackBar2->setToolTip("0 ms");
-    connect(TrackBar2, &TSliderTrack::pressedAt, this, [this](int x) { GrabKnob(x); });
-    connect(TrackBar2, &TSliderTrack::draggedTo, this, [this](int x) { DragKnob(x); });
-    connect(TrackBar2, &TSliderTrack::released, this, [this] { DropKnob(); });
+    connect(TrackBar2, &TSliderTrack::PressedAt, this, [this](int x) { GrabKnob(x); });
+    connect(TrackBar2, &TSliderTrack::DraggedTo, this, [this](int x) { DragKnob(x); });
+    connect(TrackBar2, &TSliderTrack::Released, this, [this] { DropKnob(); });
     Cursor = new TSliderKnob(this);
     Cursor->setObjectName("Cursor");
     Cursor->setGeometry(kTrackRect.left(), kKnobTop, kKnobWidth, kKnobHeight);
@@ -109,13 +109,13 @@ void TTransportForm::BuildControls() {
     Stop = button(S::Stop, "Stop", msg::kStopTip, {256, 71, 41, 37});
     Play = button(S::Play, "Play", msg::kPlayTip, {309, 72, 63, 36});
     Rec = button(S::Record, "Rec", msg::kRecordTip, {384, 72, 42, 36});
-    connect(Rewind, &TSkinButton::pressed, this, [this] { PressWindButton(Rewind, -1); });
-    connect(Rewind, &TSkinButton::released, this, [this] { ReleaseWindButton(Rewind); });
-    connect(FastForward, &TSkinButton::pressed, this, [this] { PressWindButton(FastForward, +1); });
-    connect(FastForward, &TSkinButton::released, this, [this] { ReleaseWindButton(FastForward); });
-    connect(Play, &TSkinButton::pressed, this, [this] { StartPlaying(); });
-    connect(Stop, &TSkinButton::pressed, this, [this] { StopPlaying(); });
-    connect(Rec, &TSkinButton::pressed, this, [this] { StartRecording(); });
+    connect(Rewind, &TSkinButton::Pressed, this, [this] { PressWindButton(Rewind, -1); });
+    connect(Rewind, &TSkinButton::Released, this, [this] { ReleaseWindButton(Rewind); });
+    connect(FastForward, &TSkinButton::Pressed, this, [this] { PressWindButton(FastForward, +1); });
+    connect(FastForward, &TSkinButton::Released, this, [this] { ReleaseWindButton(FastForward); });
+    connect(Play, &TSkinButton::Pressed, this, [this] { StartPlaying(); });
+    connect(Stop, &TSkinButton::Pressed, this, [this] { StopPlaying(); });
+    connect(Rec, &TSkinButton::Pressed, this, [this] { StartRecording(); });
 
     TrackBar = new TKeySink(this);
     TrackBar->setObjectName("TrackBar");

@@ -124,15 +124,15 @@ void TSkinButton::paintEvent(QPaintEvent*) {
 }
 
 void TSkinButton::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) emit pressed();
+    if (e->button() == Qt::LeftButton) emit Pressed();
 }
 
 void TSkinButton::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) emit released();
+    if (e->button() == Qt::LeftButton) emit Released();
 }
 
 void TPositionLabel::mouseDoubleClickEvent(QMouseEvent*) {
-    emit doubleClicked();
+    emit DoubleClicked();
 }
 
 // --- Slider -------------------------------------------------------------------------
@@ -158,15 +158,15 @@ void TSliderTrack::paintEvent(QPaintEvent*) {
 }
 
 void TSliderTrack::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) emit pressedAt(e->position().toPoint().x());
+    if (e->button() == Qt::LeftButton) emit PressedAt(e->position().toPoint().x());
 }
 
 void TSliderTrack::mouseMoveEvent(QMouseEvent* e) {
-    emit draggedTo(e->position().toPoint().x());
+    emit DraggedTo(e->position().toPoint().x());
 }
 
 void TSliderTrack::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) emit released();
+    if (e->button() == Qt::LeftButton) emit Released();
 }
 
 TSliderKnob::TSliderKnob(QWidget* parent) : QWidget(parent) {

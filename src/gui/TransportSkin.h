@@ -21,8 +21,8 @@ class TSkinButton : public QWidget {
     bool IsDown() const { return Down; }
 
   signals:
-    void pressed();
-    void released();
+    void Pressed();
+    void Released();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -40,7 +40,7 @@ class TPositionLabel : public QLabel {
   public:
     using QLabel::QLabel;
   signals:
-    void doubleClicked();
+    void DoubleClicked();
 
   protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -56,9 +56,9 @@ class TSliderTrack : public QWidget {
     void SetKnobOffset(int offset);
 
   signals:
-    void pressedAt(int x);
-    void draggedTo(int x);
-    void released();
+    void PressedAt(int x);
+    void DraggedTo(int x);
+    void Released();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
