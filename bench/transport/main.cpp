@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
         updates.push_back(
             std::chrono::duration<double, std::micro>(transport->LastDisplayUpdate()).count());
     });
-    transport->PlayClick();
+    transport->StartPlaying();
     if (!player.IsPlaying()) return 1;
     const Clock::time_point start = player.StartTime();
     WaitUntilStopped(player);

@@ -9,17 +9,19 @@
 #include <QVBoxLayout>
 
 #include "gui/GuiTexts.h"
-#include "gui/MainForm.h"
 #include "gui/QtDialogs.h"
 #include "gui/SignedSpinBox.h"
+#include "session/Session.h"
 
 namespace lv {
 
-TEditTempoForm::TEditTempoForm(TMainForm& form, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), Form(form) {
+TEditTempoForm::TEditTempoForm(TSession& session, std::function<void(TCommand, bool)> blockCommand,
+                               QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), Session(session),
+      BlockCommand(std::move(blockCommand)) {
     setObjectName("EditTempoForm");
     setModal(false);
-    const std::string& lang = form.Language();
+    const std::string& lang = session.Language();
 
     auto* layout = new QVBoxLayout(this);
     MidiBox = new QGroupBox(this);
@@ -57,13 +59,13 @@ TEditTempoForm::TEditTempoForm(TMainForm& form, QWidget* parent)
 }
 
 void TEditTempoForm::ShowForSong() {
-    if (!Form.Session.Loaded()) return;
-    Form.BlockCommand(TCommand::EditTranspose, true);
+    if (!Session.Loaded()) return;
+    BlockCommand(TCommand::EditTranspose, true);
     emit TransportVisible(false);
     setWindowTitle(QString());
-    E_Tempo->setText(QString::number(LoadedTempoBpm(Form.Session.Song())));
+    E_Tempo->setText(QString::number(LoadedTempoBpm(Session.Song())));
     Tempo_UpDown->setValue(DialogState.Displayed);
-    CenterOn(this, &Form);
+    CenterOn(this, parentWidget());
     ShowInFront(this);
     Tempo_UpDown->setFocus();
 }
@@ -82,7 +84,7 @@ void TEditTempoForm::E_TempoDiffChange(int value) {
 
 void TEditTempoForm::Leave() {
     hide();
-    Form.BlockCommand(TCommand::EditTranspose, false);
+    BlockCommand(TCommand::EditTranspose, false);
 }
 
 void TEditTempoForm::Btn_OKClick() {
@@ -90,7 +92,7 @@ void TEditTempoForm::Btn_OKClick() {
     DialogState.Displayed = static_cast<std::int16_t>(Tempo_UpDown->value());
     // The session holds a playing player still while the tempos and times
     // change, and leaves it waiting at the start.
-    if (Form.Session.ApplyTempo(DialogState)) emit TempoApplied();
+    if (Session.ApplyTempo(DialogState)) emit TempoApplied();
     emit TransportVisible(true);
 }
 

@@ -5,8 +5,10 @@
 // applies the change since the last OK to every tempo event and puts the
 // song back to its start.
 #include <QDialog>
+#include <functional>
 
-#include "session/Session.h"
+#include "edits/TempoChange.h"
+#include "session/CommandTable.h"
 
 class QGroupBox;
 class QLabel;
@@ -15,13 +17,17 @@ class QPushButton;
 
 namespace lv {
 
-class TMainForm;
+class TSession;
 class TSignedSpinBox;
 
 class TEditTempoForm : public QDialog {
     Q_OBJECT
   public:
-    TEditTempoForm(TMainForm& form, QWidget* parent);
+    // session: the song the dialog changes; blockCommand keeps a menu command off
+    // while the dialog is open (true) and on again (false); parent: the window it
+    // belongs to and is centred on.
+    TEditTempoForm(TSession& session, std::function<void(TCommand, bool)> blockCommand,
+                   QWidget* parent);
 
     // Edit > Tempo: shows the song's first tempo as loaded and the difference.
     void ShowForSong();
@@ -54,7 +60,8 @@ class TEditTempoForm : public QDialog {
 
   private:
     void Leave();
-    TMainForm& Form;
+    TSession& Session;
+    std::function<void(TCommand, bool)> BlockCommand;
     TTempoDialogState DialogState;
 };
 

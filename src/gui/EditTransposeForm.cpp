@@ -10,17 +10,20 @@
 #include <QVBoxLayout>
 
 #include "gui/GuiTexts.h"
-#include "gui/MainForm.h"
 #include "gui/QtDialogs.h"
 #include "gui/SignedSpinBox.h"
+#include "session/Session.h"
 
 namespace lv {
 
-TEditTransposeForm::TEditTransposeForm(TMainForm& form, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), Form(form) {
+TEditTransposeForm::TEditTransposeForm(TSession& session,
+                                       std::function<void(TCommand, bool)> blockCommand,
+                                       QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), Session(session),
+      BlockCommand(std::move(blockCommand)) {
     setObjectName("EditTransposeForm");
     setModal(false);
-    const std::string& lang = form.Language();
+    const std::string& lang = session.Language();
 
     auto* layout = new QVBoxLayout(this);
     Box1 = new QGroupBox(this);
@@ -79,15 +82,15 @@ int TEditTransposeForm::Mode() const {
 }
 
 void TEditTransposeForm::ShowForSong() {
-    if (!Form.Session.Loaded()) return;
-    Form.BlockCommand(TCommand::EditTempo, true);
+    if (!Session.Loaded()) return;
+    BlockCommand(TCommand::EditTempo, true);
     setWindowTitle(QString());
     CB_Intelligent->setChecked(true);
     for (int m = 0; m < 4; ++m) {
         RB_Mode[m]->setEnabled(true);
         RB_Mode[m]->setChecked(m == 0);
     }
-    CenterOn(this, &Form);
+    CenterOn(this, parentWidget());
     ShowInFront(this);
     Transpose_UpDown->setFocus();
 }
@@ -101,11 +104,11 @@ void TEditTransposeForm::SongOpened() {
 void TEditTransposeForm::Transpose() {
     // The session pauses a playing song around the change and resumes it at
     // the same place, with each channel's program and controllers sent again.
-    Form.Session.Transpose(Interval(), CB_Intelligent->isChecked(), Mode());
+    Session.Transpose(Interval(), CB_Intelligent->isChecked(), Mode());
 }
 
 void TEditTransposeForm::E_TransposeChange() {
-    if (Quiet || !Form.Session.Loaded()) return;
+    if (Quiet || !Session.Loaded()) return;
     Transpose();
 }
 
@@ -117,8 +120,8 @@ void TEditTransposeForm::CB_IntelligentClick() {
 
 void TEditTransposeForm::Btn_OKClick() {
     hide();
-    Form.BlockCommand(TCommand::EditTempo, false);
-    if (Form.Session.Loaded() && Form.Session.Song().Lyrics.Count() != 0) Transpose();
+    BlockCommand(TCommand::EditTempo, false);
+    if (Session.Loaded() && Session.Song().Lyrics.Count() != 0) Transpose();
 }
 
 void TEditTransposeForm::Btn_CancelClick() {
@@ -128,7 +131,7 @@ void TEditTransposeForm::Btn_CancelClick() {
         Transpose_UpDown->setValue(0);
     else
         E_TransposeChange();
-    Form.BlockCommand(TCommand::EditTempo, false);
+    BlockCommand(TCommand::EditTempo, false);
     emit TransportVisible(true);
 }
 

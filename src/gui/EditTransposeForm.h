@@ -6,6 +6,9 @@
 // to the notes as read.
 #include <QDialog>
 #include <array>
+#include <functional>
+
+#include "session/CommandTable.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -16,13 +19,17 @@ class QRadioButton;
 
 namespace lv {
 
-class TMainForm;
+class TSession;
 class TSignedSpinBox;
 
 class TEditTransposeForm : public QDialog {
     Q_OBJECT
   public:
-    TEditTransposeForm(TMainForm& form, QWidget* parent);
+    // session: the song the dialog changes; blockCommand keeps a menu command off
+    // while the dialog is open (true) and on again (false); parent: the window it
+    // belongs to and is centred on.
+    TEditTransposeForm(TSession& session, std::function<void(TCommand, bool)> blockCommand,
+                       QWidget* parent);
 
     // Edit > Transpose: intelligent mode 1 checked; the interval stays.
     void ShowForSong();
@@ -57,7 +64,8 @@ class TEditTransposeForm : public QDialog {
 
   private:
     void Transpose();
-    TMainForm& Form;
+    TSession& Session;
+    std::function<void(TCommand, bool)> BlockCommand;
     bool Quiet = false; // the interval is being set without a preview
 };
 

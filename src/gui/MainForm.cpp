@@ -248,6 +248,7 @@ TMainForm::TMainForm(const TMainFormSetup& setup, QWidget* parent)
     // The options dialog lists the ports afresh each time and switches at once.
     OutputPortNames = [this] {
         OwnPlayer->RefreshDevices();
+        if (Transport) Transport->RetrySound(); // a device may have come back
         std::vector<std::string> names;
         for (const TDeviceEntry& d : OwnPlayer->Devices())
             names.push_back(d.ProductName);
@@ -257,24 +258,29 @@ TMainForm::TMainForm(const TMainFormSetup& setup, QWidget* parent)
         for (const TDeviceEntry& d : OwnPlayer->Devices()) {
             if (d.ProductName != name) continue;
             OwnPlayer->ChangeDevice(d.DeviceNumber); // a port that will not open is no error here
+            if (Transport) Transport->RetrySound();
             return true;
         }
         return false;
     };
 
     HyphenForm = new THyphenationForm(Language(), this);
-    TempoForm = new TEditTempoForm(*this, this);
-    TransposeForm = new TEditTransposeForm(*this, this);
+    const auto block = [this](TCommand c, bool blocked) { BlockCommand(c, blocked); };
+    TempoForm = new TEditTempoForm(Session, block, this);
+    TransposeForm = new TEditTransposeForm(Session, block, this);
     HyphenForm->OnOk = [this](THyphenLanguage lang) { HyphenateWith(lang); };
 
-    Transport = new TTransportForm(*this, *OwnPlayer);
+    TTransportWindowHost transportHost;
+    transportHost.HighlightSyllable = [this](std::int32_t i) { HighlightSyllable(i); };
+    transportHost.PlayStateChanged = [this] { PlayStateChanged(); };
+    Transport = new TTransportForm(Session, *OwnPlayer, std::move(transportHost), this);
     TransportKeys = [this](QKeyEvent* e) {
         // Space stamps while recording, also when the lyrics have the focus.
         if (e->key() == Qt::Key_Space && Transport->Recording()) {
-            Transport->TrackBarKeyDown(e);
+            Transport->KeyDown(e);
             return true;
         }
-        return Transport->TrackBarKeyPress(e->text());
+        return Transport->TypedCharacter(e->text());
     };
 
     setWindowIcon(ProgramIcon());

@@ -355,7 +355,7 @@ class TTransportBatchPlayer : public TBatchPlayer {
     explicit TTransportBatchPlayer(TMainForm& main) : Main(main) {}
     bool PlayFile(const std::string& path) override {
         if (!Main.OpenSong(QString::fromStdString(path))) return false;
-        Main.TransportForm()->PlayClick();
+        Main.TransportForm()->StartPlaying();
         return Main.Session.Playing();
     }
     bool Playing() const override {
@@ -363,7 +363,7 @@ class TTransportBatchPlayer : public TBatchPlayer {
                Main.Session.PlayerPositionMs() < Main.Session.Song().SongLengthMs;
     }
     void Stop() override {
-        if (Main.Session.Playing()) Main.TransportForm()->StopClick();
+        if (Main.Session.Playing()) Main.TransportForm()->StopPlaying();
     }
 
   private:

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -48,6 +49,11 @@ constexpr TMessage kSpeedHint{"Tempo der Wiedergabe im Verhältnis zum Tempo der
                               "Playback tempo relative to the file's tempo"};
 constexpr TMessage kMidiOutput{"MIDI-Ausgabe", "Midi output"};
 constexpr TMessage kPort{"Port:", "Port:"};
+constexpr TMessage kTapOffset{"Tipp-Versatz:", "Tap offset:"};
+constexpr TMessage kTapOffsetHint{
+    "Wird beim Aufnehmen zu jedem Tipp der Leertaste addiert; negativ, wenn Sie etwas zu spät "
+    "tippen",
+    "Added to every tap of the space bar while recording; negative when you tap a little late"};
 constexpr TMessage kPortHint{"Der Ausgang wird sofort umgeschaltet",
                              "The output is switched at once"};
 constexpr TMessage kRefresh{"Aktualisieren", "Refresh"};
@@ -195,6 +201,12 @@ void TOptionsForm::Build() {
     portRow->addWidget(CB_MidiOutput, 1);
     portRow->addWidget(Btn_RefreshPorts);
     port->addRow(T(txt::kPort), portRow);
+    SE_TapOffset = new QSpinBox(GB_MidiOutput);
+    named(SE_TapOffset, "SE_TapOffset");
+    SE_TapOffset->setRange(-500, 500);
+    SE_TapOffset->setSuffix(" ms");
+    SE_TapOffset->setToolTip(T(txt::kTapOffsetHint));
+    port->addRow(T(txt::kTapOffset), SE_TapOffset);
     general->addRow(GB_MidiOutput);
     PageControl->addTab(TS_Allgemein, T(txt::kGeneral));
 
@@ -330,6 +342,9 @@ void TOptionsForm::Build() {
     onIndex(CB_SufflorMidiChannel, [&p, u8](int i) { p.SufflorMidiChannel = u8(i); });
     onIndex(CB_SufflorFont, [&p, u8](int i) { p.SufflorFont = u8(i + 1); });
     onIndex(CB_SufflorFontHeight, [&p, u8](int i) { p.SufflorFontHeight = u8(i + 1); });
+    connect(SE_TapOffset, &QSpinBox::valueChanged, this, [this, &p](int ms) {
+        if (!Filling) p.TapOffsetMs = ms;
+    });
     onCheck(CB_XFDeleteChordHelper, [&p](bool on) { p.XF_DeleteChordHelper = on; });
     onCheck(CB_MultiMode, [&p](bool on) { p.MultiMode = on; });
     onCheck(CB_SoftKaraoke, [&p](bool on) { p.SoftKaraoke = on; });
@@ -371,6 +386,7 @@ void TOptionsForm::Open(const TConfiguration& config, std::uint8_t prompterContr
     CB_MelodyTrack->setCurrentIndex(MelodyItemOfChannel(c.MelodyTrack));
     CB_QuantizeFactor->setCurrentIndex(c.QuantizeFactor);
     CB_PlaybackSpeed->setCurrentIndex(c.PlaybackSpeed);
+    SE_TapOffset->setValue(c.TapOffsetMs);
     CB_XFDeleteChordHelper->setChecked(c.XF_DeleteChordHelper);
     CB_MultiMode->setChecked(c.MultiMode);
     CB_RememberLayout->setChecked(c.RememberLayout);

@@ -17,6 +17,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 class QWidget;
 
@@ -66,6 +67,7 @@ class TOptionsForm : public QDialog {
     QGroupBox* GB_MidiOutput = nullptr;
     QComboBox* CB_MidiOutput = nullptr;
     QPushButton* Btn_RefreshPorts = nullptr;
+    QSpinBox* SE_TapOffset = nullptr; // ms added to every recorded tap
     // Options
     QCheckBox* CB_XFDeleteChordHelper = nullptr;
     QCheckBox* CB_MultiMode = nullptr;

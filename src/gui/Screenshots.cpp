@@ -28,7 +28,9 @@
 #include "gui/WaitForm.h"
 #include "model/Lyrics.h"
 #include "model/TimeMap.h"
+#include "playback/MidiOutput.h"
 #include "text/MessagesBatch.h"
+#include "text/UserDialogs.h"
 
 namespace lv {
 
@@ -165,7 +167,9 @@ QStringList ScreenshotNames() {
           << "transport-playing"
           << "transport-recording"
           << "transport-edit"
-          << "position-entry";
+          << "position-entry"
+          << "transport-nosound"
+          << "nosound-message";
     // The song edit dialogs, the batch window, its progress window and the option pages.
     names << "tempo"
           << "transpose";
@@ -184,6 +188,28 @@ QStringList ScreenshotNames() {
 
 void TakeScreenshot(TMainForm& form, const QString& name, const QString& outFile) {
     auto later = [&form](std::function<void()> f) { QTimer::singleShot(kSettleMs, &form, f); };
+    if (name == "transport-nosound" || name == "nosound-message") {
+        // The output does not open, as when the built-in synthesizer finds no
+        // audio device.
+        TTransportForm* t = form.TransportForm();
+        t->move(form.frameGeometry().left() + 40, form.frameGeometry().bottom() - 180);
+        t->show();
+        if (auto* capture = dynamic_cast<TCaptureOutput*>(&form.MidiOutput())) {
+            capture->FailOpen = true;
+            capture->FailReason =
+                "no audio output can be opened (pulseaudio: not available; alsa: no such device)";
+        }
+        if (name == "nosound-message") {
+            GrabNextModal(outFile);
+            later([t] { t->StartPlaying(); });
+            return;
+        }
+        static TSilentDialogs silent;
+        form.SetDialogs(&silent);
+        t->StartPlaying();
+        later([t, outFile] { Finish(t->grab(), outFile); });
+        return;
+    }
     if (name.startsWith("transport") || name == "position-entry") {
         TTransportForm* t = form.TransportForm();
         // Beside the main window, where the user sees it.
@@ -191,18 +217,18 @@ void TakeScreenshot(TMainForm& form, const QString& name, const QString& outFile
         t->show();
         int wait = kSettleMs;
         if (name == "transport-playing") {
-            t->PlayClick();
+            t->StartPlaying();
             wait = 2600;
         } else if (name == "transport-recording") {
             HighlightSomething(form);
-            t->RecClick();
+            t->StartRecording();
             wait = 1800;
         } else if (name == "transport-edit") {
             form.Run(TCommand::TextEdit);
         } else if (name == "position-entry") {
             t->ShowSliderPosition(form.Session.Song().SongLengthMs / 3);
             t->SongPosition->setText("12.03");
-            t->SongPositionDblClick();
+            t->OpenPositionEntry();
         }
         QTimer::singleShot(wait, &form, [t, outFile] { Finish(t->grab(), outFile); });
         return;

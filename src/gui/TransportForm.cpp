@@ -2,22 +2,14 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRadialGradient>
 #include <QRegion>
 #include <QScreen>
 #include <algorithm>
-#include <cmath>
 
-#include "gui/MainForm.h"
 #include "gui/QtDialogs.h"
-#include "lyrics/LiveRecording.h"
-#include "model/Lyrics.h"
-#include "playback/MidiPlayer.h"
-#include "playback/Position.h"
 #include "session/Session.h"
 #include "text/MessagesTransport.h"
 
@@ -29,240 +21,57 @@ constexpr int kWidth = 460;
 constexpr int kHeight = 130;
 constexpr QRect kTrackRect{75, 32, 362, 14};
 constexpr int kKnobTop = 34;
-constexpr int kKnobWidth = 43;
-constexpr int kKnobHeight = 14;
 constexpr int kCaptionLeftNormal = 204;
 constexpr int kCaptionLeftEdit = 145;
 constexpr int kSnapDistance = 16; // px from a screen edge at which the window snaps to it
-constexpr std::int32_t kLookAheadMs = 50;
-
-// The skin's colours.
-const QColor kFaceTop(0x3a, 0x3f, 0x48);
-const QColor kFaceBottom(0x1d, 0x20, 0x25);
-const QColor kPanel(0x0d, 0x17, 0x1c);
-const QColor kPanelEdge(0x05, 0x09, 0x0b);
-const QColor kDisplayText(0x8c, 0xe6, 0xff);
-const QColor kSymbol(0xd8, 0xdd, 0xe4);
-const QColor kPlayLit(0x5c, 0xe3, 0x8b);
-const QColor kRecLit(0xff, 0x55, 0x55);
-
-// The slider's track: passes its mouse events to the window.
-class TTrackWidget : public QWidget {
-  public:
-    TTrackWidget(TTransportForm* form, QWidget* parent) : QWidget(parent), Form(form) {
-        setMouseTracking(false);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF groove(kKnobWidth / 2.0 - 4, height() / 2.0 - 1.5, width() - kKnobWidth + 8,
-                            3);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x25, 0x3a, 0x44));
-        p.drawRoundedRect(groove, 1.5, 1.5);
-        // What has been played shows in the display colour.
-        QRectF played = groove;
-        played.setWidth(std::max(0.0, Form->KnobOffset() + kKnobWidth / 2.0 - groove.left()));
-        p.setBrush(kDisplayText.darker(150));
-        p.drawRoundedRect(played, 1.5, 1.5);
-    }
-    void mousePressEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton) Form->TrackBar2MouseDown(e->position().toPoint().x());
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        if (Form->Dragging()) Form->TrackBar2MouseMove(e->position().toPoint().x());
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton) Form->TrackBar2MouseUp();
-    }
-
-  private:
-    TTransportForm* Form;
-};
-
-// The slider's knob; the track beneath it gets the mouse.
-class TKnobWidget : public QWidget {
-  public:
-    explicit TKnobWidget(QWidget* parent) : QWidget(parent) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QLinearGradient g(r.topLeft(), r.bottomLeft());
-        g.setColorAt(0, QColor(0xe9, 0xed, 0xf2));
-        g.setColorAt(1, QColor(0x9a, 0xa3, 0xae));
-        p.setPen(QPen(QColor(0x20, 0x24, 0x2a), 1));
-        p.setBrush(g);
-        p.drawRoundedRect(r, 5, 5);
-        // Grip lines in the middle.
-        p.setPen(QPen(QColor(0x55, 0x5d, 0x68), 1));
-        const double cx = r.center().x();
-        for (int i = -1; i <= 1; ++i)
-            p.drawLine(QPointF(cx + 4 * i, r.top() + 4), QPointF(cx + 4 * i, r.bottom() - 4));
-    }
-};
-
-// The hidden control that takes the keys of the transport.
-class TKeySink : public QWidget {
-  public:
-    TKeySink(TTransportForm* form, QWidget* parent) : QWidget(parent), Form(form) {
-        setFocusPolicy(Qt::StrongFocus);
-    }
-
-  protected:
-    void keyPressEvent(QKeyEvent* e) override {
-        Form->TrackBarKeyDown(e);
-        if (!e->isAccepted()) Form->TrackBarKeyPress(e->text());
-        e->accept();
-    }
-    void keyReleaseEvent(QKeyEvent* e) override {
-        Form->TrackBarKeyUp(e);
-        e->accept();
-    }
-
-  private:
-    TTransportForm* Form;
-};
-
-void DrawSymbol(QPainter& p, TSkinButton::TSymbol symbol, const QRectF& box, const QColor& colour) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    const QPointF c = box.center();
-    const double h = std::min(box.height(), box.width()) * 0.42;
-    auto triangle = [&p](QPointF tip, double w, double hh, bool right) {
-        QPainterPath path;
-        const double back = right ? tip.x() - w : tip.x() + w;
-        path.moveTo(tip);
-        path.lineTo(back, tip.y() - hh / 2);
-        path.lineTo(back, tip.y() + hh / 2);
-        path.closeSubpath();
-        p.drawPath(path);
-    };
-    switch (symbol) {
-    case TSkinButton::TSymbol::Rewind:
-        triangle({c.x() - h * 0.9, c.y()}, h * 0.9, h, false);
-        triangle({c.x(), c.y()}, h * 0.9, h, false);
-        break;
-    case TSkinButton::TSymbol::FastForward:
-        triangle({c.x(), c.y()}, h * 0.9, h, true);
-        triangle({c.x() + h * 0.9, c.y()}, h * 0.9, h, true);
-        break;
-    case TSkinButton::TSymbol::Stop:
-        p.drawRoundedRect(QRectF(c.x() - h / 2, c.y() - h / 2, h, h), 1.5, 1.5);
-        break;
-    case TSkinButton::TSymbol::Play:
-        triangle({c.x() + h * 0.5, c.y()}, h, h * 1.1, true);
-        break;
-    case TSkinButton::TSymbol::Record:
-        p.drawEllipse(c, h * 0.5, h * 0.5);
-        break;
-    }
-}
+constexpr std::int32_t kLookAheadMs = TTransport::kLookAheadMs;
 
 } // namespace
 
-// --- TSkinButton --------------------------------------------------------------------
-
-TSkinButton::TSkinButton(TSymbol symbol, QWidget* parent) : QWidget(parent), Symbol(symbol) {
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_TranslucentBackground);
-}
-
-void TSkinButton::SetDown(bool down) {
-    if (Down == down) return;
-    Down = down;
-    update();
-}
-
-void TSkinButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-    // A drop shadow under the released look; pressed buttons sit in the face.
-    if (!Down) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 90));
-        p.drawRoundedRect(r.translated(0, 1.5), 7, 7);
-    }
-    QLinearGradient g(r.topLeft(), r.bottomLeft());
-    if (Down) {
-        g.setColorAt(0, QColor(0x1b, 0x1e, 0x23));
-        g.setColorAt(1, QColor(0x2b, 0x30, 0x37));
-    } else {
-        g.setColorAt(0, QColor(0x5a, 0x61, 0x6c));
-        g.setColorAt(0.5, QColor(0x43, 0x49, 0x52));
-        g.setColorAt(1, QColor(0x33, 0x38, 0x3f));
-    }
-    p.setPen(QPen(QColor(0x12, 0x14, 0x17), 1));
-    p.setBrush(g);
-    p.drawRoundedRect(r, 7, 7);
-    if (!Down) {
-        // A thin light edge on top.
-        p.setPen(QPen(QColor(255, 255, 255, 50), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 6, 6);
-    }
-    QColor colour = kSymbol;
-    if (Symbol == TSymbol::Record)
-        colour = Down ? kRecLit : QColor(0xc8, 0x4b, 0x4b);
-    else if (Down)
-        colour = Symbol == TSymbol::Play ? kPlayLit : kDisplayText;
-    if (Down) {
-        // A pressed button glows in its colour.
-        QColor glow = colour;
-        glow.setAlpha(150);
-        p.setPen(QPen(glow, 1.5));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(r.adjusted(1.5, 1.5, -1.5, -1.5), 6, 6);
-        QRadialGradient halo(r.center(), r.width() / 2);
-        glow.setAlpha(60);
-        halo.setColorAt(0, glow);
-        halo.setColorAt(1, Qt::transparent);
-        p.setPen(Qt::NoPen);
-        p.setBrush(halo);
-        p.drawRoundedRect(r.adjusted(2, 2, -2, -2), 6, 6);
-    }
-    DrawSymbol(p, Symbol, r.translated(0, Down ? 1 : 0), colour);
-}
-
-void TSkinButton::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) emit pressed();
-}
-
-void TSkinButton::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) emit released();
-}
-
-void TPositionLabel::mouseDoubleClickEvent(QMouseEvent*) {
-    emit doubleClicked();
-}
-
-// --- TTransportForm -----------------------------------------------------------------
-
-TTransportForm::TTransportForm(TMainForm& main, TMidiPlayer& player)
-    : QWidget(&main, Qt::Tool | Qt::FramelessWindowHint), Main(main), Player(player) {
+TTransportForm::TTransportForm(TSession& session, TMidiPlayer& player, TTransportWindowHost host,
+                               QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), Session(session), Host(std::move(host)),
+      Core(std::make_unique<TTransport>(session, player, static_cast<TTransportHost&>(*this))) {
     setObjectName("TransportForm");
-    setWindowTitle(Q(Tr(main.Language(), msg::kTransportCaption)));
+    setWindowTitle(Q(Tr(Session.Language(), msg::kTransportCaption)));
     setFixedSize(kWidth, kHeight);
     setAttribute(Qt::WA_TranslucentBackground);
+    BuildControls();
 
+    // The face's rounded corners stay cut also where no compositor draws
+    // the transparent background.
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()), 12, 12);
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+
+    setFocusProxy(TrackBar);
+    move(Session.Config().TransportFormLeft, Session.Config().TransportFormTop);
+    ShowTempoTip(Core->FirstBpm());
+}
+
+void TTransportForm::BuildControls() {
+    const std::string& language = Session.Language();
+    const QColor display = TransportDisplayColour();
     QFont displayFont = font();
     displayFont.setPixelSize(13);
     displayFont.setBold(true);
 
-    L_Caption = new QLabel(Q(Tr(main.Language(), msg::kTransportCaption)), this);
+    L_Caption = new QLabel(Q(Tr(language, msg::kTransportCaption)), this);
     L_Caption->setObjectName("L_Caption");
     L_Caption->setFont(displayFont);
     L_Caption->setStyleSheet("color: #c9d3dc;");
     L_Caption->move(kCaptionLeftNormal, 9);
     L_Caption->adjustSize();
     L_Caption->installEventFilter(this);
+
+    L_NoSound = new QLabel(this);
+    L_NoSound->setObjectName("L_NoSound");
+    QFont soundFont = displayFont;
+    soundFont.setPixelSize(12);
+    L_NoSound->setFont(soundFont);
+    L_NoSound->setStyleSheet("color: #ff6b6b;");
+    L_NoSound->setGeometry(18, 9, kWidth - 36, 16);
+    L_NoSound->hide();
 
     QFont positionFont = displayFont;
     positionFont.setFamily("monospace");
@@ -272,23 +81,26 @@ TTransportForm::TTransportForm(TMainForm& main, TMidiPlayer& player)
     SongPosition->setGeometry(16, 32, 50, 16);
     SongPosition->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     SongPosition->setFont(positionFont);
-    SongPosition->setStyleSheet(QString("color: %1;").arg(kDisplayText.name()));
-    connect(SongPosition, &TPositionLabel::doubleClicked, this, [this] { SongPositionDblClick(); });
+    SongPosition->setStyleSheet(QString("color: %1;").arg(display.name()));
+    connect(SongPosition, &TPositionLabel::DoubleClicked, this, [this] { OpenPositionEntry(); });
 
-    TrackBar2 = new TTrackWidget(this, this);
+    TrackBar2 = new TSliderTrack(this);
     TrackBar2->setObjectName("TrackBar2");
     TrackBar2->setGeometry(kTrackRect);
     TrackBar2->setToolTip("0 ms");
-    Cursor = new TKnobWidget(this);
+    connect(TrackBar2, &TSliderTrack::PressedAt, this, [this](int x) { GrabKnob(x); });
+    connect(TrackBar2, &TSliderTrack::DraggedTo, this, [this](int x) { DragKnob(x); });
+    connect(TrackBar2, &TSliderTrack::Released, this, [this] { DropKnob(); });
+    Cursor = new TSliderKnob(this);
     Cursor->setObjectName("Cursor");
     Cursor->setGeometry(kTrackRect.left(), kKnobTop, kKnobWidth, kKnobHeight);
 
-    auto button = [this](TSkinButton::TSymbol s, const char* name, const TMessage& tip,
-                         QRect geometry) {
+    auto button = [this, &language](TSkinButton::TSymbol s, const char* name, const TMessage& tip,
+                                    QRect geometry) {
         auto* b = new TSkinButton(s, this);
         b->setObjectName(name);
         b->setGeometry(geometry);
-        b->setToolTip(Q(Tr(Main.Language(), tip)));
+        b->setToolTip(Q(Tr(language, tip)));
         return b;
     };
     using S = TSkinButton::TSymbol;
@@ -297,17 +109,19 @@ TTransportForm::TTransportForm(TMainForm& main, TMidiPlayer& player)
     Stop = button(S::Stop, "Stop", msg::kStopTip, {256, 71, 41, 37});
     Play = button(S::Play, "Play", msg::kPlayTip, {309, 72, 63, 36});
     Rec = button(S::Record, "Rec", msg::kRecordTip, {384, 72, 42, 36});
-    connect(Rewind, &TSkinButton::pressed, this, [this] { RewindMouseDown(); });
-    connect(Rewind, &TSkinButton::released, this, [this] { RewindMouseUp(); });
-    connect(FastForward, &TSkinButton::pressed, this, [this] { FastForwardMouseDown(); });
-    connect(FastForward, &TSkinButton::released, this, [this] { FastForwardMouseUp(); });
-    connect(Play, &TSkinButton::pressed, this, [this] { PlayClick(); });
-    connect(Stop, &TSkinButton::pressed, this, [this] { StopClick(); });
-    connect(Rec, &TSkinButton::pressed, this, [this] { RecClick(); });
+    connect(Rewind, &TSkinButton::Pressed, this, [this] { PressWindButton(Rewind, -1); });
+    connect(Rewind, &TSkinButton::Released, this, [this] { ReleaseWindButton(Rewind); });
+    connect(FastForward, &TSkinButton::Pressed, this, [this] { PressWindButton(FastForward, +1); });
+    connect(FastForward, &TSkinButton::Released, this, [this] { ReleaseWindButton(FastForward); });
+    connect(Play, &TSkinButton::Pressed, this, [this] { StartPlaying(); });
+    connect(Stop, &TSkinButton::Pressed, this, [this] { StopPlaying(); });
+    connect(Rec, &TSkinButton::Pressed, this, [this] { StartRecording(); });
 
-    TrackBar = new TKeySink(this, this);
+    TrackBar = new TKeySink(this);
     TrackBar->setObjectName("TrackBar");
     TrackBar->setGeometry(-20, -20, 1, 1); // outside the face
+    TrackBar->OnKeyDown = [this](QKeyEvent* e) { KeyDown(e); };
+    TrackBar->OnKeyUp = [this](QKeyEvent* e) { KeyUp(e); };
 
     AMEdit = new QLineEdit(this);
     AMEdit->setObjectName("AMEdit");
@@ -316,94 +130,69 @@ TTransportForm::TTransportForm(TMainForm& main, TMidiPlayer& player)
     AMEdit->setFont(positionFont);
     AMEdit->setStyleSheet(QString("QLineEdit { color: %1; background: #1f3440; border: 1px solid "
                                   "%1; border-radius: 3px; padding: 0 2px; }")
-                              .arg(kDisplayText.name()));
+                              .arg(display.name()));
     AMEdit->hide();
     AMEdit->installEventFilter(this);
-    connect(AMEdit, &QLineEdit::textChanged, this, [this] { AMEditChange(); });
+    connect(AMEdit, &QLineEdit::textChanged, this, [this] { KeepValidEntryText(); });
 
     DisplayTimer = new QTimer(this);
     DisplayTimer->setObjectName("DisplayTimer");
     DisplayTimer->setTimerType(Qt::PreciseTimer);
     DisplayTimer->setInterval(kDisplayPeriodMs);
-    connect(DisplayTimer, &QTimer::timeout, this, [this] { DisplayTimerTimer(); });
+    connect(DisplayTimer, &QTimer::timeout, this, [this] { UpdateDisplay(); });
     Timer = new QTimer(this);
     Timer->setObjectName("Timer");
     Timer->setTimerType(Qt::PreciseTimer);
     Timer->setInterval(50);
-    connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
-
-    // The face's rounded corners stay cut also where no compositor draws
-    // the transparent background.
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(rect()), 12, 12);
-    setMask(QRegion(outline.toFillPolygon().toPolygon()));
-
-    setFocusProxy(TrackBar);
-    move(Main.Config().TransportFormLeft, Main.Config().TransportFormTop);
-    ShowFirstTempoTip();
+    connect(Timer, &QTimer::timeout, this, [this] { WindOneStep(); });
 }
 
 TTransportForm::~TTransportForm() {
     DisplayTimer->stop();
     Timer->stop();
-}
-
-TSession& TTransportForm::Session() const {
-    return Main.Session;
-}
-
-const TSong& TTransportForm::Song() const {
-    return Main.Session.Song();
+    Core.reset(); // no song-end news after this
 }
 
 bool TTransportForm::SongLoaded() const {
-    return Session().Loaded();
+    return Session.Loaded();
 }
 
 bool TTransportForm::EditMode() const {
-    return Session().EditMode();
+    return Session.EditMode();
 }
 
-const AHyphens& TTransportForm::Table() const {
-    return RecordPending ? RecordTable : Song().Lyrics.Entries();
+// --- What the transport tells ---------------------------------------------------------
+
+void TTransportForm::HighlightSyllable(std::int32_t index) {
+    if (Host.HighlightSyllable) Host.HighlightSyllable(index);
 }
 
-std::int32_t TTransportForm::TableCount() const {
-    return RecordPending ? RecordCount : Song().Lyrics.Count();
+void TTransportForm::PlayStateChanged() {
+    const TPlayState state = Core->State();
+    Play->SetDown(state != TPlayState::Stopped);
+    Rec->SetDown(state == TPlayState::Recording);
+    if (state == TPlayState::Stopped) ShowTempoTip(Core->FirstBpm());
+    if (Host.PlayStateChanged) Host.PlayStateChanged();
+}
+
+void TTransportForm::SongEndReached() {
+    // On the player's thread: the news goes to the window's thread.
+    QMetaObject::invokeMethod(
+        this, [this] { ShowSongEnded(); }, Qt::QueuedConnection);
+}
+
+void TTransportForm::ShowSongEnded() {
+    if (Core->PlayerRunning()) return; // started again meanwhile
+    DisplayTimer->stop();
+    Core->SongEnded();
+    ResetDisplay();
 }
 
 // --- Skin and moving ----------------------------------------------------------------
 
 void TTransportForm::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF face = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QLinearGradient g(face.topLeft(), face.bottomLeft());
-    g.setColorAt(0, kFaceTop);
-    g.setColorAt(1, kFaceBottom);
-    p.setPen(QPen(QColor(0x0b, 0x0c, 0x0e), 1));
-    p.setBrush(g);
-    p.drawRoundedRect(face, 12, 12);
-    p.setPen(QPen(QColor(255, 255, 255, 28), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(face.adjusted(1, 1, -1, -1), 11, 11);
-
-    // The display: caption, position and slider behind glass.
-    const QRectF panel(9, 6, kWidth - 18, 50);
-    p.setPen(QPen(kPanelEdge, 1));
-    QLinearGradient pg(panel.topLeft(), panel.bottomLeft());
-    pg.setColorAt(0, kPanel.lighter(125));
-    pg.setColorAt(1, kPanel);
-    p.setBrush(pg);
-    p.drawRoundedRect(panel, 7, 7);
-    p.setPen(QPen(QColor(0x8c, 0xe6, 0xff, 40), 1));
-    p.drawLine(QPointF(panel.left() + 10, 28.5), QPointF(panel.right() - 10, 28.5));
-
-    // A groove for the buttons.
-    const QRectF well(20, 64, kWidth - 40, 52);
-    p.setPen(QPen(QColor(0, 0, 0, 110), 1));
-    p.setBrush(QColor(0, 0, 0, 45));
-    p.drawRoundedRect(well, 10, 10);
+    PaintTransportFace(p, size());
 }
 
 void TTransportForm::mousePressEvent(QMouseEvent* e) {
@@ -440,24 +229,19 @@ void TTransportForm::SnapAndMove(QPoint topLeft) {
 // --- Captions and tooltips ----------------------------------------------------------
 
 void TTransportForm::SetEditModeCaption() {
-    L_Caption->setText(Q(Tr(Main.Language(), msg::kTransportEditCaption)));
+    L_Caption->setText(Q(Tr(Session.Language(), msg::kTransportEditCaption)));
     L_Caption->adjustSize();
     L_Caption->move(kCaptionLeftEdit, L_Caption->y());
 }
 
 void TTransportForm::SetNormalCaption() {
-    L_Caption->setText(Q(Tr(Main.Language(), msg::kTransportCaption)));
+    L_Caption->setText(Q(Tr(Session.Language(), msg::kTransportCaption)));
     L_Caption->adjustSize();
     L_Caption->move(kCaptionLeftNormal, L_Caption->y());
 }
 
 void TTransportForm::ShowTempoTip(std::uint16_t bpm) {
-    L_Caption->setToolTip(Q(Tr(Main.Language(), msg::kTempoTip)) + QString::number(bpm));
-}
-
-void TTransportForm::ShowFirstTempoTip() {
-    const TSong& song = Song();
-    ShowTempoTip(song.Tempos.empty() ? 120 : song.Tempos.front().BPM);
+    L_Caption->setToolTip(Q(Tr(Session.Language(), msg::kTempoTip)) + QString::number(bpm));
 }
 
 void TTransportForm::ShowTimeTip(std::int32_t ms) {
@@ -466,28 +250,18 @@ void TTransportForm::ShowTimeTip(std::int32_t ms) {
 
 void TTransportForm::ShowSliderPosition(std::int32_t ms) {
     SliderPos = ms;
-    const std::int64_t length = Song().SongLengthMs;
+    const std::int64_t length = Session.Song().SongLengthMs;
     std::int64_t offset = length > 0 ? static_cast<std::int64_t>(ms) * kSliderSteps / length : 0;
     offset = std::clamp<std::int64_t>(offset, 0, kSliderSteps - 1);
     if (offset != KnobPos) {
         KnobPos = static_cast<int>(offset);
         Cursor->move(kTrackRect.left() + KnobPos, kKnobTop);
-        TrackBar2->update();
+        TrackBar2->SetKnobOffset(KnobPos);
     }
 }
 
-void TTransportForm::ShowZoneOf(std::int32_t ms) {
-    const TSong& song = Song();
-    if (song.TimeZones.empty()) return;
-    const std::int32_t zone = FindZoneOfMs(song, ms);
-    if (zone == Zone) return;
-    Zone = zone;
-    Bpm = static_cast<std::uint16_t>(song.TimeZones[static_cast<std::size_t>(zone)].BPM);
-    ShowTempoTip(Bpm);
-}
-
 void TTransportForm::ShowBarBeat(std::int32_t ms, std::int32_t leadMs, bool onlyOnNewBeat) {
-    const TBarBeat bb = BarBeatOfPosition(Song(), ms, leadMs);
+    const TBarBeat bb = BarBeatOfPosition(Session.Song(), ms, leadMs);
     if (onlyOnNewBeat) {
         const QString shown = SongPosition->text();
         const int last = shown.isEmpty() ? -1 : shown.back().digitValue();
@@ -496,71 +270,32 @@ void TTransportForm::ShowBarBeat(std::int32_t ms, std::int32_t leadMs, bool only
     SongPosition->setText(Q(BarBeatText(bb)));
 }
 
-void TTransportForm::HighlightAt(std::int32_t tick) {
-    const std::int32_t count = TableCount();
-    if (count < 1) return;
-    const std::int32_t i = SyllableAtTick(Table(), count, tick);
-    if (i >= 0) {
-        if (i != Session().SelectedSyllable()) Main.HighlightSyllable(i);
-    } else if (Session().SelectedSyllable() != 0) {
-        Main.HighlightSyllable(0);
-    }
-}
-
-std::int32_t TTransportForm::SyllableForPosition(std::int32_t ms) const {
-    const TSong& song = Song();
-    if (song.TimeZones.empty()) return -1;
-    const std::int32_t zone = FindZoneOfMs(song, ms);
-    const TTimeZone& z = song.TimeZones[static_cast<std::size_t>(zone)];
-    const std::int32_t lead =
-        z.MsPerTick > 0.f ? static_cast<std::int32_t>(std::nearbyint(kLookAheadMs / z.MsPerTick))
-                          : 0;
-    return SyllableAtTick(Table(), TableCount(), TickOfPosition(song, zone, ms) + lead);
+std::int32_t TTransportForm::FollowShown(std::int32_t ms) {
+    const TPositionView view = Core->Follow(ms);
+    if (view.TempoChanged) ShowTempoTip(Core->Bpm());
+    if (!Session.Song().TimeZones.empty()) Core->HighlightAt(view.Tick, false);
+    return view.Tick;
 }
 
 // --- Display ------------------------------------------------------------------------
 
-void TTransportForm::StartDisplay() {
-    if (!DisplayTimer->isActive()) DisplayTimer->start();
-}
-
-void TTransportForm::StopDisplay() {
-    DisplayTimer->stop();
-}
-
-void TTransportForm::DisplayTimerTimer() {
+void TTransportForm::UpdateDisplay() {
     if (DisplayBusy) return;
     DisplayBusy = true;
     const auto started = std::chrono::steady_clock::now();
-    const TSong& song = Song();
-    const std::int32_t pos = Player.PositionMs();
-    if (pos < Player.SongLengthMs() || Player.IsPlaying()) {
-        if (!song.TimeZones.empty()) {
-            ShowZoneOf(pos);
-            const TTimeZone& z = song.TimeZones[static_cast<std::size_t>(Zone)];
-            Tick = TickOfPosition(song, Zone, pos);
-            const std::int32_t lead =
-                z.MsPerTick > 0.f
-                    ? static_cast<std::int32_t>(std::nearbyint(kLookAheadMs / z.MsPerTick))
-                    : 0;
-            if (!RecordingFlag && !EditMode()) HighlightAt(Tick + lead);
+    const std::int32_t pos = Core->PositionMs();
+    // Once the player has stopped itself at the end, its news brings the
+    // window back to the start (ShowSongEnded).
+    if (pos < Core->SongLengthMs() || Core->PlayerRunning()) {
+        if (!Session.Song().TimeZones.empty()) {
+            const TPositionView view = Core->Follow(pos);
+            if (view.TempoChanged) ShowTempoTip(Core->Bpm());
+            Core->SetTick(view.Tick);
+            if (!Core->Recording()) Core->HighlightAt(view.Tick, true);
         }
         ShowSliderPosition(pos);
         ShowTimeTip(pos);
         ShowBarBeat(pos, kLookAheadMs, true);
-    } else {
-        // The player stopped itself at the end of the song.
-        StopDisplay();
-        FinishRecording();
-        Player.Stop(); // stopped: back to the start
-        Player.Locate(0);
-        Play->SetDown(false);
-        Rec->SetDown(false);
-        RecordingFlag = false;
-        Main.HighlightSyllable(0);
-        ShowFirstTempoTip();
-        Main.PlayStateChanged();
-        ResetDisplay();
     }
     LastUpdate = std::chrono::steady_clock::now() - started;
     DisplayBusy = false;
@@ -580,93 +315,71 @@ void TTransportForm::HideEntry() {
     SongPosition->show();
 }
 
-void TTransportForm::PlayClick() {
+void TTransportForm::StartPlaying() {
     HideEntry();
+    const bool started = Core->Play();
+    ShowSoundState();
+    if (started) DisplayTimer->start();
+}
+
+void TTransportForm::RetrySound() {
+    Core->RetrySound();
+    ShowSoundState();
+}
+
+void TTransportForm::ShowSoundState() {
+    const TSoundState& sound = Core->Sound();
+    L_Caption->setVisible(!sound.Failed);
+    L_NoSound->setVisible(sound.Failed);
+    if (!sound.Failed) return;
+    const std::string& language = Session.Language();
+    QString text = Q(Tr(language, msg::kNoSound));
+    if (!sound.Port.empty()) text += ": " + Q(sound.Port);
+    text += " – " + Q(sound.Reason);
+    L_NoSound->setText(
+        L_NoSound->fontMetrics().elidedText(text, Qt::ElideRight, L_NoSound->width()));
+    L_NoSound->setToolTip(text + "\n" + Q(Tr(language, msg::kChooseAnotherOutput)));
+}
+
+void TTransportForm::StopPlaying() {
     if (!SongLoaded()) return;
-    // Without a port nothing plays, and the window does not pretend otherwise.
-    if (!Player.IsPlaying() && !Player.Start()) return;
-    Play->SetDown(true);
-    Rec->SetDown(false);
-    RecordingFlag = false;
-    Main.PlayStateChanged();
-    StartDisplay();
-}
-
-void TTransportForm::StoppedLooks() {
-    Play->SetDown(false);
-    Rec->SetDown(false);
-    ShowFirstTempoTip();
-    RecordingFlag = false;
-    FinishRecording();
-    Main.PlayStateChanged();
-}
-
-void TTransportForm::StopClick() {
-    if (!SongLoaded()) return;
     HideEntry();
-    StopDisplay();
-    if (Player.IsPlaying()) {
-        Player.Stop(); // pause, the position stays
-        StoppedLooks();
-    } else {
-        Player.Stop(); // back to the start
-        StoppedLooks();
-        ResetDisplay();
-        if (!EditMode()) Main.HighlightSyllable(0);
-    }
+    DisplayTimer->stop();
+    if (Core->Stop() == TTransport::TStopResult::Rewound) ResetDisplay();
 }
 
-void TTransportForm::FinishRecording() {
-    if (!RecordPending) return;
-    RecordPending = false;
-    AHyphens recorded;
-    recorded.swap(RecordTable);
-    Session().ApplyRecording(recorded, RecordCount);
-}
-
-void TTransportForm::RecClick() {
+void TTransportForm::StartRecording() {
     HideEntry();
-    if (EditMode()) {
-        Session().Dialogs().Message(Tr(Main.Language(), msg::kExitEditModeFirst), kAppTitle);
+    const TTransport::TRecordStart started = Core->Record();
+    ShowSoundState();
+    if (started == TTransport::TRecordStart::EditMode ||
+        started == TTransport::TRecordStart::NothingToRecord)
         return;
-    }
-    if (!SongLoaded() || Song().Lyrics.Count() <= 0) return;
-    if (!RecordPending) {
-        RecordTable = Song().Lyrics.Entries();
-        RecordCount = Song().Lyrics.Count();
-    }
-    const std::int32_t selected = Session().SelectedSyllable();
-    RecordNext = RecordingStartIndex(selected);
-    if (selected <= 0) Main.HighlightSyllable(0);
     TrackBar->setFocus();
-    // Nothing plays (no port): nothing to record to.
-    if (!Player.IsPlaying() && !Player.Start()) return;
-    RecordingFlag = true;
-    Play->SetDown(true);
-    Rec->SetDown(true);
-    Main.PlayStateChanged();
-    StartDisplay();
-}
-
-void TTransportForm::Stamp() {
-    if (!RecordingFlag) return;
-    // The tap counts where the song is now, not where the last display
-    // update saw it: a busy UI thread must not make the stamps late.
-    const TSong& song = Song();
-    if (!song.TimeZones.empty()) {
-        const std::int32_t pos = Player.PositionMs();
-        Tick = TickOfPosition(song, FindZoneOfMs(song, pos), pos);
-    }
-    const TStampResult r = StampSyllable(song, RecordTable, RecordCount, RecordNext, Tick);
-    if (r.Accepted) RecordPending = true;
-    if (r.Highlight >= 0) Main.HighlightSyllable(r.Highlight);
-    if (r.Finished) PlayClick(); // recording ends, the song plays on
+    if (started == TTransport::TRecordStart::Started) DisplayTimer->start();
 }
 
 // --- Rewind and fast forward --------------------------------------------------------
 
+void TTransportForm::PressWindButton(TSkinButton* button, int step) {
+    if (!SongLoaded()) return;
+    HideEntry();
+    button->SetDown(true);
+    Play->SetDown(false);
+    Rec->SetDown(false);
+    if (!Timer->isActive()) StartWinding(step);
+}
+
+void TTransportForm::ReleaseWindButton(TSkinButton* button) {
+    if (SongLoaded()) {
+        button->SetDown(false);
+        StopWinding();
+    }
+    TrackBar->setFocus();
+}
+
 void TTransportForm::StartWinding(int step) {
-    if (Player.IsPlaying()) StopClick();
+    if (Core->PlayerRunning()) StopPlaying();
     Step = step;
     Timer->setInterval(RepeatInterval());
     Timer->start();
@@ -684,58 +397,17 @@ int TTransportForm::RepeatInterval() const {
 void TTransportForm::StopWinding() {
     if (!Timer->isActive()) return;
     Timer->stop();
-    Player.Locate(SliderPos);
+    Core->Seek(SliderPos);
 }
 
-void TTransportForm::RewindMouseDown() {
-    if (!SongLoaded()) return;
-    HideEntry();
-    Rewind->SetDown(true);
-    Play->SetDown(false);
-    Rec->SetDown(false);
-    if (Timer->isActive()) return;
-    StartWinding(-1);
-}
-
-void TTransportForm::FastForwardMouseDown() {
-    if (!SongLoaded()) return;
-    HideEntry();
-    FastForward->SetDown(true);
-    Play->SetDown(false);
-    Rec->SetDown(false);
-    if (Timer->isActive()) return;
-    StartWinding(+1);
-}
-
-void TTransportForm::RewindMouseUp() {
-    if (SongLoaded()) {
-        Rewind->SetDown(false);
-        StopWinding();
-    }
-    TrackBar->setFocus();
-}
-
-void TTransportForm::FastForwardMouseUp() {
-    if (SongLoaded()) {
-        FastForward->SetDown(false);
-        StopWinding();
-    }
-    TrackBar->setFocus();
-}
-
-void TTransportForm::TimerTimer() {
+void TTransportForm::WindOneStep() {
     if (TimerBusy) return;
     TimerBusy = true;
-    const TSong& song = Song();
     const std::int32_t pos = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        static_cast<std::int64_t>(SliderPos) + Step * 100, 0, song.SongLengthMs));
+        static_cast<std::int64_t>(SliderPos) + Step * 100, 0, Session.Song().SongLengthMs));
     ShowSliderPosition(pos);
     ShowTimeTip(pos);
-    if (!song.TimeZones.empty()) {
-        ShowZoneOf(pos);
-        const std::int32_t tick = TickOfPosition(song, Zone, pos);
-        if (!EditMode()) HighlightAt(tick);
-    }
+    FollowShown(pos);
     ShowBarBeat(pos, 0, false);
     Timer->setInterval(RepeatInterval());
     TimerBusy = false;
@@ -743,79 +415,72 @@ void TTransportForm::TimerTimer() {
 
 // --- Slider -------------------------------------------------------------------------
 
-void TTransportForm::TrackBar2MouseDown(int x) {
+void TTransportForm::GrabKnob(int x) {
     if (!SongLoaded()) return;
     HideEntry();
     if (x < KnobPos || x >= KnobPos + kKnobWidth) return;
-    DraggingFlag = true;
+    DraggingKnob = true;
     GrabOffset = x - KnobPos;
 }
 
-void TTransportForm::TrackBar2MouseMove(int x) {
-    if (!DraggingFlag) return;
-    if (Player.IsPlaying()) StopClick();
+void TTransportForm::DragKnob(int x) {
+    if (!DraggingKnob) return;
+    if (Core->PlayerRunning()) StopPlaying();
     const int offset = std::clamp(x - GrabOffset, 0, kSliderSteps - 1);
-    const std::int64_t length = Song().SongLengthMs;
+    const std::int64_t length = Session.Song().SongLengthMs;
     const auto pos = static_cast<std::int32_t>(offset * length / kSliderSteps);
     SliderPos = pos;
     KnobPos = offset;
     Cursor->move(kTrackRect.left() + KnobPos, kKnobTop);
-    TrackBar2->update();
-    const TSong& song = Song();
-    if (!song.TimeZones.empty()) {
-        ShowZoneOf(pos);
-        Tick = TickOfPosition(song, Zone, pos);
-        if (!EditMode()) HighlightAt(Tick);
-    }
+    TrackBar2->SetKnobOffset(KnobPos);
+    if (!Session.Song().TimeZones.empty()) Core->SetTick(FollowShown(pos));
     ShowBarBeat(pos, 0, false);
     ShowTimeTip(pos);
 }
 
-void TTransportForm::TrackBar2MouseUp() {
-    if (!DraggingFlag) return;
-    DraggingFlag = false;
-    Player.Locate(SliderPos);
+void TTransportForm::DropKnob() {
+    if (!DraggingKnob) return;
+    DraggingKnob = false;
+    Core->Seek(SliderPos);
 }
 
 // --- Keys ---------------------------------------------------------------------------
 
 void TTransportForm::keyPressEvent(QKeyEvent* e) {
-    TrackBarKeyDown(e);
-    if (!e->isAccepted()) TrackBarKeyPress(e->text());
+    KeyDown(e);
     e->accept();
 }
 
 void TTransportForm::keyReleaseEvent(QKeyEvent* e) {
-    TrackBarKeyUp(e);
+    KeyUp(e);
     e->accept();
 }
 
-void TTransportForm::TrackBarKeyDown(QKeyEvent* e) {
+void TTransportForm::KeyDown(QKeyEvent* e) {
     const bool keypad = e->modifiers() & Qt::KeypadModifier;
     const int key = e->key();
-    e->ignore(); // taken below, or left to the character handling
     if (key == Qt::Key_Shift) {
         Fast = true;
-        e->accept();
     } else if (key == Qt::Key_Control) {
         Faster = true;
-        e->accept();
     } else if (key == Qt::Key_PageUp || (keypad && key == Qt::Key_Plus)) {
-        e->accept();
-        if (e->isAutoRepeat() || RecordingFlag || Timer->isActive() || !SongLoaded()) return;
+        if (e->isAutoRepeat() || Core->Recording() || Timer->isActive() || !SongLoaded()) return;
         StartWinding(+1);
     } else if (key == Qt::Key_PageDown || (keypad && key == Qt::Key_Minus)) {
-        e->accept();
+        // Winding back ends a recording; the pause hands the stamps over.
         if (e->isAutoRepeat() || Timer->isActive() || !SongLoaded()) return;
-        RecordingFlag = false; // the pause below hands the stamps over
         StartWinding(-1);
     } else if (key == Qt::Key_Space) {
-        e->accept();
-        Stamp();
+        // The tap counts when the key went down, not when the window got to
+        // it; a held key's repeats are no taps.
+        if (!e->isAutoRepeat())
+            Core->Tap(EventMoment(e->timestamp(), std::chrono::steady_clock::now()));
+    } else {
+        TypedCharacter(e->text());
     }
 }
 
-void TTransportForm::TrackBarKeyUp(QKeyEvent* e) {
+void TTransportForm::KeyUp(QKeyEvent* e) {
     const bool keypad = e->modifiers() & Qt::KeypadModifier;
     const int key = e->key();
     if (key == Qt::Key_Shift) {
@@ -828,19 +493,19 @@ void TTransportForm::TrackBarKeyUp(QKeyEvent* e) {
     }
 }
 
-bool TTransportForm::TrackBarKeyPress(const QString& text) {
+bool TTransportForm::TypedCharacter(const QString& text) {
     if (text.isEmpty()) return false;
     const QChar c = text.at(0);
     if (c == '\r' || c == '\n' || c == 'P' || c == 'p') {
-        PlayClick();
+        StartPlaying();
         return true;
     }
     if (c == '*') {
-        RecClick();
+        StartRecording();
         return true;
     }
     if (c == '0' || c == 'S' || c == 's') {
-        StopClick();
+        StopPlaying();
         return true;
     }
     return false;
@@ -851,14 +516,14 @@ bool TTransportForm::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
-                AMEditKeyPress(key);
+                ConfirmPositionEntry(key);
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut) {
-            AMEditExit();
+            HideEntry();
         }
     } else if (watched == L_Caption && event->type() == QEvent::MouseButtonPress) {
-        L_CaptionClick();
+        HideEntry();
         return false; // the face still moves the window
     }
     return QWidget::eventFilter(watched, event);
@@ -866,8 +531,8 @@ bool TTransportForm::eventFilter(QObject* watched, QEvent* event) {
 
 // --- Position entry -----------------------------------------------------------------
 
-void TTransportForm::SongPositionDblClick() {
-    if (Player.IsPlaying()) return;
+void TTransportForm::OpenPositionEntry() {
+    if (Core->PlayerRunning()) return;
     LastAccepted = SongPosition->text().toStdString();
     AMEdit->setText(SongPosition->text());
     AMEdit->selectAll();
@@ -876,7 +541,7 @@ void TTransportForm::SongPositionDblClick() {
     AMEdit->setFocus();
 }
 
-void TTransportForm::AMEditChange() {
+void TTransportForm::KeepValidEntryText() {
     const std::string text = AMEdit->text().toStdString();
     if (text == LastAccepted) return;
     const std::string kept = AcceptPositionEntry(text, LastAccepted);
@@ -884,66 +549,28 @@ void TTransportForm::AMEditChange() {
     if (kept != text) AMEdit->setText(Q(kept));
 }
 
-void TTransportForm::AMEditKeyPress(int key) {
-    if (key == Qt::Key_Escape) {
-        HideEntry();
-        TrackBar->setFocus();
-        return;
-    }
-    const std::string text = AMEdit->text().toStdString();
-    const TSong& song = Song();
-    const TPositionTarget target =
-        text.find('.') == std::string::npos ? TPositionTarget{} : PositionEntryTarget(song, text);
-    if (text.find('.') != std::string::npos && !song.TimeZones.empty()) {
-        if (target.Found) {
-            Zone = target.Zone;
-        } else {
-            Zone = std::max<std::int32_t>(0, target.Zone);
-        }
-        Zone = std::min<std::int32_t>(Zone, static_cast<std::int32_t>(song.TimeZones.size()) - 1);
-        Bpm = static_cast<std::uint16_t>(song.TimeZones[static_cast<std::size_t>(Zone)].BPM);
-        if (target.Found && target.WithinSong) {
-            const auto ms = static_cast<std::int32_t>(target.TargetMs);
-            Player.Locate(ms);
+void TTransportForm::ConfirmPositionEntry(int key) {
+    if (key != Qt::Key_Escape) {
+        const QString text = AMEdit->text();
+        const std::int32_t ms = Core->SeekToBarBeat(text.toStdString());
+        if (ms >= 0) {
             ShowSliderPosition(ms);
             ShowTimeTip(ms);
-            SongPosition->setText(Q(text));
-            Tick = TickOfPosition(song, Zone, ms);
-            if (!EditMode() && Song().Lyrics.Count() >= 1) {
-                const std::int32_t i = SyllableForPosition(ms);
-                if (i >= 0 && i != Session().SelectedSyllable()) Main.HighlightSyllable(i);
-            }
+            SongPosition->setText(text);
         }
     }
     HideEntry();
     TrackBar->setFocus();
 }
 
-void TTransportForm::AMEditExit() {
-    HideEntry();
-}
-
-void TTransportForm::L_CaptionClick() {
-    HideEntry();
-}
-
 // --- Song and speed -----------------------------------------------------------------
 
 void TTransportForm::SongOpened() {
-    StopDisplay();
+    DisplayTimer->stop();
     Timer->stop();
-    DraggingFlag = false;
-    RecordingFlag = false;
-    RecordPending = false;
-    RecordTable.clear();
-    Play->SetDown(false);
-    Rec->SetDown(false);
+    DraggingKnob = false;
     HideEntry();
-    if (!Player.IsPlaying()) Player.Stop(); // cursors to the new lists' heads
-    Zone = 0;
-    Bpm = Song().TimeZones.empty() ? 120 : static_cast<std::uint16_t>(Song().TimeZones[0].BPM);
-    Tick = 0;
-    ShowFirstTempoTip();
+    Core->SongOpened();
     ShowSliderPosition(0);
     ShowTimeTip(0);
     SongPosition->setText("1.01");
@@ -954,14 +581,14 @@ void TTransportForm::SongOpened() {
 }
 
 void TTransportForm::ApplyPlaybackSpeedAndRecompute() {
-    Session().ApplyPlaybackSpeed();
+    Session.ApplyPlaybackSpeed();
     SpeedChanged();
 }
 
 void TTransportForm::SpeedChanged() {
-    Zone = 0;
-    ShowFirstTempoTip();
-    if (!EditMode()) Main.HighlightSyllable(0);
+    Core->SetZone(0);
+    ShowTempoTip(Core->FirstBpm());
+    if (!EditMode()) HighlightSyllable(0);
     ResetDisplay();
 }
 

@@ -97,8 +97,12 @@ std::string TMidiPorts::SystemName(int device) const {
 
 std::string TMidiPorts::LastError() const {
     if (SelectedDevice == SynthDevice()) return SynthOut->LastError();
-    if (auto* rt = dynamic_cast<const TRtMidiOutput*>(Ports.get())) return rt->LastError();
-    return {};
+    return Ports->LastError();
+}
+
+std::chrono::microseconds TMidiPorts::Latency() const {
+    if (OpenDevice < 0) return {};
+    return OpenDevice == SynthDevice() ? SynthOut->Latency() : Ports->Latency();
 }
 
 std::vector<std::string> TMidiPorts::SystemReport() const {

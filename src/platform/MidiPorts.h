@@ -2,6 +2,7 @@
 // Every output the player can use, as one device list: the real ports
 // (ALSA, JACK) first, the built-in synthesizer last. A new user with no MIDI
 // port thus starts on the synthesizer, and one with a port keeps using it.
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,7 +35,8 @@ class TMidiPorts : public TMidiOutput {
     // "ALSA", "JACK" or "FluidSynth".
     std::string SystemName(int device) const;
     // Why the last Open failed (empty when it did not).
-    std::string LastError() const;
+    std::string LastError() const override;
+    std::chrono::microseconds Latency() const override;
     bool IsSynth(int device) const { return device == SynthDevice(); }
     int SynthDevice() const;
     TSynthOutput& Synth() { return *SynthOut; }

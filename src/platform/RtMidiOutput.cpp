@@ -1,5 +1,6 @@
 #include "platform/RtMidiOutput.h"
 
+#include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
 
 #include <cctype>
@@ -31,6 +32,19 @@ std::string Unreachable(RtMidi::Api api) {
     default:
         return "not available";
     }
+}
+
+// The period of the running JACK server: what is handed to JACK goes out
+// with its next cycle. 0 when no server answers.
+std::int64_t JackPeriodUs() {
+    jack_status_t status{};
+    jack_client_t* client = jack_client_open(
+        "lyrivox-latency", static_cast<jack_options_t>(JackNoStartServer), &status);
+    if (!client) return 0;
+    const double frames = jack_get_buffer_size(client);
+    const double rate = jack_get_sample_rate(client);
+    jack_client_close(client);
+    return rate > 0 ? static_cast<std::int64_t>(frames * 1e6 / rate) : 0;
 }
 
 } // namespace
@@ -144,10 +158,16 @@ bool TRtMidiOutput::Open() {
             if (out.getPortName(p) != port.RawName) continue;
             Error.clear();
             out.openPort(p, "out");
-            if (!out.isPortOpen()) return false;
+            if (!out.isPortOpen()) {
+                if (Error.empty()) Error = "the port \"" + port.Name + "\" cannot be opened";
+                return false;
+            }
             OpenSystem = static_cast<int>(port.System);
+            const bool jack = Systems[port.System].Api == RtMidi::UNIX_JACK;
+            PeriodUs = jack ? JackPeriodUs() : 0;
             return true;
         }
+        Error = "the port \"" + port.Name + "\" is gone";
     } catch (const RtMidiError& e) {
         Error = e.getMessage();
     }
@@ -162,6 +182,10 @@ void TRtMidiOutput::Close() {
         Error = e.getMessage();
     }
     OpenSystem = -1;
+}
+
+std::chrono::microseconds TRtMidiOutput::Latency() const {
+    return std::chrono::microseconds(OpenSystem >= 0 ? PeriodUs : 0);
 }
 
 bool TRtMidiOutput::IsOpen() const {

@@ -2,6 +2,8 @@
 // The player's MIDI output on real ports through RtMidi: on Linux the ALSA
 // sequencer's output ports and the MIDI input ports of a running JACK server,
 // on Windows the system's MIDI output devices.
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,7 +35,9 @@ class TRtMidiOutput : public TMidiOutput {
     // "ALSA" or "JACK" (or the system's name) of a device, for listings.
     std::string SystemName(int device) const;
     // The last error RtMidi reported (empty when none).
-    std::string LastError() const { return Error; }
+    std::string LastError() const override { return Error; }
+    // JACK's period for a JACK port; nothing is known for ALSA ports.
+    std::chrono::microseconds Latency() const override;
     void NoteError(const std::string& text) { Error = text; }
     // One line per MIDI system, in plain words: what it offers, or why it
     // offers nothing ("ALSA: no sequencer (/dev/snd/seq cannot be opened)").
@@ -55,6 +59,7 @@ class TRtMidiOutput : public TMidiOutput {
     std::vector<TPort> Ports;
     int SelectedPort = -1;
     int OpenSystem = -1;
+    std::int64_t PeriodUs = 0; // of the JACK server, for a JACK port while open
     std::string Error;
 };
 

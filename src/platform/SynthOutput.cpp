@@ -204,8 +204,25 @@ bool TSynthOutput::Open() {
         std::lock_guard<std::mutex> lock(ErrorMutex);
         Error.clear();
     }
+    LatencyUs.store(AudioLatencyUs());
     Opened.store(true);
     return true;
+}
+
+std::int64_t TSynthOutput::AudioLatencyUs() const {
+    if (!Setup.RenderFile.empty() || !Settings) return 0;
+    int periodSize = 0;
+    int periods = 0;
+    double rate = 0;
+    fluid_settings_getint(Settings, "audio.period-size", &periodSize);
+    fluid_settings_getint(Settings, "audio.periods", &periods);
+    fluid_settings_getnum(Settings, "synth.sample-rate", &rate);
+    if (periodSize <= 0 || periods <= 0 || rate <= 0) return 0;
+    return static_cast<std::int64_t>(1e6 * periodSize * periods / rate);
+}
+
+std::chrono::microseconds TSynthOutput::Latency() const {
+    return std::chrono::microseconds(LatencyUs.load());
 }
 
 void TSynthOutput::StopAudio() {

@@ -58,7 +58,10 @@ class TSynthOutput : public TMidiOutput {
     void ShortMessage(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
     void LongMessage(const std::uint8_t* bytes, std::size_t length) override;
 
-    std::string LastError() const;
+    std::string LastError() const override;
+    // The audio buffer: period size times periods at the sample rate (none
+    // while rendering into a file, which takes each message at its sample).
+    std::chrono::microseconds Latency() const override;
     // The sound font Open loads (the setting, or the best one installed).
     std::string SoundFontPath() const;
     // Rendering into a file: the sample at which each short message took
@@ -76,10 +79,12 @@ class TSynthOutput : public TMidiOutput {
     void Dispatch(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
     void RenderLoop(_fluid_file_renderer_t* renderer);
     std::int64_t SampleNow() const;
+    std::int64_t AudioLatencyUs() const;
 
     TSynthSetup Setup;
     int SelectedDevice = -1;
     std::atomic<bool> Opened{false};
+    std::atomic<std::int64_t> LatencyUs{0}; // of the audio output while open
     _fluid_hashtable_t* Settings = nullptr;
     _fluid_synth_t* Synth = nullptr;
     _fluid_audio_driver_t* Driver = nullptr;

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 
@@ -98,6 +99,7 @@ TEST_F(OptionsDialog, EverySettingRoundTripsThroughTheStore) {
     Choose(f.CB_QuantizeFactor, 3);
     Choose(f.CB_PlaybackSpeed, 2);
     Choose(f.CB_MidiOutput, 1);
+    f.SE_TapOffset->setValue(-30);
     f.PageControl->setCurrentIndex(1);
     Click(f.CB_XFDeleteChordHelper);
     Click(f.CB_MultiMode);
@@ -141,6 +143,7 @@ TEST_F(OptionsDialog, EverySettingRoundTripsThroughTheStore) {
     EXPECT_EQ(c.SufflorFont, 3);
     EXPECT_EQ(c.SufflorFontHeight, 5);
     EXPECT_EQ(c.SufflorTimeOffset, 120);
+    EXPECT_EQ(c.TapOffsetMs, -30);
     EXPECT_TRUE(c.SufflorInversVideo);
     EXPECT_TRUE(c.SufflorForYamaha);
     EXPECT_TRUE(Main->Item("MainMenu_DateiMultiOeffnen")->isVisible());
@@ -149,6 +152,7 @@ TEST_F(OptionsDialog, EverySettingRoundTripsThroughTheStore) {
     EXPECT_EQ(again.CB_MelodyTrack->currentText(), "12");
     EXPECT_EQ(again.CB_SufflorFont->currentText(), "3");
     EXPECT_EQ(again.E_SufflorTimeOffset->text(), "120");
+    EXPECT_EQ(again.SE_TapOffset->value(), -30);
     EXPECT_EQ(again.PageControl->currentIndex(), 0);
 }
 

@@ -12,10 +12,12 @@
 #include <QTest>
 #include <QTextCursor>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "FakeDialogs.h"
 #include "GuiApp.h"
@@ -471,6 +473,89 @@ TEST_F(Transport, TheSliderAndTheWindowFollowTheirRules) {
     QTest::mouseRelease(T, Qt::LeftButton, Qt::NoModifier, QPoint(10, 125));
     EXPECT_EQ(T->x(), area.left());
     EXPECT_EQ(T->y(), area.top() + 240);
+}
+
+// Keeps both cores busy while it lives, as a loaded machine would.
+class TBusyMachine {
+  public:
+    explicit TBusyMachine(int threads) {
+        for (int i = 0; i < threads; ++i)
+            Threads.emplace_back([this] {
+                volatile std::uint64_t x = 0;
+                while (!Quit.load(std::memory_order_relaxed))
+                    x = x + 1;
+            });
+    }
+    ~TBusyMachine() {
+        Quit = true;
+        for (auto& t : Threads)
+            t.join();
+    }
+
+  private:
+    std::atomic<bool> Quit{false};
+    std::vector<std::thread> Threads;
+};
+
+TEST_F(Transport, SpaceBarTapsCountWhenTheKeyWentDownOnEveryPassOfALoadedMachine) {
+    // The window gets each key event 0 to 60 ms after the key went down (the
+    // event's timestamp says when); a held key's repeats are no taps.
+    Port.SimulatedLatency = milliseconds(25);
+    const std::int32_t heard[] = {640, 1030, 1450, 1880, 2290};
+    const int late[] = {60, 0, 35, 15, 50};
+    TBusyMachine busy(3);
+    for (int pass = 0; pass < 3; ++pass) {
+        Form->HighlightSyllable(-1);
+        Char('*');
+        ASSERT_TRUE(T->Recording()) << pass;
+        for (std::size_t k = 0; k < 5; ++k) {
+            const auto pressed = Player().StartTime() + milliseconds(heard[k] + 25);
+            const auto pressedMs = static_cast<quint64>(
+                duration_cast<milliseconds>(pressed.time_since_epoch()).count());
+            while (steady_clock::now() < pressed + milliseconds(late[k]))
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+            down.setTimestamp(pressedMs);
+            QApplication::sendEvent(T->TrackBar, &down);
+            const std::int32_t next = T->NextToStamp();
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ", true);
+            repeat.setTimestamp(pressedMs + 30);
+            QApplication::sendEvent(T->TrackBar, &repeat);
+            EXPECT_EQ(T->NextToStamp(), next) << "a repeat stamped, pass " << pass;
+            QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+            up.setTimestamp(pressedMs + 80);
+            QApplication::sendEvent(T->TrackBar, &up);
+        }
+        QTest::mousePress(T->Stop, Qt::LeftButton);
+        QTest::mousePress(T->Stop, Qt::LeftButton);
+        const std::size_t syllables[] = {4, 5, 6, 8, 9};
+        for (std::size_t k = 0; k < 5; ++k) {
+            const double stampedMs = Song().Lyrics[syllables[k]].Tick * 500.0 / 480.0;
+            EXPECT_NEAR(stampedMs, heard[k], 5.0) << "pass " << pass << ", tap " << k;
+        }
+    }
+}
+
+TEST_F(Transport, NoSoundIsShownWithItsReasonAndARefreshBringsItBack) {
+    Port.FailOpen = true;
+    Port.FailReason = "no audio output can be opened (alsa: no such device)";
+    EXPECT_FALSE(T->L_NoSound->isVisible());
+    QTest::mousePress(T->Play, Qt::LeftButton);
+    EXPECT_FALSE(Player().IsPlaying());
+    ASSERT_TRUE(T->L_NoSound->isVisible());
+    EXPECT_FALSE(T->L_Caption->isVisible());
+    EXPECT_TRUE(T->L_NoSound->text().startsWith("No sound: Capture"))
+        << T->L_NoSound->text().toStdString();
+    EXPECT_TRUE(T->L_NoSound->toolTip().contains(QString::fromStdString(Port.FailReason)));
+    ASSERT_FALSE(Dialogs.Log.empty());
+    EXPECT_NE(Dialogs.Log.back().Text.find("Options > General > Midi output"), std::string::npos);
+    // Options > Refresh reads the ports again and tries the output once more.
+    Port.FailOpen = false;
+    Form->OutputPortNames();
+    EXPECT_FALSE(T->L_NoSound->isVisible());
+    EXPECT_TRUE(T->L_Caption->isVisible());
+    QTest::mousePress(T->Play, Qt::LeftButton);
+    EXPECT_TRUE(Player().IsPlaying());
 }
 
 } // namespace

@@ -114,6 +114,9 @@ TEST(JackPlayback, ThePlayerPicksTheMonitorByNameAndEverythingArrivesInTime) {
         player.SelectDevice();
         ASSERT_EQ(song.Config.MidiOutputDeviceName, portName);
         ASSERT_TRUE(player.Start());
+        // What goes to JACK sounds one period (128 frames) later: taps are
+        // corrected by that much.
+        EXPECT_EQ(player.OutputLatency().count(), 128 * 1000000LL / kSampleRate);
         ASSERT_TRUE(WaitFor([&] { return !player.IsPlaying(); }));
     }
     out.reset();

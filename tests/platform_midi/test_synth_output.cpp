@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +17,8 @@
 #include "TimedSong.h"
 #include "platform/MidiPorts.h"
 #include "playback/MidiPlayer.h"
+#include "session/Session.h"
+#include "session/Transport.h"
 #include "text/MessagesPlayback.h"
 
 using namespace lv;
@@ -259,6 +262,102 @@ TEST(BuiltInSynth, ComesLastInTheDeviceListAndIsFoundAgainInTheOtherLanguage) {
         EXPECT_EQ(song.Config.MidiOutputDeviceName, c.Chosen) << c.Saved;
         EXPECT_TRUE(dialogs.Log.empty());
     }
+}
+
+// A song with six syllables from 1 s on, 120 beats per minute (1 ms is 0.96 ticks).
+lv::AByte TapSong() {
+    TSmfBuilder smf(1, 480);
+    smf.AddTrack().Tempo(0, 500000).TimeSig(0, 4, 2).EndOfTrack(5760);
+    auto& t = smf.AddTrack();
+    t.Program(0, 0, 0).Lyric(0, "Title").Lyric(0, "\r").Lyric(0, "Singer").Lyric(0, "\r");
+    std::uint32_t delta = 960;
+    for (const char* text : {"one ", "two ", "three ", "four ", "five ", "six"}) {
+        t.Lyric(delta, text).NoteOn(0, 0, 60, 90).NoteOff(400, 0, 60);
+        delta = 80;
+    }
+    t.EndOfTrack(480);
+    return smf.Build();
+}
+
+TEST(BuiltInSynth, TapsLandWhereTheyWereHeardWhileTheMachineIsLoaded) {
+    if (DefaultSoundFont().empty()) GTEST_SKIP() << "no General MIDI sound font installed";
+    const std::string dir = MakeTempDir("lv-synth-taps");
+    TSynthSetup setup;
+    setup.RenderFile = dir + "/taps.wav";
+    auto ports = SynthOnly(setup);
+    TFakeDialogs dialogs;
+    TSession session(&dialogs);
+    session.OpenImage(TapSong(), "taps.mid");
+    ASSERT_TRUE(session.Loaded());
+    TMidiPlayer player(session.Song(), *ports);
+    player.SilenceWait = std::chrono::milliseconds(2);
+    player.SelectDevice();
+    session.AttachPlayer(&player);
+    struct : TTransportHost {
+        void HighlightSyllable(std::int32_t) override {}
+        void PlayStateChanged() override {}
+        void SongEndReached() override {}
+    } host;
+    TTransport transport(session, player, host);
+    session.Config().TapOffsetMs = -20;
+    std::atomic<bool> quit{false};
+    std::vector<std::thread> busy;
+    for (int i = 0; i < 3; ++i)
+        busy.emplace_back([&quit] {
+            volatile std::uint64_t x = 0;
+            while (!quit.load(std::memory_order_relaxed))
+                x = x + 1;
+        });
+    const std::int32_t heard[] = {700, 1150, 1600, 2050};
+    for (int pass = 0; pass < 3; ++pass) {
+        ASSERT_EQ(transport.Record(), TTransport::TRecordStart::Started) << ports->LastError();
+        // The file renderer takes each message at its sample: nothing to wait for.
+        EXPECT_EQ(player.OutputLatency().count(), 0);
+        for (std::int32_t ms : heard) {
+            const auto pressed = player.StartTime() + std::chrono::milliseconds(ms + 20);
+            std::this_thread::sleep_until(pressed + std::chrono::milliseconds(25));
+            const double stampedMs = transport.Tap(pressed).Tick * 500.0 / 480.0;
+            EXPECT_NEAR(stampedMs, ms, 5.0) << "pass " << pass;
+        }
+        transport.Stop();
+        transport.Stop();
+    }
+    quit = true;
+    for (auto& t : busy)
+        t.join();
+    session.AttachPlayer(nullptr);
+}
+
+TEST(BuiltInSynth, WithoutAudioTheTransportShowsNoSoundWithTheSynthesizersReason) {
+    if (DefaultSoundFont().empty()) GTEST_SKIP() << "no General MIDI sound font installed";
+    setenv("PULSE_SERVER", "unix:/nonexistent/lyrivox-test", 1);
+    setenv("JACK_DEFAULT_SERVER", "lyrivox-no-such-server", 1);
+    auto ports = SynthOnly({});
+    TFakeDialogs dialogs;
+    TSession session(&dialogs);
+    session.SetLanguage("Englisch");
+    session.OpenImage(TapSong(), "taps.mid");
+    TMidiPlayer player(session.Song(), *ports);
+    player.SelectDevice();
+    struct : TTransportHost {
+        void HighlightSyllable(std::int32_t) override {}
+        void PlayStateChanged() override {}
+        void SongEndReached() override {}
+    } host;
+    TTransport transport(session, player, host);
+    const bool played = transport.Play();
+    unsetenv("PULSE_SERVER");
+    unsetenv("JACK_DEFAULT_SERVER");
+    if (played) {
+        player.Stop();
+        GTEST_SKIP() << "this machine has a sound card";
+    }
+    ASSERT_TRUE(transport.Sound().Failed);
+    EXPECT_EQ(transport.Sound().Port, "Built-in synthesizer");
+    EXPECT_NE(transport.Sound().Reason.find("no audio output can be opened"), std::string::npos)
+        << transport.Sound().Reason;
+    ASSERT_FALSE(dialogs.Log.empty());
+    EXPECT_NE(dialogs.Log.back().Text.find("Options > General > Midi output"), std::string::npos);
 }
 
 } // namespace

@@ -94,6 +94,7 @@ std::vector<std::pair<std::string, std::string>> Fields(const TConfiguration& c)
             {"SufflorInversVideo", s(c.SufflorInversVideo)},
             {"SufflorMidiChannel", s(c.SufflorMidiChannel)},
             {"SufflorTimeOffset", s(c.SufflorTimeOffset)},
+            {"TapOffset", s(c.TapOffsetMs)},
             {"TransportFormLeft", s(c.TransportFormLeft)},
             {"TransportFormTop", s(c.TransportFormTop)},
             {"VirtualSufflor", s(c.VirtualSufflor)},
@@ -139,6 +140,7 @@ TConfiguration Changed() {
     c.SufflorInversVideo = true;
     c.SufflorMidiChannel = 14;
     c.SufflorTimeOffset = -250;
+    c.TapOffsetMs = -40;
     c.TransportFormLeft = 300;
     c.TransportFormTop = 400;
     c.VirtualSufflor = true;
@@ -347,6 +349,7 @@ TEST_F(SettingsStore, SaveWritesTheValuesInTheirOrderAndSkipsTheKeptOne) {
                                          "SufflorInversVideo",
                                          "SufflorMidiChannel",
                                          "SufflorTimeOffset",
+                                         "TapOffset",
                                          "TransportFormLeft",
                                          "TransportFormTop",
                                          "VirtualSufflor"};

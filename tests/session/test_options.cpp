@@ -77,6 +77,16 @@ TEST_F(OptionsTest, PlaybackSpeedRescalesTheTemposAndOneHundredPercentRestoresTh
     EXPECT_EQ(lvtest::CheckTrackInvariants(session.Song()), "");
 }
 
+TEST_F(OptionsTest, TheTapOffsetIsTakenWithoutTouchingTheSong) {
+    const auto before = session.Song().Lyrics.Entries();
+    lv::TOptionsChange change = Pending();
+    change.Pending.TapOffsetMs = -35;
+    EXPECT_TRUE(session.ApplyOptions(change).Changed);
+    EXPECT_EQ(session.Config().TapOffsetMs, -35);
+    EXPECT_FALSE(session.Modified());
+    EXPECT_FALSE(session.ApplyOptions(change).Changed);
+}
+
 TEST_F(OptionsTest, Controller32EventsFollowInsertAndDelete) {
     ASSERT_EQ(FineBankSelects(session.Song()), 0);
     lv::TOptionsChange change = Pending();

@@ -36,6 +36,15 @@ int TCaptureOutput::Selected() const {
     return SelectedDevice;
 }
 
+std::string TCaptureOutput::LastError() const {
+    std::lock_guard lock(Mutex);
+    return FailOpen ? FailReason : std::string();
+}
+
+std::chrono::microseconds TCaptureOutput::Latency() const {
+    return SimulatedLatency;
+}
+
 bool TCaptureOutput::Open() {
     std::lock_guard lock(Mutex);
     if (FailOpen || SelectedDevice < 0) return false;

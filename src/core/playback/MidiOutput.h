@@ -24,6 +24,12 @@ class TMidiOutput {
     virtual int Selected() const = 0;
     virtual bool Open() = 0;
     virtual void Close() = 0;
+    // Why the last Open failed, in the backend's words (empty when it did not).
+    virtual std::string LastError() const { return {}; }
+    // How long a message takes from being handed over until it is heard, as
+    // far as the backend knows (the synthesizer's audio buffer, JACK's
+    // period); valid while open.
+    virtual std::chrono::microseconds Latency() const { return {}; }
     virtual bool IsOpen() const = 0;
     // Status and both data bytes as stored; a backend that talks to a byte
     // stream sends only the data bytes the message type has.
@@ -62,6 +68,8 @@ class TCaptureOutput : public TMidiOutput {
     bool IsOpen() const override;
     void ShortMessage(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
     void LongMessage(const std::uint8_t* bytes, std::size_t length) override;
+    std::string LastError() const override;
+    std::chrono::microseconds Latency() const override;
 
     // A copy of what was sent so far, and clearing it.
     std::vector<TSent> Sent() const;
@@ -71,6 +79,9 @@ class TCaptureOutput : public TMidiOutput {
 
     std::vector<int> UnreadableDevices; // DeviceName/Select fail for these
     bool FailOpen = false;              // Open reports failure
+    // What LastError says while FailOpen is set, and what Latency reports.
+    std::string FailReason = "the port cannot be opened";
+    std::chrono::microseconds SimulatedLatency{0};
     int OpenCount() const;
     int CloseCount() const;
 

@@ -5,6 +5,7 @@
 
 #include "text/Messages.h"
 #include "text/MessagesPlayback.h"
+#include "text/MessagesTransport.h"
 
 #if defined(__linux__)
 #include <pthread.h>
@@ -119,11 +120,46 @@ void TMidiPlayer::AwaitStop(TLock& lock) {
     StopDone.wait(lock, [&] { return !Stopping; });
 }
 
-bool TMidiPlayer::StartLocked() {
-    if (!Song.SongLoaded || DeviceList.empty() || ChosenDevice < 0 || Playing.load() ||
-        EditPauses > 0)
+std::string TMidiPlayer::ChosenName() const {
+    for (const TDeviceEntry& d : DeviceList)
+        if (d.DeviceNumber == ChosenDevice) return d.ProductName;
+    return {};
+}
+
+bool TMidiPlayer::OpenOutput() {
+    if (DeviceList.empty() || ChosenDevice < 0) {
+        Fault = {std::string(), Tr(Song.Language, msg::kNoOutputAtAll)};
         return false;
-    if (!Output.Open()) return false;
+    }
+    if (!Output.Open()) {
+        std::string why = Output.LastError();
+        if (why.empty()) why = "?";
+        Fault = {ChosenName(), why};
+        return false;
+    }
+    Fault = {};
+    LatencyUs.store(std::chrono::duration_cast<microseconds>(Output.Latency()).count(),
+                    std::memory_order_release);
+    return true;
+}
+
+TMidiPlayer::TSoundFault TMidiPlayer::LastSoundFault() const {
+    std::lock_guard lock(Mutex);
+    return Fault;
+}
+
+bool TMidiPlayer::TryOutput() {
+    TLock lock(Mutex);
+    AwaitStop(lock);
+    if (Playing.load()) return true;
+    if (!OpenOutput()) return false;
+    Output.Close();
+    return true;
+}
+
+bool TMidiPlayer::StartLocked() {
+    if (!Song.SongLoaded || Playing.load() || EditPauses > 0) return false;
+    if (!OpenOutput()) return false;
     LengthAtStart = Song.SongLengthMs;
     const std::int32_t pos = Position.load();
     if (pos != 0) SendChase();
@@ -239,6 +275,17 @@ std::int32_t TMidiPlayer::PositionMs() const {
     return static_cast<std::int32_t>(std::clamp<long long>(elapsed, INT_MIN, INT_MAX));
 }
 
+std::int32_t TMidiPlayer::PositionAt(TClock::time_point when) const {
+    if (!Clocked.load(std::memory_order_acquire)) return Position.load();
+    const auto elapsed = duration_cast<milliseconds>(when - StartTime()).count();
+    return static_cast<std::int32_t>(std::clamp<long long>(elapsed, INT_MIN, INT_MAX));
+}
+
+void TMidiPlayer::SetSongEndHandler(std::function<void()> handler) {
+    TLock lock(Mutex);
+    SongEnd = std::move(handler);
+}
+
 TChannelStates TMidiPlayer::ChannelStates() const {
     std::lock_guard lock(Mutex);
     return Channels;
@@ -317,6 +364,7 @@ TMidiPlayer::TClock::time_point TMidiPlayer::Tick(TLock& lock) {
     if (static_cast<std::int64_t>(pos) > static_cast<std::int64_t>(LengthAtStart) + 100) {
         // The song ended 100 ms ago: stop from this thread, complete before returning.
         StopLocked(lock);
+        if (SongEnd) SongEnd();
         return TClock::now() + kIdle;
     }
     // Due events go out in time order; at equal times in track order.

@@ -13,7 +13,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -64,6 +66,22 @@ class TMidiPlayer : public TPlayerLink {
     // nothing started (no song, no device, port did not open, already playing,
     // an edit holds the player still).
     bool Start();
+    // Why the last Start made no sound: the output that did not open (empty
+    // when there is none at all) and its backend's reason. Reason is empty
+    // when the last Start opened its output or failed for another cause.
+    struct TSoundFault {
+        std::string Output;
+        std::string Reason;
+    };
+    TSoundFault LastSoundFault() const;
+    // While stopped: opens and closes the output to see whether it works now
+    // (after the user plugged a device in or started a sound server).
+    bool TryOutput();
+    // The delay from handing a message over until it is heard, of the output
+    // in use (measured when it opened).
+    std::chrono::microseconds OutputLatency() const {
+        return std::chrono::microseconds(LatencyUs.load(std::memory_order_acquire));
+    }
     // Playing: pause (silence every channel, wait SilenceWait, close the port,
     // keep the position). Stopped: rewind to 0. Returns when the port is
     // closed; the lock is not held for the wait, and a start, stop or locate
@@ -81,6 +99,15 @@ class TMidiPlayer : public TPlayerLink {
     TChannelStates ChannelStates() const;
     // When the current playback started (position 0 of the song on the steady clock).
     TClock::time_point StartTime() const;
+    // Song position (ms) at a moment of the steady clock while playing: the
+    // time a key went down maps onto the song through the same clock the
+    // player sends by. While stopped, the kept position.
+    std::int32_t PositionAt(TClock::time_point when) const;
+    // Called on the player's thread, with the player locked, when the song
+    // has played to its end and the player has stopped itself. The handler
+    // only hands the news on to its own thread; it must not call the player.
+    // Empty: nobody is told.
+    void SetSongEndHandler(std::function<void()> handler);
     // The player thread, for measuring its CPU time.
     std::thread::native_handle_type ThreadHandle() { return Worker.native_handle(); }
 
@@ -123,9 +150,10 @@ class TMidiPlayer : public TPlayerLink {
     mutable std::mutex Mutex;
     std::condition_variable Wake;
     std::thread Worker;
-    bool Quit = false;            // guarded by Mutex
-    std::uint64_t Generation = 0; // guarded by Mutex; bumped by start and stop
-    bool Stopping = false;        // guarded by Mutex: silenced, waiting to close the port
+    bool Quit = false;             // guarded by Mutex
+    std::function<void()> SongEnd; // guarded by Mutex
+    std::uint64_t Generation = 0;  // guarded by Mutex; bumped by start and stop
+    bool Stopping = false;         // guarded by Mutex: silenced, waiting to close the port
     std::condition_variable StopDone;
     int EditPauses = 0;            // guarded by Mutex: edit pauses held
     bool ResumeAfterEdits = false; // guarded by Mutex: the last pause to end resumes
@@ -133,7 +161,12 @@ class TMidiPlayer : public TPlayerLink {
     std::atomic<bool> Clocked{false};       // the position follows the clock
     std::atomic<std::int32_t> Position{0};  // ms; while playing the clock is the truth
     std::atomic<TClock::rep> StartTicks{0}; // steady clock ticks of song time 0
-    std::int32_t LengthAtStart = 0;         // song length while playing
+    std::atomic<std::int64_t> LatencyUs{0}; // of the output, when it last opened
+    TSoundFault Fault;                      // guarded by Mutex
+    // Opens the output (under the lock) and notes why it did not open.
+    bool OpenOutput();
+    std::string ChosenName() const;
+    std::int32_t LengthAtStart = 0; // song length while playing
     TChannelStates Channels{};
     std::vector<char> Done;               // per track: the cursor's last event was handled
     std::vector<std::uint8_t> LongBuffer; // reused for system exclusive messages

@@ -45,6 +45,9 @@ struct TConfiguration {
     bool SufflorInversVideo = false;
     std::uint8_t SufflorMidiChannel = 15;
     std::int32_t SufflorTimeOffset = 0;
+    // Added to the song position of every tap while recording (ms, -500..500):
+    // a negative value takes back how late the user taps along.
+    std::int32_t TapOffsetMs = 0;
     std::int32_t TransportFormLeft = 180;
     std::int32_t TransportFormTop = 482;
     bool VirtualSufflor = false;

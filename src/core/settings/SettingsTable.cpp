@@ -51,6 +51,7 @@ const TSettingKey kSettingKeys[] = {
     {"SufflorInversVideo", &C::SufflorInversVideo, kSaved | kOption},
     {"SufflorMidiChannel", &C::SufflorMidiChannel, kSaved | kOption},
     {"SufflorTimeOffset", &C::SufflorTimeOffset, kSaved | kOption},
+    {"TapOffset", &C::TapOffsetMs, kSaved | kOption},
     {"TransportFormLeft", &C::TransportFormLeft, kSaved | kWindowPlacement},
     {"TransportFormTop", &C::TransportFormTop, kSaved | kWindowPlacement},
     {"VirtualSufflor", &C::VirtualSufflor, kSaved | kOption},

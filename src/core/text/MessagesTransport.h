@@ -19,4 +19,19 @@ inline constexpr TMessage kStopTip{"Stop", "Stop"};
 inline constexpr TMessage kExitEditModeFirst{"Bitte erst den Bearbeitungsmodus verlassen!",
                                              "Please exit edit mode first!"};
 
+// No sound: the display shows this, its tooltip the reason.
+inline constexpr TMessage kNoSound{"Kein Ton", "No sound"};
+// Play or Record found the output closed: "%1" is the output; its reason
+// follows on the next line, then how to choose another.
+inline constexpr TMessage kOutputDoesNotOpen{"Kein Ton: \"%1\" lässt sich nicht öffnen.",
+                                             "No sound: \"%1\" cannot be opened."};
+inline constexpr TMessage kChooseAnotherOutput{
+    "Unter Einstellungen > Allgemein > MIDI-Ausgabe einen anderen Ausgang wählen oder dort "
+    "\"Aktualisieren\" drücken; der nächste Start versucht es erneut.",
+    "Choose another output under Options > General > Midi output, or press Refresh there; "
+    "the next Play tries again."};
+// The reason when there is no output at all.
+inline constexpr TMessage kNoOutputAtAll{"Es ist kein MIDI-Ausgang vorhanden.",
+                                         "There is no MIDI output."};
+
 } // namespace lv::msg
