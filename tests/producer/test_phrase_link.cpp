@@ -114,7 +114,7 @@ TEST(PhraseLink, TimedSyllablesStayOnTheProducersNotes) {
             EXPECT_EQ(u.Shared, 0) << song.Name << "\n" << r.Report;
         }
         EXPECT_LE(skipped, song.ExtraNotes) << song.Name << "\n" << r.Report;
-        const std::int32_t count = lv::EntriesInUse(session.Song());
+        const std::int32_t count = session.Song().Lyrics.Count();
         for (std::int32_t i = 4; i < count; ++i)
             if (lv::ClassifySyllable(before[std::size_t(i)].Text) == lv::TSyllableClass::Sung) {
                 EXPECT_EQ(session.Song().Lyrics[i].Tick, before[std::size_t(i)].Tick)
@@ -199,11 +199,11 @@ TEST(PhraseLink, ExtraSyllableSharesANoteAndUndoTakesTheLinkBack) {
     EXPECT_EQ(r.Uneven[0].Shared, 1);
     // Every entry after its predecessor.
     const lv::AHyphens& s = t.Session.Song().Lyrics.Entries();
-    for (std::int32_t i = 1; i < lv::EntriesInUse(t.Session.Song()); ++i)
+    for (std::int32_t i = 1; i < t.Session.Song().Lyrics.Count(); ++i)
         EXPECT_GT(s[std::size_t(i)].Tick, s[std::size_t(i - 1)].Tick) << i;
 
     ASSERT_TRUE(t.Session.Undo());
-    for (std::int32_t i = 0; i < lv::EntriesInUse(t.Session.Song()); ++i)
+    for (std::int32_t i = 0; i < t.Session.Song().Lyrics.Count(); ++i)
         EXPECT_EQ(t.Session.Song().Lyrics[i].Tick, typed[std::size_t(i)].Tick) << i;
 }
 
