@@ -77,8 +77,7 @@ void UndoQuantizeLyrics(TSong& song, TSongContext& ctx) {
 bool MoveLyrics(TSong& song, TSongContext& ctx, std::int32_t ms) {
     const std::int32_t count = song.Lyrics.Count();
     const auto zoneCount = static_cast<std::int32_t>(song.TimeZones.size());
-    AHyphens moved(song.Lyrics.Entries().begin(),
-                   song.Lyrics.Entries().begin() + std::max(count, 0));
+    AHyphens moved = song.Lyrics.Entries();
     // The title and artist lines stay; the lyric starts after them.
     const std::int32_t first = HeaderEntryCount(moved, count);
     const double m = ms;
