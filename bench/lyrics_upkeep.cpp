@@ -72,7 +72,6 @@ lv::TSong MakeBigSong() {
         tempo.BPM = static_cast<std::uint16_t>(std::nearbyint(60000000.0 / tempo.Tempo));
         song.Tempos.push_back(tempo);
     }
-    song.TempoCount = kTempos + 1;
     for (int i = 0; i <= kSigns; ++i) {
         lv::TTimeSign sign;
         sign.Tick = i < kSigns ? i * 1920 * 20 : end + 1;
@@ -80,7 +79,6 @@ lv::TSong MakeBigSong() {
         sign.Denominator = 4;
         song.TimeSigns.push_back(sign);
     }
-    song.TimeSignCount = kSigns + 1;
     return song;
 }
 

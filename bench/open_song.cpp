@@ -56,8 +56,8 @@ int BenchGenerated(int rounds) {
         lv::CompleteReading(raw, ctx, false);
         readBest = std::min(readBest, Seconds(Clock::now() - start));
     }
-    std::printf("syllables %d, tracks %d, song length %d ms\n", song.Lyrics.Count(), song.TrackCount,
-                song.SongLengthMs);
+    std::printf("syllables %d, tracks %d, song length %d ms\n", song.Lyrics.Count(),
+                song.TrackCount, song.SongLengthMs);
     std::printf("open: %.1f ms mean, %.1f ms best over %d rounds\n", 1000 * total / rounds,
                 1000 * best, rounds);
     std::printf("events per second: %.0f (best round)\n", static_cast<double>(g.Events) / best);

@@ -35,13 +35,11 @@ lv::TSong MakeSong(std::int32_t songEnd) {
     lv::TTempo end = t0;
     end.Tick = songEnd + 1;
     song.Tempos = {t0, end};
-    song.TempoCount = 2;
     lv::TTimeSign s0;
     s0.Tick = 0;
     lv::TTimeSign s1 = s0;
     s1.Tick = songEnd + 1;
     song.TimeSigns = {s0, s1};
-    song.TimeSignCount = 2;
     lv::BuildTimeZones(song);
     return song;
 }

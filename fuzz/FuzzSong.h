@@ -44,12 +44,10 @@ inline void SetMaps(lv::TSong& song, std::vector<lv::TTempo> tempos, lv::TTimeSi
     end.Tick = song.SongEndTick + 1;
     tempos.push_back(end);
     song.Tempos = std::move(tempos);
-    song.TempoCount = static_cast<std::int32_t>(song.Tempos.size());
     sign.Tick = 0;
     lv::TTimeSign signEnd = sign;
     signEnd.Tick = song.SongEndTick + 1;
     song.TimeSigns = {sign, signEnd};
-    song.TimeSignCount = 2;
     lv::BuildTimeZones(song);
 }
 

@@ -37,11 +37,9 @@ lv::TSong MakeSong(std::uint16_t division) {
     lv::TSong song = lvfuzz::MakeTrackSong(division, 0);
     const lv::TTempo tempo = lvfuzz::MakeTempo(0, 500000);
     song.Tempos = {tempo, tempo};
-    song.TempoCount = 2;
     lv::TTimeSign sign;
     sign.Tick = 0;
     song.TimeSigns = {sign, sign};
-    song.TimeSignCount = 2;
     return song;
 }
 

@@ -34,7 +34,8 @@ lv::TSong MakeFuzzSong(std::int32_t songEnd, int oldEntries) {
 
 void CheckOrder(lv::TSong& song) {
     for (std::int32_t i = 1; i < song.Lyrics.Count(); ++i)
-        if (song.Lyrics.Entries()[std::size_t(i)].Tick < song.Lyrics.Entries()[std::size_t(i) - 1].Tick)
+        if (song.Lyrics.Entries()[std::size_t(i)].Tick <
+            song.Lyrics.Entries()[std::size_t(i) - 1].Tick)
             std::abort();
     std::int32_t previous = 0;
     for (const auto& e : song.LyricsTrack().Events) {

@@ -64,10 +64,6 @@ std::size_t EntriesWithSentinels(const std::vector<T>& v, std::int32_t count,
     return n;
 }
 
-template <typename T> std::size_t EntriesInUse(const std::vector<T>& v, std::int32_t count) {
-    return std::min(v.size(), static_cast<std::size_t>(std::max(count, 0)));
-}
-
 // --- JSON ---------------------------------------------------------------
 
 // Every number goes in as a plain integer, whatever its type in the model.
@@ -172,9 +168,8 @@ TJson SongJson(const TSong& s, bool events) {
     }
 
     const auto record = [](const auto& r) { return ToJson(r); };
-    j["Tempos"] =
-        Records(s.Tempos, EntriesWithSentinels(s.Tempos, s.TempoCount, s.SongEndTick), record);
-    j["TimeSigns"] = Records(s.TimeSigns, EntriesInUse(s.TimeSigns, s.TimeSignCount), record);
+    j["Tempos"] = Records(s.Tempos, s.Tempos.size(), record);
+    j["TimeSigns"] = Records(s.TimeSigns, s.TimeSigns.size(), record);
     j["TimeZones"] = Records(
         s.TimeZones, EntriesWithSentinels(s.TimeZones, s.TimeZoneCount(), s.SongEndTick), record);
     j["Syllables"] = Records(s.Lyrics.Entries(), s.Lyrics.Count(), record);
@@ -308,7 +303,7 @@ void PrintPlain(const TSong& s, bool events) {
         std::printf("%d BPM at the start", s.Tempos[0].BPM);
         // Entries past the end of the song only carry the last tempo on.
         int changes = 0;
-        for (std::size_t i = 1, n = EntriesInUse(s.Tempos, s.TempoCount); i < n; ++i)
+        for (std::size_t i = 1, n = s.Tempos.size(); i < n; ++i)
             changes += s.Tempos[i].Tick <= s.SongEndTick ? 1 : 0;
         if (changes > 0) std::printf(", %d change%s", changes, changes == 1 ? "" : "s");
         std::printf("\n");
@@ -362,7 +357,7 @@ void PrintPlain(const TSong& s, bool events) {
     int lines = 0;
     const std::size_t entries = s.Lyrics.Count();
     for (std::size_t i = 0; i < entries; ++i)
-        lines += s.Lyrics.Entries()[i].Text == "\r" || i + 1 == entries ? 1 : 0;
+        lines += s.Lyrics[i].Text == "\r" || i + 1 == entries ? 1 : 0;
     // Lyric events were all gathered in the lyrics track; text events stay in their track.
     const std::string source = static_cast<std::size_t>(s.LyricSourceTrack) == s.LyricsTrackIndex()
                                    ? std::string("the lyrics track")
@@ -374,7 +369,7 @@ void PrintPlain(const TSong& s, bool events) {
     std::string line;
     std::string pos;
     for (std::size_t i = 0, n = s.Lyrics.Count(); i < n; ++i) {
-        const auto& h = s.Lyrics.Entries()[i];
+        const auto& h = s.Lyrics[i];
         if (pos.empty()) pos = h.PosText;
         if (h.Text == "\r") {
             std::printf("  %-12s %s\n", pos.c_str(), Printable(line).c_str());

@@ -148,7 +148,7 @@ void HighlightSomething(TMainForm& form) {
     const auto& song = form.Session.Song();
     int lines = 0;
     for (std::int32_t i = 0; i < song.Lyrics.Count(); ++i) {
-        if (IsLineBreak(song.Lyrics.Entries()[static_cast<std::size_t>(i)]) && ++lines == 4) {
+        if (IsLineBreak(song.Lyrics[i]) && ++lines == 4) {
             form.HighlightSyllable(i + 2);
             return;
         }
@@ -293,9 +293,8 @@ void TakeScreenshot(TMainForm& form, const QString& name, const QString& outFile
         const auto& song = form.Session.Song();
         int lines = 0;
         for (std::int32_t i = 0; i < song.Lyrics.Count(); ++i)
-            if (IsLineBreak(song.Lyrics.Entries()[static_cast<std::size_t>(i)]) && ++lines == 4) {
-                preview->ShowPosition(
-                    TickToMs(song, song.Lyrics.Entries()[static_cast<std::size_t>(i + 2)].Tick));
+            if (IsLineBreak(song.Lyrics[i]) && ++lines == 4) {
+                preview->ShowPosition(TickToMs(song, song.Lyrics[i + 2].Tick));
                 break;
             }
         later([preview, outFile] { Finish(preview->grab(), outFile); });

@@ -58,7 +58,8 @@ class ProducerTools : public ::testing::Test {
     std::int32_t MsOf(const std::string& text) const {
         const lv::TSong& s = Form->Session.Song();
         for (std::int32_t i = 0; i < s.Lyrics.Count(); ++i)
-            if (s.Lyrics.Entries()[i].Text == text) return lv::TickToMs(s, s.Lyrics.Entries()[i].Tick);
+            if (s.Lyrics.Entries()[i].Text == text)
+                return lv::TickToMs(s, s.Lyrics.Entries()[i].Tick);
         return -1;
     }
     std::string Dir;

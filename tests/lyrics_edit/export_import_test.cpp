@@ -142,8 +142,7 @@ struct TOpened {
 // lines, line breaks left out.
 Rows Sung(const lv::TSong& song) {
     Rows rows;
-    for (std::int32_t i = lv::HeaderEntryCount(song.Lyrics);
-         i < song.Lyrics.Count(); ++i)
+    for (std::int32_t i = lv::HeaderEntryCount(song.Lyrics); i < song.Lyrics.Count(); ++i)
         if (song.Lyrics.Entries()[std::size_t(i)].Text != "\r")
             rows.emplace_back(song.Lyrics.Entries()[std::size_t(i)].Tick,
                               song.Lyrics.Entries()[std::size_t(i)].Text);

@@ -198,8 +198,8 @@ TEST_F(TEditFixture, StartThenFinishKeepsEntriesAndTicks) {
     // A table this editor made itself: finish a typed text first, then time it.
     ASSERT_TRUE(Finish({"My Song", "Me", "---- Hel-lo my_dear wo--rld", "", "x=y la-", "end"}));
     for (std::int32_t i = 0; i < song.Lyrics.Count(); ++i)
-        song.Lyrics.Entries()[std::size_t(i)].Tick = song.Lyrics.Entries()[std::size_t(i)].SavedTick =
-            1000 + 50 * i;
+        song.Lyrics.Entries()[std::size_t(i)].Tick =
+            song.Lyrics.Entries()[std::size_t(i)].SavedTick = 1000 + 50 * i;
     lv::FinishEditing(song, ctx, editor); // settle the header ticks
     const Rows before = lvtest::SyllableRows(song);
 

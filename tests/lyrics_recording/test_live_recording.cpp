@@ -33,7 +33,8 @@ TEST(LiveRecording, FirstTapTimesTheHeaderAndTheFirstSyllable) {
     song.Lyrics.Entries()[2].Tick = 500; // the performer line's old time goes
     std::int32_t next = RecordingStartIndex(-1);
     ASSERT_EQ(next, 0);
-    const TStampResult r = StampSyllable(song, song.Lyrics.Entries(), song.Lyrics.Count(), next, 1000);
+    const TStampResult r =
+        StampSyllable(song, song.Lyrics.Entries(), song.Lyrics.Count(), next, 1000);
     EXPECT_TRUE(r.Accepted);
     EXPECT_EQ(r.Highlight, 4);
     EXPECT_FALSE(r.Finished);
@@ -50,12 +51,14 @@ TEST(LiveRecording, LineBreaksAreStampedAlongWithTheirSyllables) {
     std::int32_t next = 4;
     StampSyllable(song, song.Lyrics.Entries(), song.Lyrics.Count(), next, 1000); // a
     EXPECT_EQ(next, 5);
-    TStampResult r = StampSyllable(song, song.Lyrics.Entries(), song.Lyrics.Count(), next, 1500); // b
+    TStampResult r =
+        StampSyllable(song, song.Lyrics.Entries(), song.Lyrics.Count(), next, 1500); // b
     EXPECT_EQ(r.Highlight, 5);
     EXPECT_EQ(song.Lyrics.Entries()[5].Tick, 1500);
     EXPECT_EQ(song.Lyrics.Entries()[6].Tick, 1508);
     EXPECT_EQ(next, 7);
-    r = StampSyllable(song, song.Lyrics.Entries(), song.Lyrics.Count(), next, 2000); // c after a break
+    r = StampSyllable(song, song.Lyrics.Entries(), song.Lyrics.Count(), next,
+                      2000); // c after a break
     EXPECT_EQ(song.Lyrics.Entries()[7].Tick, 2000);
     EXPECT_EQ(song.Lyrics.Entries()[8].Tick, 2004);
     EXPECT_EQ(r.Highlight, 8);
@@ -85,7 +88,8 @@ TEST(LiveRecording, TablesThatEndEarlyNeverStampPastTheirEnd) {
     // tap stays inside the table and recording ends.
     TSong header = SongWithTable({});
     std::int32_t next = 0;
-    TStampResult r = StampSyllable(header, header.Lyrics.Entries(), header.Lyrics.Count(), next, 500);
+    TStampResult r =
+        StampSyllable(header, header.Lyrics.Entries(), header.Lyrics.Count(), next, 500);
     EXPECT_TRUE(r.Finished);
     EXPECT_FALSE(r.Accepted);
 

@@ -79,7 +79,8 @@ TEST(Corpus, LinkedSyllablesSitOnMelodyNotes) {
         std::int32_t linked = 0;
         for (std::int32_t i = 4; i < song.Lyrics.Count(); ++i) {
             const auto c = lv::ClassifySyllable(song.Lyrics.Entries()[i].Text);
-            if (c == lv::TSyllableClass::Sung && onsets.count(song.Lyrics.Entries()[i].Tick)) ++linked;
+            if (c == lv::TSyllableClass::Sung && onsets.count(song.Lyrics.Entries()[i].Tick))
+                ++linked;
         }
         EXPECT_GT(linked, 0);
     }

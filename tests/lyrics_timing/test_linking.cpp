@@ -70,7 +70,8 @@ TEST(Linking, SyllablesTakeTheMelodyNotesInTurn) {
         expected.insert(expected.end(), c.Expected.begin(), c.Expected.end());
         EXPECT_EQ(Ticks(song), expected);
         for (std::int32_t i = 0; i < song.Lyrics.Count(); ++i)
-            EXPECT_EQ(song.Lyrics.Entries()[i].PosText, lv::TickToPosText(song, song.Lyrics.Entries()[i].Tick));
+            EXPECT_EQ(song.Lyrics.Entries()[i].PosText,
+                      lv::TickToPosText(song, song.Lyrics.Entries()[i].Tick));
         EXPECT_EQ(MetaRows(song, song.LyricsTrackIndex(), 5), SyllableRows(song));
     }
 }

@@ -48,7 +48,8 @@ TEST(MtcEditing, StartThenFinishGivesTheSameTable) {
     lv::TSong song = MakeLyricSong(kProgramMade);
     lv::TSongContext ctx;
     for (std::int32_t i = 0; i < song.Lyrics.Count(); ++i)
-        song.Lyrics.Entries()[i].SavedTick = song.Lyrics.Entries()[i].Tick - 7; // an earlier quantize
+        song.Lyrics.Entries()[i].SavedTick =
+            song.Lyrics.Entries()[i].Tick - 7; // an earlier quantize
     TEditorText editor;
     lv::StartMtcEditing(song, ctx, editor);
     EXPECT_TRUE(ctx.EditMode);
@@ -311,7 +312,8 @@ TEST(MtcEditing, PositionsComeFromTheTicksNotTheStoredTexts) {
                                        division, 8 * bar);
         for (auto& h : song.Lyrics.Entries())
             h.PosText = lv::TickToHeaderPosText(song, h.Tick);
-        ASSERT_NE(song.Lyrics.Entries()[5].PosText, lv::TickToPosText(song, song.Lyrics.Entries()[5].Tick));
+        ASSERT_NE(song.Lyrics.Entries()[5].PosText,
+                  lv::TickToPosText(song, song.Lyrics.Entries()[5].Tick));
         const TRows before = SyllableRows(song);
         TEditorText editor;
         lv::StartMtcEditing(song, ctx, editor);

@@ -116,7 +116,8 @@ TEST(MoveLyrics, ShiftsByTheTempoOfTheZone) {
         expected.insert(expected.end(), c.Expected.begin(), c.Expected.end());
         EXPECT_EQ(Ticks(song), expected);
         for (std::int32_t i = 0; i < song.Lyrics.Count(); ++i)
-            EXPECT_EQ(song.Lyrics.Entries()[i].PosText, lv::TickToPosText(song, song.Lyrics.Entries()[i].Tick));
+            EXPECT_EQ(song.Lyrics.Entries()[i].PosText,
+                      lv::TickToPosText(song, song.Lyrics.Entries()[i].Tick));
         EXPECT_EQ(MetaRows(song, song.LyricsTrackIndex(), 5), SyllableRows(song));
     }
 }

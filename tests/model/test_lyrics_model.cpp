@@ -83,15 +83,16 @@ TEST(LyricsModel, HeaderQuestionsUseTheEntriesInUse) {
 // own line, and indexes that name no entry get -1.
 TEST(LyricsModel, NavigationBySyllableAndLine) {
     //                   0        1     2         3     4      5       6     7     8      9
-    const lv::TLyrics lyrics(Table({"Title", "\r", "Artist", "\r", "la ", "di", "\r", "\r", "da ", "dum"}));
+    const lv::TLyrics lyrics(
+        Table({"Title", "\r", "Artist", "\r", "la ", "di", "\r", "\r", "da ", "dum"}));
     struct TCase {
         std::int32_t Entry;
         std::int32_t Next, Previous, LineStart, Line;
     };
     const TCase cases[] = {
-        {-5, 0, -1, -1, -1}, {0, 2, -1, 0, 0}, {1, 2, 0, 0, 0},   {2, 4, 0, 2, 1},
-        {3, 4, 2, 2, 1},     {4, 5, 2, 4, 2},  {5, 8, 4, 4, 2},   {6, 8, 5, 4, 2},
-        {7, 8, 5, 7, 3},     {8, 9, 5, 8, 4},  {9, -1, 8, 8, 4},  {10, -1, 9, -1, -1},
+        {-5, 0, -1, -1, -1}, {0, 2, -1, 0, 0}, {1, 2, 0, 0, 0},  {2, 4, 0, 2, 1},
+        {3, 4, 2, 2, 1},     {4, 5, 2, 4, 2},  {5, 8, 4, 4, 2},  {6, 8, 5, 4, 2},
+        {7, 8, 5, 7, 3},     {8, 9, 5, 8, 4},  {9, -1, 8, 8, 4}, {10, -1, 9, -1, -1},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE("entry " + std::to_string(c.Entry));
@@ -128,8 +129,8 @@ TEST(LyricsModel, EntryQuestionsStayInsideTheTable) {
 // The entry at a tick: ticks 4, 8 and 12 (Table spaces them 4 apart).
 TEST(LyricsModel, EntryAtATick) {
     const lv::TLyrics lyrics(Table({"a", "\r", "b"}));
-    const std::pair<std::int32_t, std::int32_t> cases[] = {
-        {0, -1}, {3, -1}, {4, 0}, {7, 0}, {8, 1}, {12, 2}, {100000, 2}};
+    const std::pair<std::int32_t, std::int32_t> cases[] = {{0, -1}, {3, -1}, {4, 0},     {7, 0},
+                                                           {8, 1},  {12, 2}, {100000, 2}};
     for (const auto& [tick, entry] : cases)
         EXPECT_EQ(lyrics.AtTick(tick), entry) << tick;
     EXPECT_EQ(lv::TLyrics().AtTick(10), -1);

@@ -61,11 +61,11 @@ void ExpectModelInvariants(TSong& song) {
             ends += e.IsMeta(47);
         EXPECT_EQ(ends, 1);
     }
-    ASSERT_GE(song.TempoCount, 2);
+    ASSERT_GE(song.Tempos.Count(), 2);
     EXPECT_EQ(song.Tempos[0].Tick, 0);
-    EXPECT_EQ(song.Tempos[song.TempoCount - 1].Tick, song.SongEndTick + 1);
+    EXPECT_EQ(song.Tempos[song.Tempos.Count() - 1].Tick, song.SongEndTick + 1);
     EXPECT_EQ(song.TimeSigns[0].Tick, 0);
-    EXPECT_EQ(song.TimeSigns[song.TimeSignCount - 1].Tick, song.SongEndTick + 1);
+    EXPECT_EQ(song.TimeSigns[song.TimeSigns.Count() - 1].Tick, song.SongEndTick + 1);
     for (int k = 1; k < song.Lyrics.Count(); ++k)
         EXPECT_LE(song.Lyrics.Entries()[k - 1].Tick, song.Lyrics.Entries()[k].Tick) << k;
     for (int k = 0; k < song.Lyrics.Count(); ++k)
@@ -114,7 +114,7 @@ TEST(OpenSong, SongWithoutLyricsOpensInEditMode) {
     ExpectModelInvariants(song);
 
     // Defaults and one sentinel each.
-    ASSERT_EQ(song.TempoCount, 2);
+    ASSERT_EQ(song.Tempos.Count(), 2);
     EXPECT_EQ(song.Tempos[0].Tempo, 500000);
     EXPECT_EQ(song.Tempos[0].BPM, 120);
     EXPECT_EQ(song.Tempos[1].Tick, 1921);

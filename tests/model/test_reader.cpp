@@ -85,7 +85,7 @@ TEST(Reader, TempoAndTimeSignatureMapsGetSpareEntries) {
     smf.AddTrack().Tempo(0, 960000).TimeSig(0, 6, 3, 36, 8).Tempo(96, 0).EndOfTrack(0);
     smf.AddTrack().NoteOn(0, 0, 60, 1).NoteOff(192, 0, 60).EndOfTrack(0);
     ReadImage(song, smf.Build());
-    ASSERT_EQ(song.TempoCount, 3);
+    ASSERT_EQ(song.Tempos.Count(), 3);
     ASSERT_EQ(song.Tempos.size(), 3u);
     EXPECT_EQ(song.Tempos[0].Tempo, 960000);
     EXPECT_EQ(song.Tempos[0].BPM, 62); // 62.5 rounds to even
@@ -96,7 +96,7 @@ TEST(Reader, TempoAndTimeSignatureMapsGetSpareEntries) {
     EXPECT_EQ(song.Tempos[1].BPM, 120);
     EXPECT_EQ(song.Tempos[2].Tick, -1); // spare entry for the sentinel
 
-    ASSERT_EQ(song.TimeSignCount, 2);
+    ASSERT_EQ(song.TimeSigns.Count(), 2);
     EXPECT_EQ(song.TimeSigns[0].Numerator, 6);
     EXPECT_EQ(song.TimeSigns[0].Denominator, 8);
     EXPECT_EQ(song.TimeSigns[0].ClocksPerClick, 36);

@@ -139,8 +139,12 @@ TEST_F(SoftKaraoke, BothFormsCarryTheSameSyllablesAtTheSameTicks) {
         EXPECT_EQ(again.Song().LyricSourceType, 5);
         ASSERT_EQ(again.Song().Lyrics.Count(), session.Song().Lyrics.Count());
         for (std::int32_t i = 0; i < again.Song().Lyrics.Count(); ++i) {
-            EXPECT_EQ(again.Song().Lyrics.Entries()[i].Text, session.Song().Lyrics.Entries()[i].Text) << i;
-            EXPECT_EQ(again.Song().Lyrics.Entries()[i].Tick, session.Song().Lyrics.Entries()[i].Tick) << i;
+            EXPECT_EQ(again.Song().Lyrics.Entries()[i].Text,
+                      session.Song().Lyrics.Entries()[i].Text)
+                << i;
+            EXPECT_EQ(again.Song().Lyrics.Entries()[i].Tick,
+                      session.Song().Lyrics.Entries()[i].Tick)
+                << i;
         }
         // The same name in another folder: format 0 names its track after the file.
         std::filesystem::create_directories(dir + "/again");

@@ -75,8 +75,8 @@ struct TSnapshot {
 
 TSnapshot Snapshot(const lv::TSong& song) {
     TSnapshot s;
-    const std::int32_t count =
-        std::min<std::int32_t>(song.Lyrics.Count(), static_cast<std::int32_t>(song.Lyrics.Entries().size()));
+    const std::int32_t count = std::min<std::int32_t>(
+        song.Lyrics.Count(), static_cast<std::int32_t>(song.Lyrics.Entries().size()));
     for (std::int32_t i = 0; i < count; ++i)
         s.Entries.emplace_back(song.Lyrics.Entries()[static_cast<std::size_t>(i)].Tick,
                                song.Lyrics.Entries()[static_cast<std::size_t>(i)].Text);
@@ -301,8 +301,7 @@ int NoteOns(const lv::TSong& song) {
 
 std::vector<std::string> SungTexts(const lv::TSong& song) {
     std::vector<std::string> out;
-    for (std::int32_t i = lv::HeaderEntryCount(song.Lyrics);
-         i < song.Lyrics.Count(); ++i) {
+    for (std::int32_t i = lv::HeaderEntryCount(song.Lyrics); i < song.Lyrics.Count(); ++i) {
         const std::string& text = song.Lyrics.Entries()[static_cast<std::size_t>(i)].Text;
         if (lv::ClassifySyllable(text) == lv::TSyllableClass::Sung) out.push_back(text);
     }
@@ -359,9 +358,11 @@ std::vector<std::string> ShownLines(const lv::TSong& song, std::int32_t from) {
     std::vector<std::string> lines;
     std::int32_t start = from;
     for (std::int32_t i = from; i <= song.Lyrics.Count(); ++i) {
-        if (i < song.Lyrics.Count() && song.Lyrics.Entries()[static_cast<std::size_t>(i)].Text != "\r")
+        if (i < song.Lyrics.Count() &&
+            song.Lyrics.Entries()[static_cast<std::size_t>(i)].Text != "\r")
             continue;
-        const std::string line = Trim(lv::ShownText(song.Lyrics.Entries(), start, i, song.TextEncoding));
+        const std::string line =
+            Trim(lv::ShownText(song.Lyrics.Entries(), start, i, song.TextEncoding));
         if (!line.empty()) lines.push_back(line);
         start = i + 1;
     }
@@ -402,8 +403,10 @@ TEST_P(SongRoundTrip, OpenFindsWhatTheFileHolds) {
         }
         const std::int32_t titleEnd = lv::TitleEntryCount(s.Lyrics);
         const std::int32_t headerEnd = lv::HeaderEntryCount(s.Lyrics);
-        const std::string title = Trim(lv::ShownText(s.Lyrics.Entries(), 0, titleEnd, s.TextEncoding));
-        const std::string performer = Trim(lv::ShownText(s.Lyrics.Entries(), titleEnd, headerEnd, s.TextEncoding));
+        const std::string title =
+            Trim(lv::ShownText(s.Lyrics.Entries(), 0, titleEnd, s.TextEncoding));
+        const std::string performer =
+            Trim(lv::ShownText(s.Lyrics.Entries(), titleEnd, headerEnd, s.TextEncoding));
         if (title != g.Title) return "title " + Printable(title) + ", not " + Printable(g.Title);
         if (performer != g.Performer)
             return "performer " + Printable(performer) + ", not " + Printable(g.Performer);
@@ -472,8 +475,9 @@ TEST_P(SongRoundTrip, SoftKaraokeSongKeepsItsTextForm) {
         const std::int32_t titleEnd = lv::TitleEntryCount(s.Lyrics);
         const std::int32_t headerEnd = lv::HeaderEntryCount(s.Lyrics);
         std::vector<std::string> titles;
-        for (const std::string& t : {Trim(lv::ShownText(s.Lyrics.Entries(), 0, titleEnd, s.TextEncoding)),
-                                     Trim(lv::ShownText(s.Lyrics.Entries(), titleEnd, headerEnd, s.TextEncoding))})
+        for (const std::string& t :
+             {Trim(lv::ShownText(s.Lyrics.Entries(), 0, titleEnd, s.TextEncoding)),
+              Trim(lv::ShownText(s.Lyrics.Entries(), titleEnd, headerEnd, s.TextEncoding))})
             if (!t.empty()) titles.push_back("@T" + t);
         const std::vector<std::string> lines = ShownLines(s, headerEnd);
         if (std::string e = SaveAs(o, work + "/song.mid"); !e.empty()) return e;
@@ -628,7 +632,8 @@ TEST_P(SongRoundTrip, LinkKeepsEverySyllable) {
             !d.empty())
             return d;
         TSnapshot reopened = Snapshot(again.Song());
-        const auto header = static_cast<std::size_t>(lv::HeaderEntryCount(o.Song().Lyrics.Entries(), entries));
+        const auto header =
+            static_cast<std::size_t>(lv::HeaderEntryCount(o.Song().Lyrics.Entries(), entries));
         for (std::size_t i = 0; i < header; ++i) {
             if (i < linked.Entries.size()) linked.Entries[i].first = 0;
             if (i < reopened.Entries.size()) reopened.Entries[i].first = 0;

@@ -46,7 +46,6 @@ TSong MakeSong(const TSongSetup& setup) {
     // spares then completed with the defaults and sentinels.
     const auto tempoEntries = std::max<std::size_t>(setup.Tempos.size(), 1) + 1;
     song.Tempos.assign(tempoEntries, lv::TTempo{});
-    song.TempoCount = static_cast<std::int32_t>(tempoEntries);
     for (std::size_t i = 0; i < setup.Tempos.size(); ++i) {
         auto& t = song.Tempos[i];
         t.Tick = setup.Tempos[i].Tick;
@@ -67,7 +66,6 @@ TSong MakeSong(const TSongSetup& setup) {
 
     const auto signEntries = std::max<std::size_t>(setup.TimeSigns.size(), 1) + 1;
     song.TimeSigns.assign(signEntries, lv::TTimeSign{});
-    song.TimeSignCount = static_cast<std::int32_t>(signEntries);
     for (std::size_t i = 0; i < setup.TimeSigns.size(); ++i) {
         auto& s = song.TimeSigns[i];
         s.Tick = setup.TimeSigns[i].Tick;

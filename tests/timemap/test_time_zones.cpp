@@ -130,17 +130,15 @@ TEST(TimeZones, MissingStartEntriesGetDefaults) {
     auto song = MakeSong({.Division = 480, .SongEndTick = 3840, .BuildTimes = false});
     // A map whose first entry lies after tick 0.
     song.Tempos = {{600000, 600000, 960, 100, 600000}, {600000, 600000, 3841, 100, 600000}};
-    song.TempoCount = 2;
     song.TimeSigns = {{8, 8, 6, 1920, 24}, {8, 8, 6, 3841, 24}};
-    song.TimeSignCount = 2;
     lv::BuildTimeZones(song);
-    ASSERT_EQ(song.TempoCount, 3);
+    ASSERT_EQ(song.Tempos.Count(), 3);
     EXPECT_EQ(song.Tempos[0].Tick, 0);
     EXPECT_EQ(song.Tempos[0].Tempo, 500000);
     EXPECT_EQ(song.Tempos[0].OrigTempo, 500000);
     EXPECT_EQ(song.Tempos[0].FileTempo, 500000);
     EXPECT_EQ(song.Tempos[1].Tick, 960);
-    ASSERT_EQ(song.TimeSignCount, 3);
+    ASSERT_EQ(song.TimeSigns.Count(), 3);
     EXPECT_EQ(song.TimeSigns[0].Tick, 0);
     EXPECT_EQ(song.TimeSigns[0].Numerator, 4);
     EXPECT_EQ(song.TimeSigns[0].ThirtySecondsPerQuarter, 8);

@@ -46,7 +46,7 @@ TSummary Summarise(const lv::TSong& s) {
             std::replace(text.begin(), text.end(), '_', ' ');
             m.Lyrics.emplace_back(e.Tick, text);
         }
-    for (std::int32_t i = 0; i < s.TempoCount && i < static_cast<std::int32_t>(s.Tempos.size());
+    for (std::int32_t i = 0; i < s.Tempos.Count() && i < static_cast<std::int32_t>(s.Tempos.size());
          ++i)
         if (s.Tempos[i].Tick >= 0 && s.Tempos[i].Tick <= s.SongEndTick)
             m.Tempos.emplace_back(s.Tempos[i].Tick, s.Tempos[i].Tempo);

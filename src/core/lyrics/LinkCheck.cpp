@@ -29,7 +29,7 @@ std::vector<TLine> SungLines(const TSong& song) {
     TLine line;
     line.First = HeaderEntryCount(song.Lyrics.Entries(), count);
     for (std::int32_t i = line.First; i < count; ++i) {
-        const THyphens& h = song.Lyrics.Entries()[static_cast<std::size_t>(i)];
+        const THyphens& h = song.Lyrics[i];
         const TSyllableClass c = ClassifySyllable(h.Text);
         if (c == TSyllableClass::Sung) {
             ++line.Sung;

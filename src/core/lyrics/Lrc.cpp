@@ -146,7 +146,7 @@ std::vector<std::vector<std::int32_t>> LrcLinesOfSong(const TSong& song) {
     const std::int32_t count = song.Lyrics.Count();
     std::vector<std::int32_t> line;
     for (std::int32_t i = HeaderEntryCount(song.Lyrics.Entries(), count); i < count; ++i) {
-        const std::string& t = song.Lyrics.Entries()[static_cast<std::size_t>(i)].Text;
+        const std::string& t = song.Lyrics[i].Text;
         if (IsLineBreak(t)) {
             if (!line.empty()) lines.push_back(std::move(line));
             line.clear();

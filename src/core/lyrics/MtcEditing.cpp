@@ -201,7 +201,7 @@ std::int32_t StartMtcEditing(TSong& song, TSongContext& ctx, TEditorText& editor
     const std::int32_t count = song.Lyrics.Count();
     std::int32_t selectedLine = -1;
     for (std::int32_t i = 0; i < count; ++i) {
-        const THyphens& e = song.Lyrics.Entries()[i];
+        const THyphens& e = song.Lyrics[i];
         if (!e.Text.empty()) editor.Lines.push_back(MtcLine(song, e));
         if (i == ctx.SelectedSyllable)
             selectedLine = static_cast<std::int32_t>(editor.Lines.size()) - 1;
@@ -313,8 +313,8 @@ TMtcFinishResult FinishMtcEditing(TSong& song, TSongContext& ctx, TEditorText& e
         if (tick < -kTickLimit || tick > kTickLimit) return Reject(song, ctx, editor, i);
         entry.Tick = static_cast<std::int32_t>(tick);
         const auto j = static_cast<std::int32_t>(entries.size());
-        entry.SavedTick = (j < oldCount && song.Lyrics.Entries()[j].Tick == entry.Tick)
-                              ? song.Lyrics.Entries()[j].SavedTick
+        entry.SavedTick = (j < oldCount && song.Lyrics[j].Tick == entry.Tick)
+                              ? song.Lyrics[j].SavedTick
                               : entry.Tick;
         entries.push_back(std::move(entry));
     }

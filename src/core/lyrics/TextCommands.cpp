@@ -100,7 +100,7 @@ TMtcFinishResult RemovePunctuation(TSong& song, TSongContext& ctx, TEditorText& 
     std::vector<std::string> lines;
     const std::int32_t count = song.Lyrics.Count();
     for (std::int32_t i = 0; i < count; ++i) {
-        const THyphens& e = song.Lyrics.Entries()[i];
+        const THyphens& e = song.Lyrics[i];
         if (e.Text.empty()) continue;
         std::string line = PositionOf(song, e) + ' ';
         if (IsLineBreak(e)) {
@@ -234,7 +234,7 @@ std::string UpperCaseText(const std::string& text, std::int32_t fontCharset,
 void UpperCase(TSong& song, TSongContext& ctx, TEditorText& editor) {
     const std::int32_t count = song.Lyrics.Count();
     for (std::int32_t i = 0; i < count; ++i) {
-        THyphens& e = song.Lyrics.Entries()[i];
+        THyphens& e = song.Lyrics[i];
         if (i == 0 || !IsLineBreak(e)) e.Text = UpperCaseText(e.Text, song.Config.FontCharset, song.TextEncoding);
     }
     editor.SetText(BuildViewText(song));

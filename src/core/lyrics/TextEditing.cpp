@@ -66,14 +66,14 @@ TBuiltText BuildLyricText(const TSong& song) {
     b.StartOf.assign(std::size_t(count), 0);
     b.EndOf.assign(std::size_t(count), 0);
     for (std::int32_t i = 0; i < count; ++i) {
-        const std::string& src = song.Lyrics.Entries()[std::size_t(i)].Text;
+        const std::string& src = song.Lyrics[i].Text;
         b.StartOf[std::size_t(i)] = std::int32_t(b.Text.size());
         if (!src.empty()) {
             std::string t = src;
             // A blank ending the text's line, or standing alone, would be
             // trimmed or taken for a separator when the text is read back:
             // it is written as "_" too.
-            const bool endsLine = i + 1 >= count || IsLineBreak(song.Lyrics.Entries()[std::size_t(i) + 1]);
+            const bool endsLine = i + 1 >= count || IsLineBreak(song.Lyrics[i + 1]);
             const bool blanksOnly = IsBlank(t);
             std::size_t keep = t.size();
             if (endsLine || blanksOnly) {
@@ -86,8 +86,7 @@ TBuiltText BuildLyricText(const TSong& song) {
             b.Text += t;
             if (t.back() == '\r') {
                 b.Text += '\n';
-            } else if (t.back() != ' ' && i + 1 < count &&
-                       !IsLineBreak(song.Lyrics.Entries()[std::size_t(i) + 1])) {
+            } else if (t.back() != ' ' && i + 1 < count && !IsLineBreak(song.Lyrics[i + 1])) {
                 b.Text += '-';
             }
         }
@@ -138,9 +137,7 @@ TEditCaret StartEditing(TSong& song, TSongContext& ctx, TEditorText& editor) {
 std::size_t LeadingBlankLinesToKeep(const TSong& song) {
     if (HasEmptyHeader(song.Lyrics)) return 2;
     // An artist without a song name: its text starts with one blank line.
-    return song.Lyrics.Count() >= 1 && IsLineBreak(song.Lyrics.Entries()[0])
-               ? 1
-               : 0;
+    return song.Lyrics.Count() >= 1 && IsLineBreak(song.Lyrics[0]) ? 1 : 0;
 }
 
 void CleanUpLines(std::vector<std::string>& lines, std::size_t keptLeadingBlanks) {
@@ -521,8 +518,9 @@ bool ApplyEditedText(TSong& song, TSongContext& ctx, TEditorText& editor) {
     // The line breaks after the last syllable are not in the text: new
     // syllables at the end are not taken for them.
     CarryOverTicks(song.Lyrics.Entries(),
-                   EndsInLyric(fresh) ? TrailingLineBreaks(song.Lyrics.Entries(), song.Lyrics.Count())
-                                      : song.Lyrics.Count(),
+                   EndsInLyric(fresh)
+                       ? TrailingLineBreaks(song.Lyrics.Entries(), song.Lyrics.Count())
+                       : song.Lyrics.Count(),
                    fresh, song.SongEndTick);
     KeepTrailingLineBreaks(song.Lyrics.Entries(), song.Lyrics.Count(), fresh);
 

@@ -29,7 +29,7 @@ std::string BuildViewText(const TSong& song) {
     std::string view;
     const std::int32_t n = song.Lyrics.Count();
     for (std::int32_t i = 0; i < n; ++i) {
-        const std::string& text = song.Lyrics.Entries()[static_cast<std::size_t>(i)].Text;
+        const std::string& text = song.Lyrics[i].Text;
         if (text.empty()) continue;
         view += text;
         if (EndsLine(text)) view += '\n';
@@ -40,7 +40,7 @@ std::string BuildViewText(const TSong& song) {
 std::string FillTextView(TSong& song) {
     const std::int32_t n = song.Lyrics.Count();
     for (std::int32_t i = 0; i < n; ++i)
-        NormaliseApostrophes(song.TextEncoding, song.Lyrics.Entries()[static_cast<std::size_t>(i)].Text);
+        NormaliseApostrophes(song.TextEncoding, song.Lyrics[i].Text);
     return BuildViewText(song);
 }
 
@@ -55,20 +55,20 @@ THighlight HighlightSyllable(TSong& song, TSongContext& ctx, std::int32_t index,
     // of the line before it.
     std::int32_t p = 0, line = 0, lineBefore = 0;
     for (std::int32_t i = 0; i <= index; ++i) {
-        const THyphens& h = song.Lyrics.Entries()[static_cast<std::size_t>(i)];
+        const THyphens& h = song.Lyrics[i];
         p += ViewLength(h);
         if (EndsLine(h.Text)) {
             lineBefore = line;
             line = p;
         }
     }
-    const bool onBreak = IsLineBreak(song.Lyrics.Entries()[static_cast<std::size_t>(index)]);
+    const bool onBreak = IsLineBreak(song.Lyrics[index]);
 
     // Scroll ahead over the next three lines (two when standing on a break).
     std::int32_t q = p;
     int breaksLeft = onBreak ? 2 : 3;
     for (std::int32_t i = index + 1; i < n && breaksLeft > 0; ++i) {
-        const THyphens& h = song.Lyrics.Entries()[static_cast<std::size_t>(i)];
+        const THyphens& h = song.Lyrics[i];
         q += ViewLength(h);
         if (EndsLine(h.Text)) --breaksLeft;
     }

@@ -58,7 +58,7 @@ void QuantizeLyrics(TSong& song, TSongContext& ctx) {
     const double g = std::max<std::int32_t>(QuantizeGrid(song), 1);
     const std::int32_t count = song.Lyrics.Count();
     for (std::int32_t i = 0; i < count; ++i) {
-        THyphens& e = song.Lyrics.Entries()[i];
+        THyphens& e = song.Lyrics[i];
         e.SavedTick = e.Tick;
         e.Tick = ClampTick(std::nearbyint(e.Tick / g) * g);
     }
@@ -69,7 +69,7 @@ void QuantizeLyrics(TSong& song, TSongContext& ctx) {
 void UndoQuantizeLyrics(TSong& song, TSongContext& ctx) {
     const std::int32_t count = song.Lyrics.Count();
     for (std::int32_t i = 0; i < count; ++i)
-        song.Lyrics.Entries()[i].Tick = song.Lyrics.Entries()[i].SavedTick;
+        song.Lyrics[i].Tick = song.Lyrics[i].SavedTick;
     Order(song, false);
     Finish(song, ctx);
 }
@@ -77,7 +77,7 @@ void UndoQuantizeLyrics(TSong& song, TSongContext& ctx) {
 bool MoveLyrics(TSong& song, TSongContext& ctx, std::int32_t ms) {
     const std::int32_t count = song.Lyrics.Count();
     const auto zoneCount = static_cast<std::int32_t>(song.TimeZones.size());
-    AHyphens moved(song.Lyrics.Entries().begin(), song.Lyrics.Entries().begin() + std::max(count, 0));
+    AHyphens moved = song.Lyrics.Entries();
     // The title and artist lines stay; the lyric starts after them.
     const std::int32_t first = HeaderEntryCount(moved, count);
     const double m = ms;
@@ -138,13 +138,13 @@ bool MoveLyrics(TSong& song, TSongContext& ctx, std::int32_t ms) {
     // there but not move later.
     const std::int32_t end = song.SongEndTick;
     for (std::int32_t i = first; i < count; ++i) {
-        const std::int32_t was = song.Lyrics.Entries()[i].Tick;
+        const std::int32_t was = song.Lyrics[i].Tick;
         if ((was < end && moved[i].Tick >= end) || (was == end && moved[i].Tick > end))
             return refuse(msg::LyricsMovePastEnd);
     }
 
     for (std::int32_t i = 0; i < count; ++i)
-        song.Lyrics.Entries()[i].Tick = moved[i].Tick;
+        song.Lyrics[i].Tick = moved[i].Tick;
     Finish(song, ctx);
     return true;
 }

@@ -20,9 +20,9 @@ namespace lv {
 // a trailing blank marks the end of a word.
 struct THyphens {
     std::string PosText;
-    std::int32_t Tick = -1;  // -1: not yet timed
+    std::int32_t Tick = -1; // -1: not yet timed
     std::string Text;
-    std::int32_t SavedTick = 0;  // Tick before the last quantize
+    std::int32_t SavedTick = 0; // Tick before the last quantize
 };
 using AHyphens = std::vector<THyphens>;
 

@@ -59,6 +59,10 @@ class TMidiReader {
     std::int64_t LyricsWithWordSpace = 0;
     std::int64_t LyricBytes = 0; // without blanks at either end
     std::int64_t TrailingBreaks = 0; // bare line breaks since the last text
+    // Complete tempo and time signature events met while checking (each
+    // makes a map entry), and the entries filled so far while building.
+    std::int32_t TempoEvents = 0;
+    std::int32_t TimeSignEvents = 0;
     std::int32_t TempoFill = 0;
     std::int32_t TimeSignFill = 0;
     std::vector<std::size_t> EventsInTrack; // counted while checking, to size the lists
@@ -144,8 +148,8 @@ void TMidiReader::ReadHeader() {
     LineMode = false;
     S.BassChannels.fill(false);
     S.Lyrics.Clear();
-    S.TempoCount = 0;
-    S.TimeSignCount = 0;
+    TempoEvents = 0;
+    TimeSignEvents = 0;
     S.XFChordCount = 0;
     S.XFChordTrack = -1;
     S.XFChords.clear();
@@ -237,14 +241,15 @@ void TMidiReader::StoreMeta(std::int32_t track, std::uint8_t type, std::int64_t 
         append(t, true);
         // A map entry is made only from a complete payload; the event itself is
         // kept either way so that writing the song loses nothing.
-        if (type == midi::kMetaTempo && n >= 3 && TempoFill < S.TempoCount) {
+        if (type == midi::kMetaTempo && n >= 3 && TempoFill < S.Tempos.Count()) {
             std::int32_t tempo = (Img[start] << 16) | (Img[start + 1] << 8) | Img[start + 2];
             if (tempo == 0) tempo = midi::kDefaultTempo;
             TTempo& m = S.Tempos[static_cast<std::size_t>(TempoFill++)];
             m.Tick = tick;
             m.Tempo = m.OrigTempo = m.FileTempo = tempo;
             m.BPM = BpmOfTempo(tempo);
-        } else if (type == midi::kMetaTimeSignature && n >= 4 && TimeSignFill < S.TimeSignCount) {
+        } else if (type == midi::kMetaTimeSignature && n >= 4 &&
+                   TimeSignFill < S.TimeSigns.Count()) {
             // A denominator exponent of 8 or more does not fit; the event stays
             // in its track but makes no map entry.
             if (Img[start + 1] >= 8) return;
@@ -403,8 +408,8 @@ bool TMidiReader::ReadTrack(std::int32_t track, bool build) {
                 const std::int64_t start = Pos;
                 Skip(n);
                 if (!build) {
-                    if (type == midi::kMetaTempo && n >= 3) ++S.TempoCount;
-                    if (type == midi::kMetaTimeSignature && n >= 4) ++S.TimeSignCount;
+                    if (type == midi::kMetaTempo && n >= 3) ++TempoEvents;
+                    if (type == midi::kMetaTimeSignature && n >= 4) ++TimeSignEvents;
                     if (type == midi::kMetaLyric && n > 0) CountLyric(start, n);
                 } else {
                     StoreMeta(track, type, start, n, tick32);
@@ -447,10 +452,9 @@ void TMidiReader::AllocateTables() {
     S.LyricsTrack().Append(MakeMetaEvent(midi::kMetaTrackName, "Lyrics", 0), false);
     S.PrompterTrack().Append(MakeMetaEvent(midi::kMetaTrackName, "Suffloer", 0), false);
 
-    S.TempoCount = std::max(S.TempoCount, 1) + 1;
-    S.TimeSignCount = std::max(S.TimeSignCount, 1) + 1;
-    S.Tempos.assign(static_cast<std::size_t>(S.TempoCount), TTempo{});
-    S.TimeSigns.assign(static_cast<std::size_t>(S.TimeSignCount), TTimeSign{});
+    // One spare entry beyond the events; opening fills the spares in.
+    S.Tempos.assign(static_cast<std::size_t>(std::max(TempoEvents, 1) + 1), TTempo{});
+    S.TimeSigns.assign(static_cast<std::size_t>(std::max(TimeSignEvents, 1) + 1), TTimeSign{});
     for (auto& t : S.Tempos)
         t.Tick = -1;
     for (auto& t : S.TimeSigns)

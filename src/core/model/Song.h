@@ -10,6 +10,7 @@
 #include "model/Lyrics.h"
 #include "model/MidiEvent.h"
 #include "model/Riff.h"
+#include "model/TimeTable.h"
 #include "settings/Configuration.h"
 #include "text/TextEncoding.h"
 
@@ -22,7 +23,7 @@ struct TTempo {
     std::uint16_t BPM = 0;
     std::int32_t Tempo = 0;  // current microseconds per quarter
 };
-using ATempo = std::vector<TTempo>;
+using ATempo = TTimeTable<TTempo>;
 
 struct TTimeSign {
     std::uint8_t ThirtySecondsPerQuarter = 8;
@@ -31,7 +32,7 @@ struct TTimeSign {
     std::int32_t Tick = -1;
     std::uint8_t ClocksPerClick = 24;
 };
-using ATimeSign = std::vector<TTimeSign>;
+using ATimeSign = TTimeTable<TTimeSign>;
 
 struct TTimeZone {
     std::uint16_t Bar = 1;
@@ -63,10 +64,9 @@ struct TSong {
     TTrack& LyricsTrack() { return Tracks[TrackCount]; }
     TTrack& PrompterTrack() { return Tracks[TrackCount + 1u]; }
 
+    // The tempo and time signature maps as read, spares filled in.
     ATempo Tempos;
-    std::int32_t TempoCount = 0;
     ATimeSign TimeSigns;
-    std::int32_t TimeSignCount = 0;
     // The time zones in use, then the sentinel zone at SongEndTick + 1 (which a
     // second one repeats); empty until the time tables are built.
     ATimeZone TimeZones;

@@ -60,31 +60,23 @@ const TTimeZone& ZoneFor(const TSong& song, std::int32_t tick) {
 
 // Makes sure the first entry of a map stands at tick 0: an unfilled first entry
 // takes the default, otherwise the default is put in front.
-template <typename TEntry>
-void EnsureStartEntry(std::vector<TEntry>& map, std::int32_t& count, const TEntry& fallback) {
-    count = std::clamp(count, 0, static_cast<std::int32_t>(map.size()));
-    bool atZero = false;
-    for (std::int32_t i = 0; i < count; ++i)
-        if (map[static_cast<std::size_t>(i)].Tick == 0) atZero = true;
-    if (atZero) return;
-    if (count > 0 && map.front().Tick < 0) {
+template <typename TEntry> void EnsureStartEntry(TTimeTable<TEntry>& map, const TEntry& fallback) {
+    for (const TEntry& e : map)
+        if (e.Tick == 0) return;
+    if (!map.empty() && map.front().Tick < 0) {
         map.front() = fallback;
         return;
     }
     map.insert(map.begin(), fallback);
-    ++count;
 }
 
 // The filled entries of a map up to SongEndTick in tick order; entries of equal
 // tick keep the order in which they were read.
 template <typename TEntry>
-std::vector<TEntry> SortedEntries(const std::vector<TEntry>& map, std::int32_t count,
-                                  std::int32_t songEndTick) {
+std::vector<TEntry> SortedEntries(const TTimeTable<TEntry>& map, std::int32_t songEndTick) {
     std::vector<TEntry> out;
-    for (std::int32_t i = 0; i < count; ++i) {
-        const TEntry& e = map[static_cast<std::size_t>(i)];
+    for (const TEntry& e : map)
         if (e.Tick >= 0 && e.Tick <= songEndTick) out.push_back(e);
-    }
     std::stable_sort(out.begin(), out.end(),
                      [](const TEntry& a, const TEntry& b) { return a.Tick < b.Tick; });
     return out;
@@ -164,14 +156,13 @@ int DivisionDigits(std::uint16_t division) {
 }
 
 void BuildTimeZones(TSong& song) {
-    EnsureStartEntry(song.Tempos, song.TempoCount, DefaultTempo());
-    EnsureStartEntry(song.TimeSigns, song.TimeSignCount, DefaultTimeSign());
+    EnsureStartEntry(song.Tempos, DefaultTempo());
+    EnsureStartEntry(song.TimeSigns, DefaultTimeSign());
 
     // Tempo and time signature events of several tracks may come in any order;
     // the merge walks both maps in tick order.
-    std::vector<TTempo> tempos = SortedEntries(song.Tempos, song.TempoCount, song.SongEndTick);
-    std::vector<TTimeSign> signs =
-        SortedEntries(song.TimeSigns, song.TimeSignCount, song.SongEndTick);
+    std::vector<TTempo> tempos = SortedEntries(song.Tempos, song.SongEndTick);
+    std::vector<TTimeSign> signs = SortedEntries(song.TimeSigns, song.SongEndTick);
     if (tempos.empty() || tempos.front().Tick != 0) tempos.insert(tempos.begin(), DefaultTempo());
     if (signs.empty() || signs.front().Tick != 0) signs.insert(signs.begin(), DefaultTimeSign());
     song.CurrentBPM = tempos.front().BPM;

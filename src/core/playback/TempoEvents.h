@@ -24,8 +24,7 @@ std::uint16_t BpmField(std::int64_t bpm);
 template <class F> void ForEachTempoEvent(TSong& song, F&& f) {
     if (song.Tracks.empty() || !song.Tracks[0].HasHead()) return;
     auto& events = song.Tracks[0].Events;
-    const std::size_t used = std::min<std::size_t>(
-        song.Tempos.size(), static_cast<std::size_t>(std::max(song.TempoCount, 0)));
+    const std::size_t used = song.Tempos.size();
     std::size_t k = 0;
     for (auto it = std::next(events.begin()); it != events.end(); ++it) {
         // A tempo event of fewer than three bytes made no map entry when read.

@@ -82,7 +82,7 @@ AByte ReadWholeFile(const std::string& fileName, const std::string& language) {
 // An unfilled first entry takes the default; every later unfilled entry repeats
 // the one before it just after the end of the song.
 template <typename TEntry>
-void CompleteMap(std::vector<TEntry>& map, const TEntry& fallback, std::int32_t songEndTick) {
+void CompleteMap(TTimeTable<TEntry>& map, const TEntry& fallback, std::int32_t songEndTick) {
     for (std::size_t k = 0; k < map.size(); ++k) {
         if (map[k].Tick != -1) continue;
         if (k == 0) {

@@ -406,7 +406,7 @@ THighlight TSession::HighlightLine(const TLinkCheck& check) const {
     // The view shows one table line per text line.
     std::int32_t viewLine = 0;
     for (std::int32_t i = 0; i < check.FirstEntry; ++i) {
-        const std::string& t = SongData.Lyrics.Entries()[static_cast<std::size_t>(i)].Text;
+        const std::string& t = SongData.Lyrics[i].Text;
         if (!t.empty() && t.back() == '\r') ++viewLine;
     }
     std::size_t start = 0;

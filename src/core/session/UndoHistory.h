@@ -13,7 +13,7 @@ namespace lv {
 
 // What one lyric command can change: the table, and which melody notes are hidden.
 struct TLyricSnapshot {
-    AHyphens Entries; // the lyric entries
+    AHyphens Entries;                    // the lyric entries
     std::vector<std::uint8_t> NoteFlags; // Flag of every melody note in list order
     bool HasLastHiddenNote = false;
     std::int32_t LastHiddenNoteIndex = -1;

@@ -55,7 +55,7 @@ TPrompterPlan PlanPrompterStream(const TSong& song, std::string* tooManyLines) {
     }
     const std::int32_t count = song.Lyrics.Count();
     for (std::int32_t i = 0; i < count; ++i)
-        table.push_back(TSHyphens{song.Lyrics.Entries()[i].Tick, {}, 1, song.Lyrics.Entries()[i].Text});
+        table.push_back(TSHyphens{song.Lyrics[i].Tick, {}, 1, song.Lyrics[i].Text});
     if (table.size() > 65535) throw ERangeError("prompter line table above 65535 entries");
 
     // P3: lead, spacing, cursor commands.
