@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -28,6 +29,7 @@
 #include "gui/EditTransposeForm.h"
 #include "gui/FontDialog.h"
 #include "gui/GuiTexts.h"
+#include "gui/FindReplaceForm.h"
 #include "gui/HyphenationForm.h"
 #include "gui/LyricsView.h"
 #include "gui/MenuTable.h"
@@ -69,6 +71,8 @@ QKeySequence ShortcutOf(TCommand c) {
         return QKeySequence::Redo;
     case TCommand::HelpManual:
         return QKeySequence::HelpContents;
+    case TCommand::TextFindReplace:
+        return QKeySequence::Find;
     default:
         return {};
     }
@@ -216,6 +220,7 @@ TMainForm::TMainForm(const TMainFormSetup& setup, QWidget* parent)
 
     Session.Config() = DefaultConfiguration(QDir::toNativeSeparators(Folder).toStdString());
     LoadSettings(*Registry, Session.Config(), Desktop());
+    LoadHyphenUserWords(*Registry, Session.Config());
     // The pattern files lie beside the program.
     SetPatternDirectory(QFile::encodeName(Folder).toStdString());
 
@@ -257,6 +262,11 @@ TMainForm::TMainForm(const TMainFormSetup& setup, QWidget* parent)
     TempoForm = new TEditTempoForm(*this, this);
     TransposeForm = new TEditTransposeForm(*this, this);
     HyphenForm->OnOk = [this](THyphenLanguage lang) { HyphenateWith(lang); };
+    FindForm = new TFindReplaceForm(Language(), this);
+    FindForm->SetEditor(MyMemo);
+    auto* replaceKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
+    replaceKey->setObjectName("ReplaceShortcut");
+    connect(replaceKey, &QShortcut::activated, this, [this] { MainMenu_TextFindReplaceClick(true); });
 
     Transport = new TTransportForm(*this, *OwnPlayer);
     TransportKeys = [this](QKeyEvent* e) {
@@ -551,6 +561,9 @@ void TMainForm::Run(TCommand c) {
         break;
     case TCommand::TextEditMtc:
         MainMenu_TextEditMTCClick();
+        break;
+    case TCommand::TextFindReplace:
+        MainMenu_TextFindReplaceClick(false);
         break;
     case TCommand::TextHyphenate:
         MainMenu_TextHyphenateClick();

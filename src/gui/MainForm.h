@@ -33,6 +33,7 @@ class TMidiOutput;
 class TMidiPlayer;
 class TEditTransposeForm;
 class THyphenationForm;
+class TFindReplaceForm;
 class TMultiFileForm;
 class TBatchPlayer;
 class TOptionsForm;
@@ -95,6 +96,7 @@ class TMainForm : public QMainWindow {
     void PlayStateChanged();
     // The hyphenation dialog (created with the window, shown when asked for).
     THyphenationForm* HyphenationForm() const { return HyphenForm; }
+    TFindReplaceForm* FindReplaceForm() const { return FindForm; }
     // The song edit dialogs (created with the window, shown when asked for).
     TEditTempoForm* EditTempoForm() const { return TempoForm; }
     TEditTransposeForm* EditTransposeForm() const { return TransposeForm; }
@@ -178,6 +180,8 @@ class TMainForm : public QMainWindow {
     void MainMenu_ViewPrompterPreviewClick();
     void MainMenu_TextEditMTCClick();
     void MainMenu_TextHyphenateClick();
+    // Ctrl+F: find; Ctrl+H: the same dialog with the focus on the replacement.
+    void MainMenu_TextFindReplaceClick(bool replace);
     void MainMenu_TextExtractPunctuationClick();
     void MainMenu_TextUpperCaseClick();
     void MainMenu_TextHideNoteClick();
@@ -248,6 +252,7 @@ class TMainForm : public QMainWindow {
     QStackedWidget* MemoStack = nullptr;
     QLabel* StatusText = nullptr;
     THyphenationForm* HyphenForm = nullptr;
+    TFindReplaceForm* FindForm = nullptr;
     TMultiFileForm* MultiForm = nullptr;
     std::unique_ptr<TBatchPlayer> BatchPlayer;
     TOptionsForm* Options = nullptr;

@@ -23,6 +23,7 @@
 #include "gui/EditTransposeForm.h"
 #include "gui/FontDialog.h"
 #include "gui/GuiTexts.h"
+#include "gui/FindReplaceForm.h"
 #include "gui/HyphenationForm.h"
 #include "gui/LyricsMoveForm.h"
 #include "gui/LyricsView.h"
@@ -68,6 +69,7 @@ struct TWaitCursor {
 bool TMainForm::OpenSong(const QString& fileName) {
     TWaitCursor wait;
     HyphenForm->hide();
+    FindForm->hide();
     ShownText.clear();
     ShownPositions.clear();
     MyMemo->clear();
@@ -249,6 +251,7 @@ void TMainForm::MainMenu_DateiProgrammBeendenClick() {
     if (Config().RememberLayout) SaveWindowPlacementNow();
     Terminating = true;
     HyphenForm->hide();
+    FindForm->hide();
     close();
     // Ends the program's event loop; called outside of one (tests), leave
     // later loops alone.
@@ -271,6 +274,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     }
     if (Config().RememberLayout) SaveWindowPlacementNow();
     HyphenForm->hide();
+    FindForm->hide();
     event->accept();
 }
 
@@ -415,6 +419,7 @@ void TMainForm::MainMenu_TextEditClick() {
             MyMemo->setFocus();
             return; // editing goes on with the text as it is
         }
+        FindForm->hide(); // the text is read-only now
         ShowSession();
         return;
     }
@@ -460,11 +465,29 @@ void TMainForm::MainMenu_TextHyphenateClick() {
         HyphenForm->activateWindow();
         return;
     }
+    // The user's own splits as stored with the settings.
+    HyphenForm->SetUserWords(DisplayText(Session.Config().HyphenUserWords, Page(), nullptr));
     CenterOn(HyphenForm, this);
     HyphenForm->show();
 }
 
+void TMainForm::MainMenu_TextFindReplaceClick(bool replace) {
+    if (Session.TextState() != TTextMenuState::Editing) {
+        Dialogs().Message(Tr(Language(), gui::kFindNotEditing), kAppTitle);
+        return;
+    }
+    if (!FindForm->isVisible()) CenterOn(FindForm, this);
+    FindForm->Open(replace);
+}
+
 void TMainForm::HyphenateWith(THyphenLanguage language) {
+    // The dialog's own splits are kept with the settings, one entry a line.
+    THyphenWordList userWords;
+    userWords.AddText(EditorBytes(HyphenForm->UserWords(), Page()));
+    if (Session.Config().HyphenUserWords != userWords.Text()) {
+        Session.Config().HyphenUserWords = userWords.Text();
+        SaveHyphenUserWords(*Registry, Config());
+    }
     if (Session.TextState() != TTextMenuState::Editing) {
         Dialogs().Message(Tr(Language(), gui::kHyphenNotEditing), kAppTitle);
         return;
@@ -472,7 +495,7 @@ void TMainForm::HyphenateWith(THyphenLanguage language) {
     PullEditor();
     try {
         TWaitCursor wait;
-        Session.Hyphenate(language);
+        Session.Hyphenate(language, HyphenForm->Karaoke());
     } catch (const std::exception& e) {
         // The pattern file is missing or unreadable; the text stays as it was.
         Dialogs().Message(e.what(), kAppTitle);

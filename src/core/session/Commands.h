@@ -26,6 +26,7 @@ enum class TCommand {
     TextEdit,
     TextEditMtc,
     TextHyphenate,
+    TextFindReplace,
     TextRemovePunctuation,
     TextUpperCase,
     TextHideNote,

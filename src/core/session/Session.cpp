@@ -184,6 +184,7 @@ void TSession::AfterOpen(const TOpenResult& result) {
           TCommand::TextQuantize, TCommand::TextSave, TCommand::TextSaveAs})
         Enabled[CommandIndex(c)] = lyrics;
     Enabled[CommandIndex(TCommand::TextHyphenate)] = !lyrics;
+    Enabled[CommandIndex(TCommand::TextFindReplace)] = !lyrics;
     Enabled[CommandIndex(TCommand::TextUndoQuantize)] = false;
     Enabled[CommandIndex(TCommand::TextUndoHideNote)] = false;
     // A song without lyrics waits for them to be typed.
@@ -255,6 +256,7 @@ void TSession::SetTextState(TTextMenuState state) {
     Enabled[CommandIndex(C::TextEdit)] = normal || editing;
     Enabled[CommandIndex(C::TextEditMtc)] = normal || mtc;
     Enabled[CommandIndex(C::TextHyphenate)] = editing;
+    Enabled[CommandIndex(C::TextFindReplace)] = editing;
     Enabled[CommandIndex(C::TextLoad)] = normal || editing;
     Enabled[CommandIndex(C::TextUndoHideNote)] = normal && CanUndoHideNote(SongData);
     EditCaptionFinishes = editing;
@@ -318,6 +320,14 @@ bool TSession::SaveText(const std::string& path) {
 
 void TSession::Hyphenate(THyphenLanguage language) {
     HyphenationOk(language, EditorData.Lines, SongData.Language);
+    Notify();
+}
+
+void TSession::Hyphenate(THyphenLanguage language, bool karaoke) {
+    THyphenOptions options;
+    options.Karaoke = karaoke;
+    options.UserWords = SongData.Config.HyphenUserWords;
+    HyphenationOk(language, EditorData.Lines, SongData.Language, options);
     Notify();
 }
 
