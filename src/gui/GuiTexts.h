@@ -69,10 +69,10 @@ inline constexpr TMessage kHyphenNotEditing{"Die Silbentrennung arbeitet nur im 
 // The find and replace dialog of the lyrics editor.
 inline constexpr TMessage kFindCaption{"Suchen und Ersetzen", "Find and replace"};
 inline constexpr TMessage kFindWhat{"&Suchen nach:", "Fi&nd what:"};
-inline constexpr TMessage kFindReplaceWith{"&Ersetzen durch:", "Re&place with:"};
+inline constexpr TMessage kFindReplaceWith{"Ersetzen &durch:", "Re&place with:"};
 inline constexpr TMessage kFindMatchCase{"&Groß-/Kleinschreibung beachten", "Match &case"};
 inline constexpr TMessage kFindWholeWords{"Nur ganze &Wörter", "&Whole words only"};
-inline constexpr TMessage kFindNext{"&Weitersuchen", "&Find next"};
+inline constexpr TMessage kFindNext{"W&eitersuchen", "&Find next"};
 inline constexpr TMessage kFindReplace{"&Ersetzen", "&Replace"};
 inline constexpr TMessage kFindReplaceAll{"&Alle ersetzen", "Replace &all"};
 inline constexpr TMessage kFindClose{"Schließen", "Close"};
