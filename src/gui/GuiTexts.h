@@ -55,8 +55,35 @@ inline constexpr TMessage kMoveHint{
 inline constexpr TMessage kHyphenHint{
     "Trennt jedes Wort ab der dritten Zeile mit \"-\" in Silben.",
     "Splits every word from the third line on into syllables with \"-\"."};
+inline constexpr TMessage kHyphenKaraoke{"Silben wie gesungen (Karaoke)",
+                                         "Syllables as sung (karaoke)"};
+inline constexpr TMessage kHyphenKaraokeHint{
+    "Trennt jede gesungene Silbe ab, auch einzelne Buchstaben am Wortrand (a-bout, ci-ty).",
+    "Splits off every sung syllable, single letters at a word's edge too (a-bout, ci-ty)."};
+inline constexpr TMessage kHyphenUserWords{"Eigene Trennungen", "Own splits"};
+inline constexpr TMessage kHyphenUserWordsHint{
+    "Ein Wort je Zeile mit \"-\" zwischen den Silben, z. B. ka-ra-o-ke. Diese Wörter werden "
+    "immer so getrennt.",
+    "One word a line with \"-\" between its syllables, e.g. ka-ra-o-ke. These words are always "
+    "split this way."};
 inline constexpr TMessage kHyphenNotEditing{"Die Silbentrennung arbeitet nur im Bearbeitungsmodus.",
                                             "Hyphenation works on the text being edited only."};
+
+// The find and replace dialog of the lyrics editor.
+inline constexpr TMessage kFindCaption{"Suchen und Ersetzen", "Find and replace"};
+inline constexpr TMessage kFindWhat{"&Suchen nach:", "Fi&nd what:"};
+inline constexpr TMessage kFindReplaceWith{"Ersetzen &durch:", "Re&place with:"};
+inline constexpr TMessage kFindMatchCase{"&Groß-/Kleinschreibung beachten", "Match &case"};
+inline constexpr TMessage kFindWholeWords{"Nur ganze &Wörter", "&Whole words only"};
+inline constexpr TMessage kFindNext{"W&eitersuchen", "&Find next"};
+inline constexpr TMessage kFindReplace{"&Ersetzen", "&Replace"};
+inline constexpr TMessage kFindReplaceAll{"&Alle ersetzen", "Replace &all"};
+inline constexpr TMessage kFindClose{"Schließen", "Close"};
+inline constexpr TMessage kFindNotFound{"Nicht gefunden.", "Not found."};
+inline constexpr TMessage kFindReplaced{"%1 ersetzt.", "%1 replaced."};
+inline constexpr TMessage kFindNotEditing{
+    "Suchen und Ersetzen arbeitet nur im Bearbeitungsmodus.",
+    "Find and replace works on the text being edited only."};
 
 // Office documents are converted in the background.
 inline constexpr TMessage kConverting{"Dokument wird umgewandelt ...",

@@ -8,6 +8,8 @@
 
 #include "session/Session.h"
 
+class QCheckBox;
+class QPlainTextEdit;
 class QRadioButton;
 
 namespace lv {
@@ -21,6 +23,15 @@ class THyphenationForm : public QDialog {
     void SetChecked(THyphenLanguage lang);
     QRadioButton* Button(THyphenLanguage lang) const { return Buttons.at(lang); }
 
+    // Syllables as sung (checked at start) and the user's own splits, one
+    // hyphenated word a line; the window stores the splits with the settings.
+    bool Karaoke() const;
+    void SetKaraoke(bool on);
+    QString UserWords() const;
+    void SetUserWords(const QString& text);
+    QCheckBox* KaraokeBox() const { return CB_Karaoke; }
+    QPlainTextEdit* UserWordsEdit() const { return M_UserWords; }
+
     // Runs on "OK" with the checked language; the dialog hides afterwards.
     std::function<void(THyphenLanguage)> OnOk;
 
@@ -30,6 +41,8 @@ class THyphenationForm : public QDialog {
 
   private:
     std::map<THyphenLanguage, QRadioButton*> Buttons;
+    QCheckBox* CB_Karaoke = nullptr;
+    QPlainTextEdit* M_UserWords = nullptr;
 };
 
 } // namespace lv

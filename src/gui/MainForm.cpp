@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -30,6 +31,8 @@
 #include "gui/EditTransposeForm.h"
 #include "gui/FontDialog.h"
 #include "gui/GuiTexts.h"
+#include "gui/FindReplaceForm.h"
+#include "gui/FindReplaceForm.h"
 #include "gui/HyphenationForm.h"
 #include "gui/LyricsView.h"
 #include "gui/MultiFileForm.h"
@@ -225,6 +228,8 @@ TMainForm::TMainForm(const TMainFormSetup& setup, QWidget* parent)
 
     Session.Config() = DefaultConfiguration(QDir::toNativeSeparators(Folder).toStdString());
     LoadSettings(*Registry, Session.Config(), Desktop());
+    LoadHyphenUserWords(*Registry, Session.Config());
+    LoadHyphenUserWords(*Registry, Session.Config());
     // The pattern files lie beside the program.
     TSession::SetPatternFolder(QFile::encodeName(Folder).toStdString());
 
@@ -269,6 +274,16 @@ TMainForm::TMainForm(const TMainFormSetup& setup, QWidget* parent)
     TempoForm = new TEditTempoForm(Session, block, this);
     TransposeForm = new TEditTransposeForm(Session, block, this);
     HyphenForm->OnOk = [this](THyphenLanguage lang) { HyphenateWith(lang); };
+    FindForm = new TFindReplaceForm(Language(), this);
+    FindForm->SetEditor(MyMemo);
+    auto* replaceKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
+    replaceKey->setObjectName("ReplaceShortcut");
+    connect(replaceKey, &QShortcut::activated, this, [this] { ShowFindReplace(true); });
+    FindForm = new TFindReplaceForm(Language(), this);
+    FindForm->SetEditor(MyMemo);
+    auto* replaceKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
+    replaceKey->setObjectName("ReplaceShortcut");
+    connect(replaceKey, &QShortcut::activated, this, [this] { MainMenu_TextFindReplaceClick(true); });
 
     TTransportWindowHost transportHost;
     transportHost.HighlightSyllable = [this](std::int32_t i) { HighlightSyllable(i); };

@@ -32,6 +32,8 @@ class TMidiOutput;
 class TMidiPlayer;
 class TEditTransposeForm;
 class THyphenationForm;
+class TFindReplaceForm;
+class TFindReplaceForm;
 class TMultiFileForm;
 class TBatchPlayer;
 class TOptionsForm;
@@ -105,6 +107,8 @@ class TMainForm : public QMainWindow {
     void PlayStateChanged();
     // The hyphenation dialog (created with the window, shown when asked for).
     THyphenationForm* HyphenationForm() const { return HyphenForm; }
+    TFindReplaceForm* FindReplaceForm() const { return FindForm; }
+    TFindReplaceForm* FindReplaceForm() const { return FindForm; }
     // The song edit dialogs (created with the window, shown when asked for).
     TEditTempoForm* EditTempoForm() const { return TempoForm; }
     TEditTransposeForm* EditTransposeForm() const { return TransposeForm; }
@@ -187,6 +191,9 @@ class TMainForm : public QMainWindow {
     void ToggleTextEditing();
     void ToggleMtcEditing();
     void ShowHyphenation();
+    // Ctrl+F: find; Ctrl+H: the same dialog with the focus on the replacement.
+    void ShowFind() { ShowFindReplace(false); }
+    void ShowFindReplace(bool replace);
     void LinkSyllables();
     void LinkSyllablesByPhrases();
     void ChooseAndMoveLyrics();
@@ -259,6 +266,8 @@ class TMainForm : public QMainWindow {
     QStackedWidget* MemoStack = nullptr;
     QLabel* StatusText = nullptr;
     THyphenationForm* HyphenForm = nullptr;
+    TFindReplaceForm* FindForm = nullptr;
+    TFindReplaceForm* FindForm = nullptr;
     TMultiFileForm* MultiForm = nullptr;
     std::unique_ptr<TBatchPlayer> BatchPlayer;
     TOptionsForm* Options = nullptr;
@@ -293,6 +302,7 @@ inline const std::map<TCommand, TWindowSlot>& WindowSlots() {
         {C::TextEdit, &F::ToggleTextEditing},
         {C::TextEditMtc, &F::ToggleMtcEditing},
         {C::TextHyphenate, &F::ShowHyphenation},
+        {C::TextFindReplace, &F::ShowFind},
         {C::TextLink, &F::LinkSyllables},
         {C::TextLinkByPhrases, &F::LinkSyllablesByPhrases},
         {C::TextMove, &F::ChooseAndMoveLyrics},

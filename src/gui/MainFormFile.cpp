@@ -24,6 +24,7 @@
 #include "gui/EditTransposeForm.h"
 #include "gui/FontDialog.h"
 #include "gui/GuiTexts.h"
+#include "gui/FindReplaceForm.h"
 #include "gui/HyphenationForm.h"
 #include "gui/LyricsMoveForm.h"
 #include "gui/LyricsView.h"
@@ -64,6 +65,8 @@ struct TWaitCursor {
 bool TMainForm::OpenSong(const QString& fileName) {
     TWaitCursor wait;
     HyphenForm->hide();
+    FindForm->hide();
+    FindForm->hide();
     ShownText.clear();
     ShownPositions.clear();
     MyMemo->clear();
@@ -245,6 +248,8 @@ void TMainForm::ExitProgram() {
     if (Config().RememberLayout) SaveWindowPlacementNow();
     Terminating = true;
     HyphenForm->hide();
+    FindForm->hide();
+    FindForm->hide();
     close();
     // Ends the program's event loop; called outside of one (tests), leave
     // later loops alone.
@@ -267,6 +272,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     }
     if (Config().RememberLayout) SaveWindowPlacementNow();
     HyphenForm->hide();
+    FindForm->hide();
+    FindForm->hide();
     event->accept();
 }
 

@@ -38,6 +38,8 @@ QKeySequence KeysOf(TShortcut shortcut) {
         return QKeySequence::Redo;
     case TShortcut::HelpContents:
         return QKeySequence::HelpContents;
+    case TShortcut::Find:
+        return QKeySequence::Find;
     }
     return {};
 }

@@ -24,6 +24,7 @@
 #include "gui/EditTransposeForm.h"
 #include "gui/FontDialog.h"
 #include "gui/GuiTexts.h"
+#include "gui/FindReplaceForm.h"
 #include "gui/HyphenationForm.h"
 #include "gui/LyricsMoveForm.h"
 #include "gui/LyricsView.h"
@@ -151,6 +152,7 @@ void TMainForm::ToggleTextEditing() {
             MyMemo->setFocus();
             return; // editing goes on with the text as it is
         }
+        FindForm->hide(); // the text is read-only now
         ShowSession();
         return;
     }
@@ -196,11 +198,25 @@ void TMainForm::ShowHyphenation() {
         HyphenForm->activateWindow();
         return;
     }
+    // The user's own splits as stored with the settings.
+    HyphenForm->SetUserWords(DisplayText(Session.Config().HyphenUserWords, ViewCodec(), nullptr));
     CenterOn(HyphenForm, this);
     HyphenForm->show();
 }
 
+void TMainForm::ShowFindReplace(bool replace) {
+    if (Session.TextState() != TTextMenuState::Editing) {
+        Dialogs().Message(Tr(Language(), gui::kFindNotEditing), kAppTitle);
+        return;
+    }
+    if (!FindForm->isVisible()) CenterOn(FindForm, this);
+    FindForm->Open(replace);
+}
+
 void TMainForm::HyphenateWith(THyphenLanguage language) {
+    // The dialog's own splits are kept with the settings, one entry a line.
+    if (Session.SetHyphenUserWords(EditorBytes(HyphenForm->UserWords(), ViewCodec())))
+        SaveHyphenUserWords(*Registry, Config());
     if (Session.TextState() != TTextMenuState::Editing) {
         Dialogs().Message(Tr(Language(), gui::kHyphenNotEditing), kAppTitle);
         return;
@@ -208,7 +224,7 @@ void TMainForm::HyphenateWith(THyphenLanguage language) {
     PullEditor();
     try {
         TWaitCursor wait;
-        Session.Hyphenate(language);
+        Session.Hyphenate(language, HyphenForm->Karaoke());
     } catch (const std::exception& e) {
         // The pattern file is missing or unreadable; the text stays as it was.
         Dialogs().Message(e.what(), kAppTitle);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,6 +18,7 @@
 #include "gui/EditTempoForm.h"
 #include "gui/EditTransposeForm.h"
 #include "gui/FontDialog.h"
+#include "gui/FindReplaceForm.h"
 #include "gui/HyphenationForm.h"
 #include "gui/LyricsView.h"
 #include "gui/MainForm.h"
@@ -159,7 +161,7 @@ void HighlightSomething(TMainForm& form) {
 
 QStringList ScreenshotNames() {
     QStringList names = {"main",      "edit",      "mtc",       "popup",     "menu-file",
-                         "menu-text", "menu-edit", "menu-help", "hyphenate", "font",
+                         "menu-text", "menu-edit", "menu-help", "hyphenate", "find", "font",
                          "move",      "about",     "open",      "save",      "textload",
                          "textsave",  "unsaved",   "rules",     "delete"};
     // The transport window in its states, and its position entry.
@@ -304,9 +306,20 @@ void TakeScreenshot(TMainForm& form, const QString& name, const QString& outFile
         const TCommand c = name == "link-check" ? TCommand::TextLink : TCommand::TextLinkByPhrases;
         QTimer::singleShot(0, &form, [&form, c] { form.Run(c); });
     } else if (name == "hyphenate") {
+        // A few of the user's own splits in the list.
+        form.Config().HyphenUserWords = "ka-ra-o-ke\nhal-le-lu-jah\nev-ery\n";
         form.Run(TCommand::TextEdit);
         form.Run(TCommand::TextHyphenate);
         later([&form, outFile] { Finish(form.HyphenationForm()->grab(), outFile); });
+    } else if (name == "find") {
+        form.Run(TCommand::TextEdit);
+        form.Run(TCommand::TextFindReplace);
+        TFindReplaceForm* find = form.FindReplaceForm();
+        find->E_Find->setText(QStringLiteral("the"));
+        find->E_Replace->setText(QStringLiteral("a"));
+        find->CB_WholeWords->setChecked(true);
+        find->ReplaceAll();
+        later([find, outFile] { Finish(find->grab(), outFile); });
     } else if (name == "tempo") {
         form.Run(TCommand::EditTempo);
         form.EditTempoForm()->Tempo_UpDown->setValue(5);

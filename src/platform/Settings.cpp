@@ -143,6 +143,15 @@ void SaveSettings(TMyRegistry& reg, const TConfiguration& c, bool keepInsertCont
     reg.SaveNewKey = false;
 }
 
+void LoadHyphenUserWords(TMyRegistry& reg, TConfiguration& c) {
+    const std::string text = ReadProgramValue(reg, "HyphenUserWords", DecodeToUtf8(c.HyphenUserWords));
+    c.HyphenUserWords = EncodeFromUtf8(text);
+}
+
+void SaveHyphenUserWords(TMyRegistry& reg, const TConfiguration& c) {
+    WriteProgramValue(reg, "HyphenUserWords", DecodeToUtf8(c.HyphenUserWords));
+}
+
 bool SettingExists(TMyRegistry& reg, const std::string& name) {
     TStoreModes modes(reg, false, false);
     UseProgramKey(reg);

@@ -36,6 +36,12 @@ void WriteSetting(TMyRegistry& reg, const std::string& name, const char* value);
 void WriteSetting(TMyRegistry& reg, const std::string& name, std::int32_t value);
 void WriteSetting(TMyRegistry& reg, const std::string& name, bool value);
 
+// The hyphenation's own splits (HyphenUserWords, lyric bytes in the record,
+// UTF-8 in the store). Kept apart from the table above: the hyphenation
+// dialog writes them when it runs, the main window reads them at start.
+void LoadHyphenUserWords(TMyRegistry& reg, TConfiguration& config);
+void SaveHyphenUserWords(TMyRegistry& reg, const TConfiguration& config);
+
 // The stored "Lang" value, when there is one.
 std::optional<std::string> StoredLanguage(TMyRegistry& reg);
 

@@ -38,6 +38,21 @@ TEST(CliHyphenate, ReadsStandardInput) {
     EXPECT_EQ(r.Out, "Title\nArtist\nwon-der-ful hy-phen-ation\n");
 }
 
+TEST(CliHyphenate, KaraokeSplitsSungSyllablesAndOwnWordsComeFirst) {
+    const std::string path =
+        WriteTemp("lyric_sung.txt", "Title\nArtist\nabout a rainy city, hello Karaoke\n");
+    const std::string words = WriteTemp("own_words.txt", "kar-a-oke\n");
+    TRun r = Hyphenate("--lang en --karaoke " + path);
+    EXPECT_EQ(r.Exit, 0);
+    EXPECT_EQ(r.Out, "Title\nArtist\na-bout a rai-ny ci-ty, hel-lo Ka-ra-o-ke\n");
+    r = Hyphenate("--lang en --karaoke --words " + words + " " + path);
+    EXPECT_EQ(r.Out, "Title\nArtist\na-bout a rai-ny ci-ty, hel-lo Kar-a-oke\n");
+    // Own words without karaoke: the dictionary's splits for the rest.
+    r = Hyphenate("--lang en --words " + words + " " + path);
+    EXPECT_EQ(r.Out, "Title\nArtist\nabout a rainy city, hello Kar-a-oke\n");
+    EXPECT_EQ(Hyphenate("--lang en --words /nonexistent/words.txt " + path).Exit, 1);
+}
+
 TEST(CliHyphenate, RejectsBadArguments) {
     EXPECT_EQ(Hyphenate("--lang xx /dev/null").Exit, 2);
     EXPECT_EQ(Hyphenate("/dev/null").Exit, 2);

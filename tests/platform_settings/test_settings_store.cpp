@@ -391,3 +391,26 @@ TEST_F(SettingsStore, KeysOfOtherPathsAndRootsStayApart) {
 }
 
 } // namespace
+
+namespace {
+
+// The hyphenation's own splits: several lines of lyric bytes survive the
+// store, an empty list clears them, and a fresh store keeps the record's value.
+TEST_F(SettingsStore, HyphenUserWordsRoundTrip) {
+    TConfiguration c = lv::DefaultConfiguration("/p");
+    c.HyphenUserWords = "ka-ra-o-ke\nM\xE4" "d-chen\n";
+    lv::SaveHyphenUserWords(*Store(), c);
+    EXPECT_EQ(Raw("HyphenUserWords").toString(), QString::fromUtf8("ka-ra-o-ke\nMäd-chen\n"));
+    TConfiguration back = lv::DefaultConfiguration("/p");
+    lv::LoadHyphenUserWords(*Store(), back);
+    EXPECT_EQ(back.HyphenUserWords, c.HyphenUserWords);
+
+    c.HyphenUserWords.clear();
+    lv::SaveHyphenUserWords(*Store(), c);
+    back.HyphenUserWords = "stale";
+    lv::LoadHyphenUserWords(*Store(), back);
+    EXPECT_EQ(back.HyphenUserWords, "");
+    EXPECT_TRUE(Reports.empty());
+}
+
+} // namespace

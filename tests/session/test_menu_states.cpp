@@ -111,6 +111,24 @@ TEST_F(MenuStates, UndoHideNoteFollowsTheHiddenNoteInTheNormalState) {
     }
 }
 
+// Find and replace works on the text being edited only.
+TEST_F(MenuStates, FindAndReplaceFollowsTheEditingState) {
+    Open(false);
+    EXPECT_TRUE(On(C::TextFindReplace)); // no lyrics: the text is open for typing
+    Open(true);
+    EXPECT_FALSE(On(C::TextFindReplace));
+    session.StartEditing();
+    EXPECT_TRUE(On(C::TextFindReplace));
+    dialogs.DefaultAnswer = true;
+    ASSERT_TRUE(session.FinishEditing());
+    EXPECT_FALSE(On(C::TextFindReplace));
+    session.StartMtcEditing();
+    EXPECT_FALSE(On(C::TextFindReplace));
+    EXPECT_EQ(session.Command(C::TextFindReplace).Caption, "Suchen und Ersetzen ...");
+    session.SetLanguage("Englisch");
+    EXPECT_EQ(session.Command(C::TextFindReplace).Caption, "Find and replace ...");
+}
+
 TEST_F(MenuStates, CaptionsByStateAndLanguage) {
     Open(true);
     session.StartEditing();

@@ -23,7 +23,7 @@ cd "$work"
 
 # 1. The lexicon's syllables spelled out ("a-bout"); patgen takes the letters
 #    a-z only, so words with an apostrophe stay out.
-python3 "$here/syllabify.py" "$lexicon" > syllables.txt
+python3 "$here/syllabify.py" ${SYLLABIFY_OPTIONS:-} "$lexicon" "$common" > syllables.txt
 grep -v "'" syllables.txt > train.txt
 
 # 2. patgen: break after one letter and before one letter allowed (both edge

@@ -24,10 +24,20 @@ How a phoneme syllable becomes a piece of spelling:
    ("hel-lo", not "he-llo"), "ck" stays with the syllable before ("pock-et"),
    a final "er" sound spelled "er" after a vowel letter or "w" keeps its "e"
    ("flow-er", not "flowe-r").
-5. Every piece must hold a letter; a word whose alignment leaves a syllable
+5. A stressed short vowel (the vowels of "cat", "bed", "sit", "hot", "cup",
+   "put") keeps the first consonant after it ("heav-en", "fam-i-ly",
+   "mis-ter"), except before a last syllable that would be its vowel alone
+   ("ci-ty"), and never an r, a glide or the sh of "-cial"/"-sion"
+   ("ka-ra-o-ke", "mil-lion", "vi-sion").
+6. Words built from common words split between them: a stem and an ending
+   ("dream-ing", "sing-er", "gold-en", "fool-ish") and two words
+   ("heart-ache", "with-out"), when a syllable cut lies within two letters of
+   that seam. Common words are the lower-case words of a word list
+   (wamerican's by default).
+7. Every piece must hold a letter; a word whose alignment leaves a syllable
    without one is dropped.
 
-Usage: syllabify.py [LEXICON] > words.txt   (alternate pronunciations of one
+Usage: syllabify.py [--no-short-vowel-rule] [LEXICON [COMMON_WORDS]] > words.txt   (alternate pronunciations of one
 spelling: the first entry wins; words with characters other than a-z and
 the apostrophe are left out).
 """
@@ -61,6 +71,69 @@ ONSETS = {(c,) for c in "p b t d k g f v th dh s z sh zh hh ch jh m n l r w y".s
 ONSETS |= {tuple(o.split()) for o in """p l|b l|k l|g l|f l|s l|p r|b r|t r|d r|k r|g r|f r|th r|sh r|s p|s t|s k|s m|s n|s w
 t w|d w|k w|g w|th w|s f|s p l|s p r|s t r|s k r|s k w|s k l|p y|b y|k y|g y|m y|n y
 f y|v y|hh y|l y|s p y|s k y|hh w|v r|sh m|sh n|sh w""".replace("|", "\n").split("\n") if o.strip()}
+
+
+LAX = {"ae", "eh", "ih", "ah", "uh", "aa"}
+SUFFIXES = ("ings", "ing", "ers", "er", "est", "ed", "en", "ish", "es", "ness", "less", "ful",
+            "ment")
+COMMON = set()
+SHORT_VOWEL_RULE = True
+
+
+def keep_after_short_vowel(syllables, stresses):
+    out = [list(x) for x in syllables]
+    for k in range(1, len(out)):
+        prev, cur = out[k - 1], out[k]
+        if stresses[k - 1] < 1 or not prev or prev[-1] not in LAX:
+            continue
+        if not cur or cur[0] in VOWELS:
+            continue
+        rest = cur[1:]
+        if k == len(out) - 1 and len(rest) == 1 and rest[0] in VOWELS:
+            continue  # "ci-ty": the last syllable would be its vowel alone
+        if not any(p in VOWELS for p in rest):
+            continue
+        if cur[0] in ("y", "w", "hh", "sh", "zh", "r"):
+            continue  # "mil-lion", "spe-cial", "vi-sion", "ka-ra-o-ke"
+        if rest[0] == "er" or (len(rest) == 2 and rest[0] in ("ax", "ah") and rest[1] == "l"):
+            continue  # "lit-tle", "but-ter-fly": the vowel is spelled after the consonant
+        prev.append(cur.pop(0))
+    return out
+
+
+DIGRAPHS = {"th", "sh", "ch", "ph", "ck", "ng", "gh", "wh"}
+
+
+def ends_in_one_consonant(stem):
+    tail = ""
+    for c in reversed(stem):
+        if c in VOWEL_LETTERS:
+            break
+        tail = c + tail
+    return len(tail) == 1 or tail in DIGRAPHS
+
+
+def seams(word):
+    """Positions where the word joins a common stem and an ending or two words."""
+    out = []
+    for suf in SUFFIXES:
+        stem = word[:-len(suf)]
+        if not word.endswith(suf) or len(stem) < 3 or stem not in COMMON:
+            continue
+        if stem[-1] == stem[-2] and stem[-1] not in VOWEL_LETTERS:
+            continue  # "but-ter", "kis-ses"
+        if len(suf) <= 2 and not ends_in_one_consonant(stem):
+            continue  # "ten-der", "num-ber", "af-ter"
+        out.append(len(stem))
+    for i in range(3, len(word) - 2):
+        if (word[:i] in COMMON and word[i:] in COMMON and word[i:] not in SUFFIXES
+                and word[i - 1:i + 1] not in DIGRAPHS):
+            out.append(i)
+    return out
+
+
+def is_seam(word, cut):
+    return cut >= 2 and len(word) - cut >= 2 and word[:cut] in COMMON and word[cut:] in COMMON
 
 
 def legal_onsets(syllables):
@@ -120,6 +193,9 @@ def silent_cost(word, i):
     if c == "'":
         return 0.0
     if c in VOWEL_LETTERS:
+        # A vowel group's sound goes on its first letter ("jeal-ous", "rai-ny").
+        if prev in VOWEL_LETTERS:
+            return 0.3
         return 0.6 if c != "e" else 0.4
     if c == prev or c == nxt:
         return 0.2  # doubled consonant
@@ -177,8 +253,10 @@ def align(word, phones):
     return owner, cost[n][m]
 
 
-def syllabify(word, syllables):
+def syllabify(word, syllables, stresses=None):
     syllables = legal_onsets(syllables)
+    if stresses and SHORT_VOWEL_RULE:
+        syllables = keep_after_short_vowel(syllables, stresses)
     phones = [p for s in syllables for p in s]
     owner, _ = align(word, phones)
     starts = []
@@ -205,10 +283,21 @@ def syllabify(word, syllables):
             pos += 1
         elif word[pos:pos + 2] == "ck":
             pos += 2
+        elif (pos >= 2 and word[pos] in VOWEL_LETTERS and word[pos - 1] == word[pos - 2]
+              and word[pos - 1] not in VOWEL_LETTERS):
+            pos -= 1  # "hur-ry", not "hurr-y"
         elif (word[pos] == "r" and pos >= 2 and word[pos - 1] == "e"
               and (word[pos - 2] in VOWEL_LETTERS or word[pos - 2] == "w")):
             pos -= 1
         cuts.append(pos)
+    for seam in seams(word):
+        near = [c for c in cuts if abs(c - seam) <= 2]
+        if any(is_seam(word, c) for c in near):
+            continue  # already between two words ("her-self", "it-self")
+        if near and seam not in cuts:
+            c = min(near, key=lambda c: abs(c - seam))
+            cuts[cuts.index(c)] = seam
+            cuts.sort()
     prev = 0
     for c in cuts:
         if c <= prev or c >= len(word):
@@ -222,11 +311,18 @@ def syllabify(word, syllables):
 
 
 ENTRY = re.compile(r'^\("([^"]*)" \S+ \((.*)\)\)\s*$')
-SYLLABLE = re.compile(r"\(\(([^()]*)\) \d\)")
+SYLLABLE = re.compile(r"\(\(([^()]*)\) (\d)\)")
 
 
 def main():
+    global SHORT_VOWEL_RULE
+    if "--no-short-vowel-rule" in sys.argv:
+        sys.argv.remove("--no-short-vowel-rule")
+        SHORT_VOWEL_RULE = False
     path = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/festival/dicts/cmu/cmudict-0.4.out"
+    common = sys.argv[2] if len(sys.argv) > 2 else "/usr/share/dict/american-english"
+    with open(common, encoding="utf-8", errors="replace") as f:
+        COMMON.update(w.strip() for w in f if re.fullmatch(r"[a-z]+", w.strip()))
     seen = set()
     dropped = 0
     with open(path, encoding="latin-1") as f:
@@ -238,10 +334,12 @@ def main():
             if word in seen or not re.fullmatch(r"[a-z][a-z']*", word):
                 continue
             seen.add(word)
-            syllables = [s.split() for s in SYLLABLE.findall(m.group(2))]
+            found = SYLLABLE.findall(m.group(2))
+            syllables = [s.split() for s, _ in found]
+            stresses = [int(t) for _, t in found]
             if not syllables:
                 continue
-            out = syllabify(word, syllables)
+            out = syllabify(word, syllables, stresses)
             if out is None:
                 dropped += 1
                 continue

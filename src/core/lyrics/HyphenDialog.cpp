@@ -109,8 +109,16 @@ void HyphenationOk(THyphenLanguage checked, std::vector<std::string>& lines,
         }
         pass.Exceptions = &exceptions;
     }
-    LoadPatterns(options.Karaoke ? KaraokePatternFileName(checked) : PatternFileName(checked),
-                 language);
+    // Without sung patterns beside the program the dictionary patterns serve,
+    // with the karaoke rules.
+    std::string file = PatternFileName(checked);
+    if (options.Karaoke) {
+        std::string dir = PatternDirectory();
+        if (!dir.empty() && dir.back() != '/') dir += '/';
+        if (std::ifstream(dir + KaraokePatternFileName(checked), std::ios::binary))
+            file = KaraokePatternFileName(checked);
+    }
+    LoadPatterns(file, language);
     struct TRelease {
         ~TRelease() { ReleasePatterns(); }
     } release;

@@ -42,7 +42,8 @@ void HyphenationOk(THyphenLanguage checked, std::vector<std::string>& lines,
 // Choices of a hyphenation run beyond the language.
 struct THyphenOptions {
     // Syllables as sung: the language's sung patterns where it has them
-    // ("Lang_eng_sung.hyp"), its exception words ("Lang_eng_sung.exc", one
+    // ("Lang_eng_sung.hyp"; the dictionary patterns when that file is not
+    // there), its exception words ("Lang_eng_sung.exc", one
     // hyphenated word a line, optional) and the karaoke rules.
     bool Karaoke = false;
     // The user's own splits ("ka-ra-o-ke"), blanks or line ends between them;

@@ -34,6 +34,7 @@ enum class TCommand {
     TextEdit,
     TextEditMtc,
     TextHyphenate,
+    TextFindReplace,
     TextRemovePunctuation,
     TextUpperCase,
     TextHideNote,
@@ -70,7 +71,7 @@ inline constexpr std::size_t CommandIndex(TCommand c) {
 }
 
 // The shortcut of a command: the platform's own key for the usual ones.
-enum class TShortcut { None, Open, Save, SaveAs, Quit, Undo, Redo, HelpContents };
+enum class TShortcut { None, Open, Save, SaveAs, Quit, Undo, Redo, HelpContents, Find };
 
 // Where a command sits: a menu of the menu bar, an item of the menu bar
 // itself, or an item of a menu.
@@ -257,6 +258,18 @@ inline constexpr std::array<TCommandInfo, kCommandCount> kCommandTable{{
      .States = kInEditing,
      .LockedWhilePlaying = true,
      .CliName = "hyphenate"},
+    {.Command = TCommand::TextFindReplace,
+     .ObjectName = "MainMenu_TextFindReplace",
+     .Caption = {"Suchen und Ersetzen ...", "Find and replace ..."},
+     .AccessKey = {"c", "c"},
+     .Hint = {"Im bearbeiteten Text suchen und ersetzen (Strg+F, Strg+H)",
+              "Find and replace in the edited text (Ctrl+F, Ctrl+H)"},
+     .Shortcut = TShortcut::Find,
+     .PopupObjectName = "PopupMenu_TextFindReplace",
+     .PopupCaption = {"Suchen und &Ersetzen ...", "Find and replace ..."},
+     .OnOpen = TOnOpen::IfNoLyrics,
+     .States = kInEditing,
+     .LockedWhilePlaying = true},
     {.Command = TCommand::TextRemovePunctuation,
      .ObjectName = "MainMenu_TextExtractPunctuation",
      .Caption = {"Satzzeichen entfernen", "Remove punctuation"},

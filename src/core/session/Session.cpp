@@ -340,6 +340,22 @@ void TSession::Hyphenate(THyphenLanguage language) {
     Notify();
 }
 
+bool TSession::SetHyphenUserWords(const std::string& text) {
+    THyphenWordList words;
+    words.AddText(text);
+    if (SongData.Config.HyphenUserWords == words.Text()) return false;
+    SongData.Config.HyphenUserWords = words.Text();
+    return true;
+}
+
+void TSession::Hyphenate(THyphenLanguage language, bool karaoke) {
+    THyphenOptions options;
+    options.Karaoke = karaoke;
+    options.UserWords = SongData.Config.HyphenUserWords;
+    HyphenationOk(language, EditorData.Lines, SongData.Language, options);
+    Notify();
+}
+
 // --- Commands on the syllable table -----------------------------------------------
 
 TMtcFinishResult TSession::RemovePunctuation() {

@@ -112,6 +112,12 @@ class TSession {
     // Hyphenates the editor's lines (editing state); raises EInOutError when
     // the pattern file cannot be read.
     void Hyphenate(THyphenLanguage language);
+    // The same with syllables as sung or not, and the user's own splits
+    // (Config().HyphenUserWords) before the patterns.
+    void Hyphenate(THyphenLanguage language, bool karaoke);
+    // The user's own splits (one hyphenated word a line), tidied as the
+    // settings keep them; true when they changed.
+    bool SetHyphenUserWords(const std::string& text);
 
     // --- Commands on the syllable table (each one undoable step) ------------
     TMtcFinishResult RemovePunctuation();

@@ -20,6 +20,8 @@ struct TConfiguration {
     std::int32_t FontSize = 12;
     bool FontStrikeOut = false;
     bool FontUnderline = false;
+    // Words the user splits by hand for hyphenation ("ka-ra-o-ke"), one a line.
+    std::string HyphenUserWords;
     bool InsertController32 = false;
     std::string LastMidiPathDest;    // default: the program's folder (filled at start-up)
     std::string LastMidiPathSource;  // default: the program's folder, lower case
