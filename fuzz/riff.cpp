@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         back.pop_back();
         const std::uint32_t riff = back[4] | (back[5] << 8) | (back[6] << 16) |
                                    (static_cast<std::uint32_t>(back[7]) << 24);
-        if (riff != w.RiffSize + 1 && !(w.RiffSize + 1 < 4)) std::abort();
+        if (riff != w.RiffSize + 1) std::abort();
         for (int k = 0; k < 4; ++k)
             back[static_cast<std::size_t>(4 + k)] = original[static_cast<std::size_t>(4 + k)];
     }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -55,7 +56,29 @@ QPixmap WithPopup(TMainForm& form, QWidget* popup) {
     return base;
 }
 
-// Grabs the next modal dialog once it is up, then closes it.
+// The window with the pop-up list that is open over it (which may reach
+// beyond the window) painted where it stands.
+QPixmap WithOpenPopup(QWidget* w) {
+    QPixmap base = w->grab();
+    QWidget* popup = QApplication::activePopupWidget();
+    if (!popup || !popup->isVisible()) return base;
+    const QRect own(w->mapToGlobal(QPoint(0, 0)), w->size());
+    const QRect list(popup->mapToGlobal(QPoint(0, 0)), popup->size());
+    const QRect all = own.united(list);
+    const qreal ratio = base.devicePixelRatio();
+    QPixmap out(all.size() * ratio);
+    out.setDevicePixelRatio(ratio);
+    out.fill(Qt::white);
+    QPainter p(&out);
+    p.drawPixmap(own.topLeft() - all.topLeft(), base);
+    p.drawPixmap(list.topLeft() - all.topLeft(), popup->grab());
+    p.end();
+    popup->close();
+    return out;
+}
+
+// Grabs the next modal dialog once it is up (with a list opened in it by
+// prepare), then closes it.
 void GrabNextModal(const QString& outFile, std::function<void(QWidget*)> prepare = {}) {
     auto* poll = new QTimer(qApp);
     poll->setInterval(50);
@@ -65,7 +88,7 @@ void GrabNextModal(const QString& outFile, std::function<void(QWidget*)> prepare
         poll->stop();
         if (prepare) prepare(w);
         QTimer::singleShot(kSettleMs, w, [w, outFile, poll] {
-            const QPixmap picture = w->grab();
+            const QPixmap picture = WithOpenPopup(w);
             const bool ok = !picture.isNull() && picture.save(outFile);
             poll->deleteLater();
             if (auto* d = qobject_cast<QDialog*>(w))
@@ -162,6 +185,7 @@ void HighlightSomething(TMainForm& form) {
 QStringList ScreenshotNames() {
     QStringList names = {"main",      "edit",      "mtc",       "popup",     "menu-file",
                          "menu-text", "menu-edit", "menu-help", "hyphenate", "find", "font",
+                         "font-choices",
                          "move",      "about",     "open",      "save",      "textload",
                          "textsave",  "unsaved",   "rules",     "delete"};
     // The transport window in its states, and its position entry.
@@ -338,6 +362,14 @@ void TakeScreenshot(TMainForm& form, const QString& name, const QString& outFile
             form.Run(TCommand::TextLink);
             GrabNextModal(outFile);
             QTimer::singleShot(0, &form, [&form] { form.close(); });
+            return;
+        }
+        if (name == "font-choices") {
+            // The list of character sets open, the song's own chosen.
+            GrabNextModal(outFile, [](QWidget* w) {
+                if (auto* d = qobject_cast<TFontDialog*>(w)) d->Charset()->showPopup();
+            });
+            QTimer::singleShot(0, &form, [&form] { form.Run(TCommand::TextFont); });
             return;
         }
         if (name == "rules") {

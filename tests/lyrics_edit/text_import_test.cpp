@@ -96,6 +96,39 @@ TEST_F(TImportFixture, Utf8TextBecomesCodePageBytes) {
                                    "A", "it's \x80 ?"}));
 }
 
+// A UTF-8 text goes into the song's own encoding: the configured code page
+// of a single-byte song, Shift-JIS; a Shift-JIS text for a Shift-JIS song and
+// a code page text stay as they are.
+TEST_F(TImportFixture, Utf8TextBecomesTheSongsEncoding) {
+    struct TCase {
+        lv::TTextEncoding Encoding;
+        int Charset;
+        std::string File;
+        Texts Lines;
+    };
+    const std::vector<TCase> cases = {
+        {lv::TTextEncoding::SingleByte, 204, "\xD0\x9C\xD0\xB8\xD1\x80\nB\n\xD0\xB4\xD0\xB0 \xC3\xA9",
+         {"\xCC\xE8\xF0", "B", "\xE4\xE0 ?"}},
+        {lv::TTextEncoding::SingleByte, 204, "\xCC\xE8\xF0\nB\nx", {"\xCC\xE8\xF0", "B", "x"}},
+        {lv::TTextEncoding::ShiftJis, 0,
+         "\xE3\x81\x95\xE3\x81\x8F\xE3\x82\x89\nB\n\xE5\xA4\xA2\xE3\x81\xAE \xC3\xA9",
+         {"\x82\xB3\x82\xAD\x82\xE7", "B", "\x96\xB2\x82\xCC ?"}},
+        {lv::TTextEncoding::ShiftJis, 0, "\xEF\xBB\xBF\xE9\x9B\xB2\nB\nx", {"\x89\x5F", "B", "x"}},
+        {lv::TTextEncoding::ShiftJis, 0, "\x82\xB3\x82\xAD\x82\xE7\x82\xB3\x82\xAD\x82\xE7\nB\n\x96\xB2",
+         {"\x82\xB3\x82\xAD\x82\xE7\x82\xB3\x82\xAD\x82\xE7", "B", "\x96\xB2"}},
+        // UTF-16 with its mark, into Shift-JIS: 雲 B x.
+        {lv::TTextEncoding::ShiftJis, 0, std::string("\xFF\xFE\xF2\x96\n\0B\0\n\0x\0", 12),
+         {"\x89\x5F", "B", "x"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        song.TextEncoding = c.Encoding;
+        song.Config.FontCharset = c.Charset;
+        ASSERT_TRUE(Load("a.txt", c.File, 1).Loaded);
+        EXPECT_EQ(editor.Lines, c.Lines);
+    }
+}
+
 TEST_F(TImportFixture, SingleByteTextStaysAsItIs) {
     ASSERT_TRUE(Load("a.txt",
                      "M\xE4"

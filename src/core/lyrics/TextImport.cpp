@@ -13,6 +13,7 @@
 #include "lyrics/RtfReader.h"
 #include "lyrics/TextEditing.h"
 #include "text/CodePage.h"
+#include "text/TextCodec.h"
 #include "text/MessagesLyrics.h"
 #include "writer/SafeSave.h"
 
@@ -88,11 +89,7 @@ bool DecodeUtf8(const std::string& s, std::vector<char32_t>& out) {
     return true;
 }
 
-// Lyric texts of a single-byte song are Windows-1252 bytes. A text file
-// written as UTF-8 (the usual form on Linux) is turned into them; characters
-// the code page lacks become "?". A Shift-JIS or UTF-8 song takes the bytes as
-// they are.
-// UTF-16 text with its byte-order mark -> UTF-8 (without the mark); a lone
+// UTF-16 text with its byte-order mark -> UTF-8 with its mark; a lone
 // surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::string_view bytes) {
     const bool little = bytes[0] == '\xFF';
@@ -101,7 +98,7 @@ std::string Utf16ToUtf8(std::string_view bytes) {
         const auto b = static_cast<unsigned char>(bytes[at + 1]);
         return static_cast<char32_t>(little ? a | (b << 8) : (a << 8) | b);
     };
-    std::string out;
+    std::string out = "\xEF\xBB\xBF";
     for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
         char32_t cp = unit(i);
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 &&
@@ -116,11 +113,25 @@ std::string Utf16ToUtf8(std::string_view bytes) {
     return out;
 }
 
-std::string PlainTextBytes(std::string bytes, TTextEncoding encoding) {
+// Lyric texts are bytes in the song's encoding. A text file written as UTF-8
+// (the usual form on Linux, or any file with the byte-order mark) is turned
+// into them; characters the encoding lacks become "?". Other bytes are taken
+// as they are: they are in the song's encoding already (a Shift-JIS text for
+// a Shift-JIS song, a code page text for a single-byte one).
+std::string PlainTextBytes(std::string bytes, TTextCodec codec) {
     if (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0)
         bytes = Utf16ToUtf8(bytes);
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
-    if (encoding != TTextEncoding::SingleByte) return bytes;
+    const bool marked = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    if (marked) bytes.erase(0, 3);
+    if (codec.Encoding == TTextEncoding::Utf8) return bytes;
+    // A Shift-JIS text that happens to be well-formed UTF-8 as well is taken
+    // for what the detector finds.
+    if (codec.Encoding == TTextEncoding::ShiftJis) {
+        if (!marked && DetectTextEncoding({bytes}, false, TTextEncoding::ShiftJis) !=
+                           TTextEncoding::Utf8)
+            return bytes;
+        return EncodeText(bytes, codec);
+    }
     bool ascii = true;
     for (char c : bytes)
         if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
@@ -130,8 +141,8 @@ std::string PlainTextBytes(std::string bytes, TTextEncoding encoding) {
     std::string out;
     out.reserve(cps.size());
     for (char32_t cp : cps) {
-        const int b = UnicodeToCp1252(cp);
-        out += b >= 0 ? char(b) : '?';
+        const std::string b = EncodeCodePoint(codec, cp);
+        out += b.empty() ? std::string("?") : b;
     }
     return out;
 }
@@ -172,11 +183,15 @@ std::string TextLoadFilter(const std::string& language,
 
 std::vector<std::string> TextFileLines(const std::string& bytes, bool asRtf,
                                        TTextEncoding encoding) {
+    return TextFileLines(bytes, asRtf, TTextCodec{encoding, TCodePage::Windows1252});
+}
+
+std::vector<std::string> TextFileLines(const std::string& bytes, bool asRtf, TTextCodec codec) {
     TEditorText t;
     if (asRtf && LooksLikeRtf(bytes))
         t.SetText(RtfToPlainText(bytes));
     else
-        t.SetText(PlainTextBytes(bytes, encoding));
+        t.SetText(PlainTextBytes(bytes, codec));
     return t.Lines;
 }
 
@@ -237,7 +252,8 @@ TTextLoadResult LoadLyricTextFile(TSong& song, TSongContext& ctx, TEditorText& e
         return result;
     }
 
-    std::vector<std::string> lines = TextFileLines(bytes, asRtf, song.TextEncoding);
+    std::vector<std::string> lines = TextFileLines(
+        bytes, asRtf, TTextCodec{song.TextEncoding, CodePageForCharset(song.Config.FontCharset)});
     if (!PrepareLoadedLines(lines, LeadingBlankLinesToKeep(song), song.TextEncoding)) {
         dialogs.Message(FileMessage(song, msg::EmptyFilePrefix, fileName, msg::EmptyFileTail),
                         kAppTitle);

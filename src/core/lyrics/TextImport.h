@@ -9,6 +9,7 @@
 #include "lyrics/EditorText.h"
 #include "model/Song.h"
 #include "model/SongContext.h"
+#include "text/TextCodec.h"
 
 namespace lv {
 
@@ -64,10 +65,12 @@ enum class TTextFileContent { Text, Midi, Binary };
 TTextFileContent TextFileContent(std::string_view bytes);
 
 // The text lines of a file's bytes before clean-up: plain text as it is (a
-// UTF-8 file is turned into Windows-1252 bytes for a single-byte song; a
-// Shift-JIS or UTF-8 song keeps the bytes), RTF as its plain text.
+// UTF-8 file is turned into the song's encoding: the code page of a
+// single-byte song, Shift-JIS; a UTF-8 song keeps the bytes), RTF as its
+// plain text. Without a codec a single-byte song is in Windows-1252.
 std::vector<std::string> TextFileLines(const std::string& bytes, bool asRtf,
                                        TTextEncoding encoding = TTextEncoding::SingleByte);
+std::vector<std::string> TextFileLines(const std::string& bytes, bool asRtf, TTextCodec codec);
 // Clean-up and normalisation of loaded lines; false when nothing but blank
 // lines is left. Up to keptLeadingBlanks blank lines at the start stay (see
 // CleanUpLines).

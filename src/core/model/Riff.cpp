@@ -67,10 +67,11 @@ AByte WrapRiffMidi(const TRiffWrapper& w, const AByte& inner) {
     if (newPad) out.push_back(oldPad ? w.Tail[0] : 0);
     out.insert(out.end(), w.Tail.begin() + static_cast<long>(oldPad), w.Tail.end());
     WriteLe32(out, w.Head.size() - 4, static_cast<std::uint32_t>(inner.size()));
-    const std::int64_t riff = static_cast<std::int64_t>(w.RiffSize) +
-                              static_cast<std::int64_t>(inner.size() + newPad) -
-                              static_cast<std::int64_t>(w.DataSize + oldPad);
-    WriteLe32(out, 4, static_cast<std::uint32_t>(std::max<std::int64_t>(riff, 4)));
+    // By as much as the data chunk changed, so that a size that was off
+    // stays off by as much and an unchanged song keeps its own.
+    const std::uint32_t riff = w.RiffSize + static_cast<std::uint32_t>(inner.size() + newPad) -
+                               static_cast<std::uint32_t>(w.DataSize + oldPad);
+    WriteLe32(out, 4, riff);
     return out;
 }
 

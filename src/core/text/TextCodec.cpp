@@ -51,6 +51,9 @@ class TShiftJisTables {
             }
             Encoded.emplace(cp, bytes);
         }
+        for (unsigned code = 0x100; code < 0x10000; ++code)
+            if (const char32_t cp = Decoded[code]; cp != 0 && Find(cp) != static_cast<int>(code))
+                Others.emplace(cp, static_cast<std::uint16_t>(code));
         if (in != reinterpret_cast<iconv_t>(-1)) iconv_close(in);
         if (out != reinterpret_cast<iconv_t>(-1)) iconv_close(out);
     }
@@ -62,6 +65,24 @@ class TShiftJisTables {
     int Find(char32_t cp) const {
         const auto it = Encoded.find(cp);
         return it == Encoded.end() ? -1 : it->second;
+    }
+
+    // A byte pair for the character that does not pair with the byte before
+    // it (a lead byte kept on its own), or -1. Where a character has two
+    // pairs, the converter's may start with a byte that would.
+    int FindAfterLead(char32_t cp, unsigned char lead) const {
+        const auto pairs = [&](int code) {
+            const unsigned first = code < 0x100 ? static_cast<unsigned>(code)
+                                                : static_cast<unsigned>(code) >> 8;
+            return first >= 0x40 && first <= 0xFC && first != 0x7F &&
+                   At((static_cast<unsigned>(lead) << 8) | first) != 0;
+        };
+        const int code = Find(cp);
+        if (code < 0 || !pairs(code)) return code;
+        const auto [from, to] = Others.equal_range(cp);
+        for (auto it = from; it != to; ++it)
+            if (!pairs(it->second)) return it->second;
+        return code;
     }
 
   private:
@@ -102,6 +123,7 @@ class TShiftJisTables {
 
     std::vector<char32_t> Decoded;
     std::unordered_map<char32_t, std::uint16_t> Encoded;
+    std::unordered_multimap<char32_t, std::uint16_t> Others; // the second pairs
 };
 
 const TShiftJisTables& ShiftJis() {
@@ -124,15 +146,24 @@ TDecodedChar DecodeShiftJis(std::string_view bytes, std::size_t at) {
     return {cp, 1};
 }
 
+// The code point of the well-formed UTF-8 sequence of n bytes at bytes[at].
+char32_t Utf8CodePoint(std::string_view bytes, std::size_t at, std::size_t n) {
+    char32_t cp = static_cast<unsigned char>(bytes[at]) & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(bytes[at + k]) & 0x3F);
+    return cp;
+}
+
 TDecodedChar DecodeUtf8(std::string_view bytes, std::size_t at) {
     const auto c = static_cast<unsigned char>(bytes[at]);
     if (c < 0x80) return {c, 1};
     if (!LooksLikeUtf8(bytes.substr(at, CharLengthAt(TTextEncoding::Utf8, bytes, at))))
         return {kRawByteBase + c, 1};
     const std::size_t n = CharLengthAt(TTextEncoding::Utf8, bytes, at);
-    char32_t cp = c & (0x7F >> n);
-    for (std::size_t k = 1; k < n; ++k)
-        cp = (cp << 6) | (static_cast<unsigned char>(bytes[at + k]) & 0x3F);
+    const char32_t cp = Utf8CodePoint(bytes, at, n);
+    // The private characters that stand for single bytes are shown byte by
+    // byte themselves, so that they come back as the same three bytes.
+    if (cp >= kRawByteBase + 0x80 && cp <= kRawByteBase + 0xFF) return {kRawByteBase + c, 1};
     return {cp, n};
 }
 
@@ -149,7 +180,7 @@ bool NextCodePoint(std::string_view s, std::size_t& i, char32_t& cp) {
         ++i;
         return false;
     }
-    cp = DecodeUtf8(s, i).CodePoint;
+    cp = Utf8CodePoint(s, i, n);
     i += n;
     return true;
 }
@@ -211,10 +242,21 @@ std::string EncodeText(std::string_view utf8, TTextCodec codec, std::size_t* rep
     std::string out;
     out.reserve(utf8.size());
     std::size_t bad = 0;
+    bool afterLoneLead = false; // the last byte is a Shift-JIS lead byte kept on its own
     for (std::size_t i = 0; i < utf8.size();) {
         char32_t cp = 0;
         std::string bytes;
-        if (NextCodePoint(utf8, i, cp)) bytes = EncodeCodePoint(codec, cp);
+        const bool ok = NextCodePoint(utf8, i, cp);
+        if (ok) bytes = EncodeCodePoint(codec, cp);
+        if (ok && afterLoneLead && !bytes.empty() && !(cp >= kRawByteBase && cp <= kRawByteBase + 0xFF)) {
+            // Its bytes must not make a character with that lead byte.
+            const int code = ShiftJis().FindAfterLead(cp, static_cast<unsigned char>(out.back()));
+            if (code >= 0x100)
+                bytes = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+        }
+        afterLoneLead = codec.Encoding == TTextEncoding::ShiftJis && ok && cp >= kRawByteBase &&
+                        cp <= kRawByteBase + 0xFF &&
+                        IsSjisLead(static_cast<unsigned char>(cp - kRawByteBase));
         if (bytes.empty()) {
             out += '?';
             ++bad;
