@@ -138,7 +138,8 @@ int main(int argc, char** argv) {
         if (!it->is_regular_file()) continue;
         const std::string path = it->path().string();
         std::string ext = it->path().extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(ext.begin(), ext.end(), ext.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         if (ext != ".mid" && ext != ".kar" && ext != ".midi") continue;
         lv::AByte image;
         {
@@ -156,7 +157,8 @@ int main(int argc, char** argv) {
     }
 
     TTally library{"re-link, generated library"};
-    for (const lvtest::TKaraokeSong& song : lvtest::KaraokeLibrary(static_cast<std::uint32_t>(count)))
+    for (const lvtest::TKaraokeSong& song :
+         lvtest::KaraokeLibrary(static_cast<std::uint32_t>(count)))
         try {
             Relink(library, song.Image, song.Name + ".mid", {});
         } catch (...) {
@@ -167,11 +169,13 @@ int main(int argc, char** argv) {
     lvtest::TPhraseSongShape shape;
     shape.RunOnLines = true;
     for (int n = 0; n < count; ++n) {
-        const lvtest::TPhraseSong song = lvtest::MakePhraseSong(static_cast<std::uint32_t>(n), shape);
+        const lvtest::TPhraseSong song =
+            lvtest::MakePhraseSong(static_cast<std::uint32_t>(n), shape);
         Relink(relinked, song.Image, song.Name + ".mid", song.LineTicks);
         lvtest::TPhraseSongShape bare = shape;
         bare.Lyrics = false;
-        const lvtest::TPhraseSong melody = lvtest::MakePhraseSong(static_cast<std::uint32_t>(n), bare);
+        const lvtest::TPhraseSong melody =
+            lvtest::MakePhraseSong(static_cast<std::uint32_t>(n), bare);
         Relink(typed, melody.Image, melody.Name + ".mid", melody.LineTicks, melody.Words);
     }
 

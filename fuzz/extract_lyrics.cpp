@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     song.SongLoaded = true;
     song.Config.CopyrightString = (switches & 1) ? "(c) Lyrivox" : "";
     song.Config.XF_DeleteChordHelper = (switches & 2) != 0;
-    song.Config.SufflorEnabled = (switches & 16) != 0;
+    song.Config.PrompterEnabled = (switches & 16) != 0;
 
     std::size_t pos = 3;
     std::int32_t tick = 0;

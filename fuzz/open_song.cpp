@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     song.Config.PrevCommandMode = mode & 1;
     song.Config.InsertController32 = mode & 2;
     song.Config.DeleteController32 = mode & 4;
-    song.Config.SufflorEnabled = mode & 8;
+    song.Config.PrompterEnabled = mode & 8;
     song.Config.DoNotChangeController32 = mode & 16;
     song.Config.PlaybackSpeed = (mode >> 5) % 6;
     song.Config.MelodyTrack = mode & 15;

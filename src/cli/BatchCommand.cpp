@@ -102,8 +102,8 @@ class TProgress {
     std::thread Ticker;
 };
 
-// One line of JSON, its members in the order given. A path that is no UTF-8 (a Latin-1 name) is shown with
-// replacement characters and given exactly as its bytes in "path_bytes".
+// One line of JSON, its members in the order given. A path that is no UTF-8 (a Latin-1 name) is
+// shown with replacement characters and given exactly as its bytes in "path_bytes".
 std::string JsonLine(TJson record) {
     if (record.contains("path")) {
         const std::string path = record.at("path");
@@ -154,8 +154,8 @@ int RunBatch(const TArgs& args, const TSongOptions& options) {
     };
     cb.FileStarted = [&](int i, const std::string& path) {
         ++started;
-        if (progress) progress->Set("[" + std::to_string(i + 1) + "/" + std::to_string(total) +
-                                    "] " + path);
+        if (progress)
+            progress->Set("[" + std::to_string(i + 1) + "/" + std::to_string(total) + "] " + path);
     };
     const auto note = [&](const std::string& path, const std::string& text) {
         if (progress) progress->Clear();

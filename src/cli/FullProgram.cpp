@@ -68,8 +68,8 @@ int RunInFullProgram() {
     ::execv(argv[0], argv.data());
 #endif
     const int error = errno;
-    std::fprintf(stderr, "%s: this command needs %s beside %s (%s): %s\n", kProgram,
-                 kFullProgram, kProgram, full.string().c_str(), std::strerror(error));
+    std::fprintf(stderr, "%s: this command needs %s beside %s (%s): %s\n", kProgram, kFullProgram,
+                 kProgram, full.string().c_str(), std::strerror(error));
     return 1;
 }
 

@@ -1,13 +1,13 @@
-// lyrivox-cli hyphenate --lang de|en|fr|it|es [--karaoke] [--words FILE] [FILE]: the editor's hyphenation
-// pass over a lyric text file (or standard input), printed to standard output.
+// lyrivox-cli hyphenate --lang de|en|fr|it|es [--karaoke] [--words FILE] [FILE]: the editor's
+// hyphenation pass over a lyric text file (or standard input), printed to standard output.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "CliCommand.h"
-#include "CliPlatform.h"
 #include "CliMessages.h"
+#include "CliPlatform.h"
 #include "SongIo.h"
 #include "lyrics/EditorText.h"
 #include "lyrics/Hyphen.h"
@@ -48,8 +48,8 @@ int RunHyphenate(const TArgs& args, const TSongOptions&) {
 
     TEditorText editor;
     editor.SetText(text);
-    SetPatternDirectory(FindPatternDirectory(
-        options.Karaoke ? KaraokePatternFileName(language) : PatternFileName(language)));
+    SetPatternDirectory(FindPatternDirectory(options.Karaoke ? KaraokePatternFileName(language)
+                                                             : PatternFileName(language)));
     HyphenationOk(language, editor.Lines, messages, options); // throws before any output
 
     const std::string lineEnd = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";

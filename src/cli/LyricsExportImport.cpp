@@ -89,8 +89,8 @@ int RunImport(const TArgs& args, const TSongOptions& options) {
 
     const std::string temp = std::filesystem::temp_directory_path().string();
     dialogs.Subject = textFile;
-    if (!opened.Session.LoadText(textFile, FilterIndexFor(textFile, converter.get()), converter.get(),
-                                 temp)
+    if (!opened.Session
+             .LoadText(textFile, FilterIndexFor(textFile, converter.get()), converter.get(), temp)
              .Loaded)
         return 1; // the message said why
     TRulesAccepted rules(dialogs);

@@ -57,12 +57,11 @@ int RunLink(const TArgs& args, const TSongOptions& options) {
         return true;
     });
     // Linking by phrases names the lines that did not get a note per syllable.
-    if (status == 0 && phrases)
-        WriteText(TerminalLines(report) + "\n", "-", options.Language);
+    if (status == 0 && phrases) WriteText(TerminalLines(report) + "\n", "-", options.Language);
     // Syllables the melody had no note for stand at the song's end: say how many.
     if (status != 0 || withoutNote == 0) return status;
-    return WriteText(TerminalLines(lv::msg::Fill(Tr(options.Language, lv::msg::LinkWithoutNote), "n",
-                                             std::to_string(withoutNote))) +
+    return WriteText(TerminalLines(lv::msg::Fill(Tr(options.Language, lv::msg::LinkWithoutNote),
+                                                 "n", std::to_string(withoutNote))) +
                          "\n",
                      "-", options.Language);
 }
@@ -124,8 +123,7 @@ const TCliRegistration regLink{
     {CliName(TCommand::TextLink),
      "FILE",
      "time the syllables from the melody notes",
-     {OutOption(),
-      {"--phrases", "", "line by line onto the melody's phrases, past unsung notes"}},
+     {OutOption(), {"--phrases", "", "line by line onto the melody's phrases, past unsung notes"}},
      TShared::Song,
      "The n-th sung syllable takes the n-th melody note. When the melody runs\n"
      "out, the other syllables stand 4 ticks apart before the song's end, and\n"

@@ -35,8 +35,8 @@ int RunLrcImport(const TArgs& args, const TSongOptions& options) {
     CheckInputFile(lrcFile, options.Language);
     std::string text;
     if (const int error = ReadFileText(lrcFile, text))
-        throw EFileError(lrcFile, FillIn(Tr(options.Language, msg::LrcNotRead), {lrcFile}) +
-                                      "\r" + SystemReason(error, options.Language));
+        throw EFileError(lrcFile, FillIn(Tr(options.Language, msg::LrcNotRead), {lrcFile}) + "\r" +
+                                      SystemReason(error, options.Language));
 
     TCliSong opened(options, file);
     CheckHasLyrics(opened.Song, file);

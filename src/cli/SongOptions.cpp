@@ -44,7 +44,7 @@ TSongOptions SongOptionsFrom(const TArgs& args) {
     if (args.Has("--prev-command-mode"))
         o.Config.PrevCommandMode =
             WholeNumber(args.Value("--prev-command-mode"), 0, 1, "--prev-command-mode") != 0;
-    if (args.Has("--sufflor")) o.Config.SufflorEnabled = true;
+    if (args.Has("--sufflor")) o.Config.PrompterEnabled = true;
     if (args.Has("--insert-ctrl32")) {
         o.Config.InsertController32 = true;
         o.Config.Controller32Value = static_cast<std::uint8_t>(

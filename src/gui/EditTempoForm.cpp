@@ -53,9 +53,9 @@ TEditTempoForm::TEditTempoForm(TSession& session, std::function<void(TCommand, b
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize); // a fixed border
 
-    connect(Tempo_UpDown, &QSpinBox::valueChanged, this, &TEditTempoForm::E_TempoDiffChange);
-    connect(Btn_OK, &QPushButton::clicked, this, &TEditTempoForm::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &TEditTempoForm::Btn_CancelClick);
+    connect(Tempo_UpDown, &QSpinBox::valueChanged, this, &TEditTempoForm::ChangeTempoBy);
+    connect(Btn_OK, &QPushButton::clicked, this, &TEditTempoForm::ApplyChange);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &TEditTempoForm::CancelDialog);
 }
 
 void TEditTempoForm::ShowForSong() {
@@ -78,7 +78,7 @@ void TEditTempoForm::SongOpened() {
     if (isVisible()) Leave();
 }
 
-void TEditTempoForm::E_TempoDiffChange(int value) {
+void TEditTempoForm::ChangeTempoBy(int value) {
     DialogState.Displayed = static_cast<std::int16_t>(value);
 }
 
@@ -87,7 +87,7 @@ void TEditTempoForm::Leave() {
     BlockCommand(TCommand::EditTranspose, false);
 }
 
-void TEditTempoForm::Btn_OKClick() {
+void TEditTempoForm::ApplyChange() {
     Leave();
     DialogState.Displayed = static_cast<std::int16_t>(Tempo_UpDown->value());
     // The session holds a playing player still while the tempos and times
@@ -96,13 +96,13 @@ void TEditTempoForm::Btn_OKClick() {
     emit TransportVisible(true);
 }
 
-void TEditTempoForm::Btn_CancelClick() {
+void TEditTempoForm::CancelDialog() {
     Leave();
     emit TransportVisible(true);
 }
 
 void TEditTempoForm::reject() {
-    Btn_CancelClick();
+    CancelDialog();
 }
 
 } // namespace lv

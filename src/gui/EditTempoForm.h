@@ -51,9 +51,9 @@ class TEditTempoForm : public QDialog {
     void TempoApplied();
 
   public slots:
-    void E_TempoDiffChange(int value);
-    void Btn_OKClick();
-    void Btn_CancelClick();
+    void ChangeTempoBy(int value);
+    void ApplyChange();
+    void CancelDialog();
 
   protected:
     void reject() override; // Escape is Cancel

@@ -54,7 +54,7 @@ TEditTransposeForm::TEditTransposeForm(TSession& session,
         RB_Mode[m] = new QRadioButton(Q(Tr(lang, gui::kTransposeModes[m])), GB_Modes);
         RB_Mode[m]->setObjectName(QString("RB_Mode%1").arg(m + 1));
         modes->addWidget(RB_Mode[m]);
-        connect(RB_Mode[m], &QRadioButton::clicked, this, &TEditTransposeForm::E_TransposeChange);
+        connect(RB_Mode[m], &QRadioButton::clicked, this, &TEditTransposeForm::ChangeInterval);
     }
     inner->addWidget(GB_Modes);
     layout->addWidget(Box1);
@@ -64,11 +64,10 @@ TEditTransposeForm::TEditTransposeForm(TSession& session,
 
     CB_Intelligent->setChecked(true);
     RB_Mode[0]->setChecked(true);
-    connect(Transpose_UpDown, &QSpinBox::valueChanged, this,
-            &TEditTransposeForm::E_TransposeChange);
-    connect(CB_Intelligent, &QCheckBox::clicked, this, &TEditTransposeForm::CB_IntelligentClick);
-    connect(Btn_OK, &QPushButton::clicked, this, &TEditTransposeForm::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &TEditTransposeForm::Btn_CancelClick);
+    connect(Transpose_UpDown, &QSpinBox::valueChanged, this, &TEditTransposeForm::ChangeInterval);
+    connect(CB_Intelligent, &QCheckBox::clicked, this, &TEditTransposeForm::ToggleIntelligent);
+    connect(Btn_OK, &QPushButton::clicked, this, &TEditTransposeForm::ApplyChange);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &TEditTransposeForm::CancelDialog);
 }
 
 int TEditTransposeForm::Interval() const {
@@ -107,36 +106,36 @@ void TEditTransposeForm::Transpose() {
     Session.Transpose(Interval(), CB_Intelligent->isChecked(), Mode());
 }
 
-void TEditTransposeForm::E_TransposeChange() {
+void TEditTransposeForm::ChangeInterval() {
     if (Quiet || !Session.Loaded()) return;
     Transpose();
 }
 
-void TEditTransposeForm::CB_IntelligentClick() {
+void TEditTransposeForm::ToggleIntelligent() {
     for (QRadioButton* rb : RB_Mode)
         rb->setEnabled(CB_Intelligent->isChecked());
-    E_TransposeChange();
+    ChangeInterval();
 }
 
-void TEditTransposeForm::Btn_OKClick() {
+void TEditTransposeForm::ApplyChange() {
     hide();
     BlockCommand(TCommand::EditTempo, false);
     if (Session.Loaded() && Session.Song().Lyrics.Count() != 0) Transpose();
 }
 
-void TEditTransposeForm::Btn_CancelClick() {
+void TEditTransposeForm::CancelDialog() {
     hide();
     // Back to the notes as read (the change of the interval transposes).
     if (Transpose_UpDown->value() != 0)
         Transpose_UpDown->setValue(0);
     else
-        E_TransposeChange();
+        ChangeInterval();
     BlockCommand(TCommand::EditTempo, false);
     emit TransportVisible(true);
 }
 
 void TEditTransposeForm::reject() {
-    Btn_CancelClick();
+    CancelDialog();
 }
 
 } // namespace lv

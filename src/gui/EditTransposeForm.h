@@ -54,10 +54,10 @@ class TEditTransposeForm : public QDialog {
     void TransportVisible(bool visible);
 
   public slots:
-    void E_TransposeChange();
-    void CB_IntelligentClick();
-    void Btn_OKClick();
-    void Btn_CancelClick();
+    void ChangeInterval();
+    void ToggleIntelligent();
+    void ApplyChange();
+    void CancelDialog();
 
   protected:
     void reject() override; // Escape is Cancel

@@ -120,7 +120,8 @@ void TFontDialog::SetCodec(TTextCodec codec) {
 
 TTextCodec TFontDialog::Codec() const {
     const int choice = CB_Charset->currentData().toInt();
-    if (choice == gui::kUtf8Choice) return {TTextEncoding::Utf8, CodecForCharset(PresetCharset).Page};
+    if (choice == gui::kUtf8Choice)
+        return {TTextEncoding::Utf8, CodecForCharset(PresetCharset).Page};
     TTextCodec codec = CodecForCharset(choice);
     if (codec.Encoding == TTextEncoding::ShiftJis) codec.Page = CodecForCharset(PresetCharset).Page;
     return codec;

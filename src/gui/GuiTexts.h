@@ -81,9 +81,8 @@ inline constexpr TMessage kFindReplaceAll{"&Alle ersetzen", "Replace &all"};
 inline constexpr TMessage kFindClose{"Schließen", "Close"};
 inline constexpr TMessage kFindNotFound{"Nicht gefunden.", "Not found."};
 inline constexpr TMessage kFindReplaced{"%1 ersetzt.", "%1 replaced."};
-inline constexpr TMessage kFindNotEditing{
-    "Suchen und Ersetzen arbeitet nur im Bearbeitungsmodus.",
-    "Find and replace works on the text being edited only."};
+inline constexpr TMessage kFindNotEditing{"Suchen und Ersetzen arbeitet nur im Bearbeitungsmodus.",
+                                          "Find and replace works on the text being edited only."};
 
 // Office documents are converted in the background.
 inline constexpr TMessage kConverting{"Dokument wird umgewandelt ...",

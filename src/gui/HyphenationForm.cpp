@@ -62,8 +62,8 @@ THyphenationForm::THyphenationForm(const std::string& language, QWidget* parent)
     QPushButton* cancel =
         buttons->addButton(QString::fromStdString(f.CancelCaption), QDialogButtonBox::RejectRole);
     cancel->setObjectName("Btn_Cancel");
-    connect(ok, &QPushButton::clicked, this, &THyphenationForm::Btn_OkClick);
-    connect(cancel, &QPushButton::clicked, this, &THyphenationForm::Btn_CancelClick);
+    connect(ok, &QPushButton::clicked, this, &THyphenationForm::ConfirmLanguage);
+    connect(cancel, &QPushButton::clicked, this, &THyphenationForm::CancelDialog);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize); // a fixed border
 }
@@ -94,13 +94,13 @@ void THyphenationForm::SetUserWords(const QString& text) {
     M_UserWords->setPlainText(text);
 }
 
-void THyphenationForm::Btn_OkClick() {
+void THyphenationForm::ConfirmLanguage() {
     const THyphenLanguage lang = Checked();
     hide();
     if (OnOk) OnOk(lang);
 }
 
-void THyphenationForm::Btn_CancelClick() {
+void THyphenationForm::CancelDialog() {
     hide();
 }
 

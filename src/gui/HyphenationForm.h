@@ -36,8 +36,8 @@ class THyphenationForm : public QDialog {
     std::function<void(THyphenLanguage)> OnOk;
 
   public slots:
-    void Btn_OkClick();
-    void Btn_CancelClick();
+    void ConfirmLanguage();
+    void CancelDialog();
 
   private:
     std::map<THyphenLanguage, QRadioButton*> Buttons;

@@ -29,10 +29,9 @@
 #include "gui/AboutForm.h"
 #include "gui/EditTempoForm.h"
 #include "gui/EditTransposeForm.h"
+#include "gui/FindReplaceForm.h"
 #include "gui/FontDialog.h"
 #include "gui/GuiTexts.h"
-#include "gui/FindReplaceForm.h"
-#include "gui/FindReplaceForm.h"
 #include "gui/HyphenationForm.h"
 #include "gui/LyricsView.h"
 #include "gui/MultiFileForm.h"
@@ -229,7 +228,6 @@ TMainForm::TMainForm(const TMainFormSetup& setup, QWidget* parent)
     Session.Config() = DefaultConfiguration(QDir::toNativeSeparators(Folder).toStdString());
     LoadSettings(*Registry, Session.Config(), Desktop());
     LoadHyphenUserWords(*Registry, Session.Config());
-    LoadHyphenUserWords(*Registry, Session.Config());
     // The pattern files lie beside the program.
     TSession::SetPatternFolder(QFile::encodeName(Folder).toStdString());
 
@@ -279,11 +277,6 @@ TMainForm::TMainForm(const TMainFormSetup& setup, QWidget* parent)
     auto* replaceKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
     replaceKey->setObjectName("ReplaceShortcut");
     connect(replaceKey, &QShortcut::activated, this, [this] { ShowFindReplace(true); });
-    FindForm = new TFindReplaceForm(Language(), this);
-    FindForm->SetEditor(MyMemo);
-    auto* replaceKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
-    replaceKey->setObjectName("ReplaceShortcut");
-    connect(replaceKey, &QShortcut::activated, this, [this] { MainMenu_TextFindReplaceClick(true); });
 
     TTransportWindowHost transportHost;
     transportHost.HighlightSyllable = [this](std::int32_t i) { HighlightSyllable(i); };

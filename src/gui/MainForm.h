@@ -33,7 +33,6 @@ class TMidiPlayer;
 class TEditTransposeForm;
 class THyphenationForm;
 class TFindReplaceForm;
-class TFindReplaceForm;
 class TMultiFileForm;
 class TBatchPlayer;
 class TOptionsForm;
@@ -107,7 +106,6 @@ class TMainForm : public QMainWindow {
     void PlayStateChanged();
     // The hyphenation dialog (created with the window, shown when asked for).
     THyphenationForm* HyphenationForm() const { return HyphenForm; }
-    TFindReplaceForm* FindReplaceForm() const { return FindForm; }
     TFindReplaceForm* FindReplaceForm() const { return FindForm; }
     // The song edit dialogs (created with the window, shown when asked for).
     TEditTempoForm* EditTempoForm() const { return TempoForm; }
@@ -266,7 +264,6 @@ class TMainForm : public QMainWindow {
     QStackedWidget* MemoStack = nullptr;
     QLabel* StatusText = nullptr;
     THyphenationForm* HyphenForm = nullptr;
-    TFindReplaceForm* FindForm = nullptr;
     TFindReplaceForm* FindForm = nullptr;
     TMultiFileForm* MultiForm = nullptr;
     std::unique_ptr<TBatchPlayer> BatchPlayer;

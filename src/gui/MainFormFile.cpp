@@ -22,9 +22,9 @@
 #include "gui/AboutForm.h"
 #include "gui/EditTempoForm.h"
 #include "gui/EditTransposeForm.h"
+#include "gui/FindReplaceForm.h"
 #include "gui/FontDialog.h"
 #include "gui/GuiTexts.h"
-#include "gui/FindReplaceForm.h"
 #include "gui/HyphenationForm.h"
 #include "gui/LyricsMoveForm.h"
 #include "gui/LyricsView.h"
@@ -65,7 +65,6 @@ struct TWaitCursor {
 bool TMainForm::OpenSong(const QString& fileName) {
     TWaitCursor wait;
     HyphenForm->hide();
-    FindForm->hide();
     FindForm->hide();
     ShownText.clear();
     ShownPositions.clear();
@@ -249,7 +248,6 @@ void TMainForm::ExitProgram() {
     Terminating = true;
     HyphenForm->hide();
     FindForm->hide();
-    FindForm->hide();
     close();
     // Ends the program's event loop; called outside of one (tests), leave
     // later loops alone.
@@ -272,7 +270,6 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     }
     if (Config().RememberLayout) SaveWindowPlacementNow();
     HyphenForm->hide();
-    FindForm->hide();
     FindForm->hide();
     event->accept();
 }

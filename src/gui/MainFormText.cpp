@@ -22,9 +22,9 @@
 #include "gui/AboutForm.h"
 #include "gui/EditTempoForm.h"
 #include "gui/EditTransposeForm.h"
+#include "gui/FindReplaceForm.h"
 #include "gui/FontDialog.h"
 #include "gui/GuiTexts.h"
-#include "gui/FindReplaceForm.h"
 #include "gui/HyphenationForm.h"
 #include "gui/LyricsMoveForm.h"
 #include "gui/LyricsView.h"
@@ -291,7 +291,7 @@ void TMainForm::LinkSyllablesByPhrases() {
     std::string message = r.Report;
     if (r.WithoutNote > 0)
         message += "\r" + msg::Fill(Tr(Language(), msg::LinkWithoutNote), "n",
-                                     std::to_string(r.WithoutNote));
+                                    std::to_string(r.WithoutNote));
     Dialogs().Message(message, kAppTitle);
 }
 

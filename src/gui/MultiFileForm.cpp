@@ -116,12 +116,12 @@ TMultiFileForm::TMultiFileForm(TMultiFileHost host, QWidget* parent)
     setTabOrder(Btn_Process, Btn_ConvertToF1);
     setTabOrder(Btn_ConvertToF1, Btn_ConvertToF0);
 
-    connect(Btn_Process, &QPushButton::clicked, this, &TMultiFileForm::Btn_ProcessClick);
-    connect(Btn_ConvertToF0, &QPushButton::clicked, this, &TMultiFileForm::Btn_ConvertToF0Click);
-    connect(Btn_ConvertToF1, &QPushButton::clicked, this, &TMultiFileForm::Btn_ConvertToF1Click);
-    connect(L_SearchNonLV, &TClickLabel::clicked, this, &TMultiFileForm::L_SearchNonLVClick);
-    connect(L_GetFolder, &TClickLabel::doubleClicked, this, &TMultiFileForm::L_GetFolderDblClick);
-    connect(Btn_Browse, &QToolButton::clicked, this, &TMultiFileForm::Btn_BrowseClick);
+    connect(Btn_Process, &QPushButton::clicked, this, &TMultiFileForm::ProcessFolder);
+    connect(Btn_ConvertToF0, &QPushButton::clicked, this, &TMultiFileForm::ConvertFolderToFormat0);
+    connect(Btn_ConvertToF1, &QPushButton::clicked, this, &TMultiFileForm::ConvertFolderToFormat1);
+    connect(L_SearchNonLV, &TClickLabel::clicked, this, &TMultiFileForm::FindSongsOfOthers);
+    connect(L_GetFolder, &TClickLabel::doubleClicked, this, &TMultiFileForm::EnterListedFolder);
+    connect(Btn_Browse, &QToolButton::clicked, this, &TMultiFileForm::ChooseFolder);
 
     WaitForm = new TWaitForm(Host.Language ? Host.Language() : std::string(), this);
     WaitForm->setWindowModality(Qt::WindowModal);
@@ -164,22 +164,22 @@ template <typename F> void TMultiFileForm::Post(F&& f) {
     QMetaObject::invokeMethod(this, std::forward<F>(f), Qt::QueuedConnection);
 }
 
-void TMultiFileForm::Btn_ProcessClick() {
+void TMultiFileForm::ProcessFolder() {
     RunBatch(TBatchMode::Update);
 }
-void TMultiFileForm::Btn_ConvertToF0Click() {
+void TMultiFileForm::ConvertFolderToFormat0() {
     RunBatch(TBatchMode::ConvertToF0);
 }
-void TMultiFileForm::Btn_ConvertToF1Click() {
+void TMultiFileForm::ConvertFolderToFormat1() {
     RunBatch(TBatchMode::ConvertToF1);
 }
 
-void TMultiFileForm::L_SearchNonLVClick() {
+void TMultiFileForm::FindSongsOfOthers() {
     if (E_Hauptverzeichniss->text().isEmpty()) return;
     RunBatch(TBatchMode::Search);
 }
 
-void TMultiFileForm::L_GetFolderDblClick() {
+void TMultiFileForm::EnterListedFolder() {
     if (Worker.joinable()) return;
     if (PlayMode) {
         SkipFlag = true;
@@ -188,7 +188,7 @@ void TMultiFileForm::L_GetFolderDblClick() {
     RunPlayMode();
 }
 
-void TMultiFileForm::Btn_BrowseClick() {
+void TMultiFileForm::ChooseFolder() {
     const QString folder = QFileDialog::getExistingDirectory(
         this, Q(Tr(Language, gui::kBatchBrowseTitle)), E_Hauptverzeichniss->text());
     if (!folder.isEmpty()) E_Hauptverzeichniss->setText(folder);

@@ -90,12 +90,12 @@ class TMultiFileForm : public QWidget {
     const std::vector<std::string>& SearchResults() const { return Runner.SearchResults; }
 
   public slots:
-    void Btn_ProcessClick();
-    void Btn_ConvertToF0Click();
-    void Btn_ConvertToF1Click();
-    void L_SearchNonLVClick();
-    void L_GetFolderDblClick();
-    void Btn_BrowseClick();
+    void ProcessFolder();
+    void ConvertFolderToFormat0();
+    void ConvertFolderToFormat1();
+    void FindSongsOfOthers();
+    void EnterListedFolder();
+    void ChooseFolder();
 
   signals:
     // A run ended (its report has been shown).

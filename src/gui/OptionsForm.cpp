@@ -32,7 +32,7 @@ constexpr TMessage kCancelHint{"Fenster schließen, ohne etwas zu ändern",
                                "Close the window without changing anything"};
 constexpr TMessage kGeneral{"Allgemein", "General"};
 constexpr TMessage kOptions{"Optionen", "Extras"};
-constexpr TMessage kSufflor{"Sufflör", "Sufflör"};
+constexpr TMessage kPrompter{"Sufflör", "Sufflör"};
 
 constexpr TMessage kCopyright{"Copyright:", "Copyright:"};
 constexpr TMessage kCopyrightHint{"Copyright-Zeichenfolge", "Copyright string"};
@@ -91,23 +91,23 @@ constexpr TMessage kValue32Hint{"Wert des Controller32", "Value of controller 32
 constexpr TMessage kKeep32{"vorhand. Controller 32 belassen", "leave found ctrl 32 unchanged"};
 constexpr TMessage kKeep32Hint{"Wert der schon vorhandenen Controller 32 nicht ändern",
                                "Do not change the value of controller 32 events already there"};
-constexpr TMessage kVirtualSufflor{"Virtual-Sufflör", "Virtual-Sufflör"};
+constexpr TMessage kVirtualPrompter{"Virtual-Sufflör", "Virtual-Sufflör"};
 
-constexpr TMessage kSufflorEnabled{"Sufflör-Daten einfügen", "Insert Sufflör data"};
-constexpr TMessage kSufflorEnabledHint{
+constexpr TMessage kPrompterEnabled{"Sufflör-Daten einfügen", "Insert Sufflör data"};
+constexpr TMessage kPrompterEnabledHint{
     "Schreibt die Befehle für ein externes Sufflör-Display in den Song",
     "Writes the commands for an external prompter display into the song"};
 constexpr TMessage kCmdController{"Commando-Controller:", "Command controller"};
 constexpr TMessage kCmdControllerHint{"Controller-Nummer der Sufflör-Befehle",
                                       "Controller number of the prompter commands"};
-constexpr TMessage kSufflorChannel{"Midi Kanal:", "Midi channel"};
-constexpr TMessage kSufflorChannelHint{"Midikanal der Sufflör-Befehle",
-                                       "Midi channel of the prompter commands"};
-constexpr TMessage kSufflorFont{"Schriftart:", "Font style"};
-constexpr TMessage kSufflorFontHint{"Schriftart des Displays", "Font style of the display"};
-constexpr TMessage kSufflorFontHeight{"Schriftgrösse:", "Font height"};
-constexpr TMessage kSufflorFontHeightHint{"Schriftgrösse des Displays",
-                                          "Font height of the display"};
+constexpr TMessage kPrompterChannel{"Midi Kanal:", "Midi channel"};
+constexpr TMessage kPrompterChannelHint{"Midikanal der Sufflör-Befehle",
+                                        "Midi channel of the prompter commands"};
+constexpr TMessage kPrompterFont{"Schriftart:", "Font style"};
+constexpr TMessage kPrompterFontHint{"Schriftart des Displays", "Font style of the display"};
+constexpr TMessage kPrompterFontHeight{"Schriftgrösse:", "Font height"};
+constexpr TMessage kPrompterFontHeightHint{"Schriftgrösse des Displays",
+                                           "Font height of the display"};
 constexpr TMessage kOffset{"Offset (ms)", "Offset (ms)"};
 constexpr TMessage kOffsetHint{"Vorlauf der Sufflör-Befehle, 0 bis 255 ms",
                                "Lead time of the prompter commands, 0 to 255 ms"};
@@ -247,8 +247,8 @@ void TOptionsForm::Build() {
     L_Controller32Value->setBuddy(CB_Controller32Value);
     CB_DoNotChangeController32 =
         check(TS_Options, "CB_DoNotChangeController32", txt::kKeep32, &txt::kKeep32Hint);
-    CB_VirtualSufflor = check(TS_Options, "CB_VirtualSufflor", txt::kVirtualSufflor, nullptr);
-    CB_VirtualSufflor->setVisible(false);
+    CB_VirtualPrompter = check(TS_Options, "CB_VirtualSufflor", txt::kVirtualPrompter, nullptr);
+    CB_VirtualPrompter->setVisible(false);
     for (QWidget* w :
          {static_cast<QWidget*>(CB_XFDeleteChordHelper), static_cast<QWidget*>(CB_MultiMode),
           static_cast<QWidget*>(CB_RememberLayout), static_cast<QWidget*>(CB_ConfirmTerminate),
@@ -269,44 +269,45 @@ void TOptionsForm::Build() {
     PageControl->addTab(TS_Options, T(txt::kOptions));
 
     // --- Prompter ---
-    TS_Sufflor = named(new QWidget(PageControl), "TS_Sufflor");
-    auto* sufflor = new QFormLayout(TS_Sufflor);
-    CB_SufflorEnabled =
-        check(TS_Sufflor, "CB_SufflorEnabled", txt::kSufflorEnabled, &txt::kSufflorEnabledHint);
-    sufflor->addRow(CB_SufflorEnabled);
+    TS_Prompter = named(new QWidget(PageControl), "TS_Sufflor");
+    auto* sufflor = new QFormLayout(TS_Prompter);
+    CB_PrompterEnabled =
+        check(TS_Prompter, "CB_SufflorEnabled", txt::kPrompterEnabled, &txt::kPrompterEnabledHint);
+    sufflor->addRow(CB_PrompterEnabled);
     auto list = [&](const char* name, int first, int last, const TMessage& hint) {
-        QComboBox* box = NumberList(TS_Sufflor, first, last);
+        QComboBox* box = NumberList(TS_Prompter, first, last);
         box->setObjectName(name);
         box->setToolTip(T(hint));
         return box;
     };
-    CB_SufflorCmdController = list("CB_SufflorCmdController", 0, 119, txt::kCmdControllerHint);
-    CB_SufflorMidiChannel = list("CB_SufflorMidiChannel", 1, 16, txt::kSufflorChannelHint);
-    CB_SufflorFont = list("CB_SufflorFont", 1, 6, txt::kSufflorFontHint);
-    CB_SufflorFontHeight = list("CB_SufflorFontHeight", 1, 6, txt::kSufflorFontHeightHint);
-    E_SufflorTimeOffset = new QLineEdit(QStringLiteral("0"), TS_Sufflor);
-    E_SufflorTimeOffset->setObjectName("E_SufflorTimeOffset");
-    E_SufflorTimeOffset->setToolTip(T(txt::kOffsetHint));
-    E_SufflorTimeOffset->setMaxLength(4);
-    CB_SufflorInversVideo =
-        check(TS_Sufflor, "CB_SufflorInversVideo", txt::kInvers, &txt::kInversHint);
-    CB_SufflorForYamaha = check(TS_Sufflor, "CB_SufflorForYamaha", txt::kYamaha, &txt::kYamahaHint);
+    CB_PrompterCmdController = list("CB_SufflorCmdController", 0, 119, txt::kCmdControllerHint);
+    CB_PrompterMidiChannel = list("CB_SufflorMidiChannel", 1, 16, txt::kPrompterChannelHint);
+    CB_PrompterFont = list("CB_SufflorFont", 1, 6, txt::kPrompterFontHint);
+    CB_PrompterFontHeight = list("CB_SufflorFontHeight", 1, 6, txt::kPrompterFontHeightHint);
+    E_PrompterTimeOffset = new QLineEdit(QStringLiteral("0"), TS_Prompter);
+    E_PrompterTimeOffset->setObjectName("E_SufflorTimeOffset");
+    E_PrompterTimeOffset->setToolTip(T(txt::kOffsetHint));
+    E_PrompterTimeOffset->setMaxLength(4);
+    CB_PrompterInversVideo =
+        check(TS_Prompter, "CB_SufflorInversVideo", txt::kInvers, &txt::kInversHint);
+    CB_PrompterForYamaha =
+        check(TS_Prompter, "CB_SufflorForYamaha", txt::kYamaha, &txt::kYamahaHint);
     const std::pair<const TMessage*, QWidget*> rows[] = {
-        {&txt::kCmdController, CB_SufflorCmdController},
-        {&txt::kSufflorChannel, CB_SufflorMidiChannel},
-        {&txt::kSufflorFont, CB_SufflorFont},
-        {&txt::kSufflorFontHeight, CB_SufflorFontHeight},
-        {&txt::kOffset, E_SufflorTimeOffset}};
+        {&txt::kCmdController, CB_PrompterCmdController},
+        {&txt::kPrompterChannel, CB_PrompterMidiChannel},
+        {&txt::kPrompterFont, CB_PrompterFont},
+        {&txt::kPrompterFontHeight, CB_PrompterFontHeight},
+        {&txt::kOffset, E_PrompterTimeOffset}};
     for (const auto& [caption, field] : rows) {
-        auto* label = new QLabel(T(*caption), TS_Sufflor);
+        auto* label = new QLabel(T(*caption), TS_Prompter);
         label->setBuddy(field);
         sufflor->addRow(label, field);
-        SufflorControls << label << field;
+        PrompterControls << label << field;
     }
-    sufflor->addRow(CB_SufflorInversVideo);
-    sufflor->addRow(CB_SufflorForYamaha);
-    SufflorControls << CB_SufflorInversVideo << CB_SufflorForYamaha << CB_VirtualSufflor;
-    PageControl->addTab(TS_Sufflor, T(txt::kSufflor));
+    sufflor->addRow(CB_PrompterInversVideo);
+    sufflor->addRow(CB_PrompterForYamaha);
+    PrompterControls << CB_PrompterInversVideo << CB_PrompterForYamaha << CB_VirtualPrompter;
+    PageControl->addTab(TS_Prompter, T(txt::kPrompter));
 
     // --- Buttons ---
     auto* buttons = new QDialogButtonBox(this);
@@ -318,8 +319,8 @@ void TOptionsForm::Build() {
     Btn_Cancel->setObjectName("Btn_Cancel");
     Btn_Cancel->setToolTip(T(txt::kCancelHint));
     layout->addWidget(buttons);
-    connect(Btn_Close, &QPushButton::clicked, this, &TOptionsForm::Btn_CloseClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &TOptionsForm::Btn_CancelClick);
+    connect(Btn_Close, &QPushButton::clicked, this, &TOptionsForm::AcceptOptions);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &TOptionsForm::CancelDialog);
 
     // --- Change handlers: each keeps its pending value ---
     TConfiguration& p = Change.Pending;
@@ -338,10 +339,10 @@ void TOptionsForm::Build() {
     onIndex(CB_QuantizeFactor, [&p, u8](int i) { p.QuantizeFactor = u8(i); });
     onIndex(CB_PlaybackSpeed, [&p, u8](int i) { p.PlaybackSpeed = u8(i); });
     onIndex(CB_Controller32Value, [&p, u8](int i) { p.Controller32Value = u8(i); });
-    onIndex(CB_SufflorCmdController, [&p, u8](int i) { p.SufflorCmdController = u8(i); });
-    onIndex(CB_SufflorMidiChannel, [&p, u8](int i) { p.SufflorMidiChannel = u8(i); });
-    onIndex(CB_SufflorFont, [&p, u8](int i) { p.SufflorFont = u8(i + 1); });
-    onIndex(CB_SufflorFontHeight, [&p, u8](int i) { p.SufflorFontHeight = u8(i + 1); });
+    onIndex(CB_PrompterCmdController, [&p, u8](int i) { p.PrompterCmdController = u8(i); });
+    onIndex(CB_PrompterMidiChannel, [&p, u8](int i) { p.PrompterMidiChannel = u8(i); });
+    onIndex(CB_PrompterFont, [&p, u8](int i) { p.PrompterFont = u8(i + 1); });
+    onIndex(CB_PrompterFontHeight, [&p, u8](int i) { p.PrompterFontHeight = u8(i + 1); });
     connect(SE_TapOffset, &QSpinBox::valueChanged, this, [this, &p](int ms) {
         if (!Filling) p.TapOffsetMs = ms;
     });
@@ -349,23 +350,23 @@ void TOptionsForm::Build() {
     onCheck(CB_MultiMode, [&p](bool on) { p.MultiMode = on; });
     onCheck(CB_SoftKaraoke, [&p](bool on) { p.SoftKaraoke = on; });
     onCheck(CB_ConfirmTerminate, [&p](bool on) { p.ConfirmTerminate = on; });
-    onCheck(CB_VirtualSufflor, [&p](bool on) { p.VirtualSufflor = on; });
+    onCheck(CB_VirtualPrompter, [&p](bool on) { p.VirtualPrompter = on; });
     onCheck(CB_DoNotChangeController32, [&p](bool on) { p.DoNotChangeController32 = on; });
-    onCheck(CB_SufflorInversVideo, [&p](bool on) { p.SufflorInversVideo = on; });
-    onCheck(CB_SufflorForYamaha, [&p](bool on) { p.SufflorForYamaha = on; });
+    onCheck(CB_PrompterInversVideo, [&p](bool on) { p.PrompterInversVideo = on; });
+    onCheck(CB_PrompterForYamaha, [&p](bool on) { p.PrompterForYamaha = on; });
     connect(E_CopyrightString, &QLineEdit::textEdited, this,
             [&p](const QString& t) { p.CopyrightString = t.toStdString(); });
-    connect(CB_MidiOutput, &QComboBox::activated, this, &TOptionsForm::CB_MidiOutputChange);
+    connect(CB_MidiOutput, &QComboBox::activated, this, &TOptionsForm::ChooseMidiOutput);
     connect(Btn_RefreshPorts, &QPushButton::clicked, this, &TOptionsForm::RefreshPorts);
-    connect(CB_RememberLayout, &QCheckBox::clicked, this, &TOptionsForm::CB_RememberLayoutClick);
-    connect(CB_SwitchToEnglish, &QCheckBox::clicked, this, &TOptionsForm::CB_SwitchToEnglishClick);
-    connect(E_SufflorTimeOffset, &QLineEdit::textEdited, this,
-            &TOptionsForm::E_SufflorTimeOffsetChange);
+    connect(CB_RememberLayout, &QCheckBox::clicked, this, &TOptionsForm::ToggleRememberLayout);
+    connect(CB_SwitchToEnglish, &QCheckBox::clicked, this, &TOptionsForm::ToggleEnglish);
+    connect(E_PrompterTimeOffset, &QLineEdit::textEdited, this,
+            &TOptionsForm::ChangePrompterTimeOffset);
     connect(CB_DeleteController32, &QCheckBox::clicked, this,
-            &TOptionsForm::CB_DeleteController32Click);
+            &TOptionsForm::ToggleDeleteController32);
     connect(CB_InsertController32, &QCheckBox::clicked, this,
-            &TOptionsForm::CB_InsertController32Click);
-    connect(CB_SufflorEnabled, &QCheckBox::clicked, this, &TOptionsForm::CB_SufflorEnabledClick);
+            &TOptionsForm::ToggleInsertController32);
+    connect(CB_PrompterEnabled, &QCheckBox::clicked, this, &TOptionsForm::TogglePrompter);
 }
 
 void TOptionsForm::Open(const TConfiguration& config, std::uint8_t prompterController,
@@ -397,19 +398,19 @@ void TOptionsForm::Open(const TConfiguration& config, std::uint8_t prompterContr
     CB_InsertController32->setChecked(c.InsertController32);
     CB_Controller32Value->setCurrentIndex(c.Controller32Value);
     CB_DoNotChangeController32->setChecked(c.DoNotChangeController32);
-    CB_VirtualSufflor->setChecked(c.VirtualSufflor);
-    CB_SufflorEnabled->setChecked(c.SufflorEnabled);
-    CB_SufflorCmdController->setCurrentIndex(c.SufflorCmdController);
-    CB_SufflorMidiChannel->setCurrentIndex(c.SufflorMidiChannel);
-    CB_SufflorFont->setCurrentIndex(c.SufflorFont - 1);
-    CB_SufflorFontHeight->setCurrentIndex(c.SufflorFontHeight - 1);
-    LastOffset = QString::number(c.SufflorTimeOffset);
-    E_SufflorTimeOffset->setText(LastOffset);
-    CB_SufflorInversVideo->setChecked(c.SufflorInversVideo);
-    CB_SufflorForYamaha->setChecked(c.SufflorForYamaha);
+    CB_VirtualPrompter->setChecked(c.VirtualPrompter);
+    CB_PrompterEnabled->setChecked(c.PrompterEnabled);
+    CB_PrompterCmdController->setCurrentIndex(c.PrompterCmdController);
+    CB_PrompterMidiChannel->setCurrentIndex(c.PrompterMidiChannel);
+    CB_PrompterFont->setCurrentIndex(c.PrompterFont - 1);
+    CB_PrompterFontHeight->setCurrentIndex(c.PrompterFontHeight - 1);
+    LastOffset = QString::number(c.PrompterTimeOffset);
+    E_PrompterTimeOffset->setText(LastOffset);
+    CB_PrompterInversVideo->setChecked(c.PrompterInversVideo);
+    CB_PrompterForYamaha->setChecked(c.PrompterForYamaha);
     RefreshPorts();
     EnableController32Value();
-    EnableSufflorPage();
+    EnablePrompterPage();
     Filling = false;
     PageControl->setCurrentIndex(0);
     ShowInFront(this);
@@ -433,7 +434,7 @@ void TOptionsForm::RefreshPorts() {
     Filling = wasFilling;
 }
 
-void TOptionsForm::CB_MidiOutputChange(int index) {
+void TOptionsForm::ChooseMidiOutput(int index) {
     const std::string name = CB_MidiOutput->itemText(index).toStdString();
     if (!Host.SwitchPort || !Host.SwitchPort(name)) {
         // The port is gone: show the one in use again.
@@ -444,14 +445,14 @@ void TOptionsForm::CB_MidiOutputChange(int index) {
     Change.Pending.MidiOutputDeviceName = name;
 }
 
-void TOptionsForm::CB_RememberLayoutClick() {
+void TOptionsForm::ToggleRememberLayout() {
     Change.Pending.RememberLayout = CB_RememberLayout->isChecked();
     if (!CB_RememberLayout->isChecked() && Host.Dialogs &&
         Host.Dialogs().AskYesNo(Tr(Language, txt::kResetLayoutQuestion), kAppTitle))
         Change.ResetLayout = true;
 }
 
-void TOptionsForm::CB_SwitchToEnglishClick() {
+void TOptionsForm::ToggleEnglish() {
     // The message is in the language the user is switching to.
     if (!Host.Dialogs) return;
     if (CB_SwitchToEnglish->isChecked())
@@ -463,28 +464,28 @@ void TOptionsForm::CB_SwitchToEnglishClick() {
                                kAppTitle);
 }
 
-void TOptionsForm::E_SufflorTimeOffsetChange() {
-    QString text = E_SufflorTimeOffset->text();
+void TOptionsForm::ChangePrompterTimeOffset() {
+    QString text = E_PrompterTimeOffset->text();
     if (text.isEmpty()) {
         // An emptied field stands for 0; the next digit typed replaces it.
-        E_SufflorTimeOffset->setText(QStringLiteral("0"));
-        E_SufflorTimeOffset->selectAll();
+        E_PrompterTimeOffset->setText(QStringLiteral("0"));
+        E_PrompterTimeOffset->selectAll();
         LastOffset = QStringLiteral("0");
-        Change.Pending.SufflorTimeOffset = 0;
+        Change.Pending.PrompterTimeOffset = 0;
         return;
     }
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok || value < 0 || value > 255) {
-        E_SufflorTimeOffset->setText(LastOffset);
+        E_PrompterTimeOffset->setText(LastOffset);
         return;
     }
     LastOffset = QString::number(value);
-    if (text != LastOffset) E_SufflorTimeOffset->setText(LastOffset);
-    Change.Pending.SufflorTimeOffset = value;
+    if (text != LastOffset) E_PrompterTimeOffset->setText(LastOffset);
+    Change.Pending.PrompterTimeOffset = value;
 }
 
-void TOptionsForm::CB_DeleteController32Click() {
+void TOptionsForm::ToggleDeleteController32() {
     Change.Pending.DeleteController32 = CB_DeleteController32->isChecked();
     if (CB_DeleteController32->isChecked() && CB_InsertController32->isChecked()) {
         CB_DoNotChangeController32->setChecked(false);
@@ -495,7 +496,7 @@ void TOptionsForm::CB_DeleteController32Click() {
     EnableController32Value();
 }
 
-void TOptionsForm::CB_InsertController32Click() {
+void TOptionsForm::ToggleInsertController32() {
     Change.Pending.InsertController32 = CB_InsertController32->isChecked();
     if (CB_InsertController32->isChecked() && CB_DeleteController32->isChecked()) {
         CB_DeleteController32->setChecked(false);
@@ -512,17 +513,17 @@ void TOptionsForm::EnableController32Value() {
         w->setEnabled(on);
 }
 
-void TOptionsForm::CB_SufflorEnabledClick() {
-    Change.Pending.SufflorEnabled = CB_SufflorEnabled->isChecked();
-    EnableSufflorPage();
+void TOptionsForm::TogglePrompter() {
+    Change.Pending.PrompterEnabled = CB_PrompterEnabled->isChecked();
+    EnablePrompterPage();
 }
 
-void TOptionsForm::EnableSufflorPage() {
-    for (QWidget* w : SufflorControls)
-        w->setEnabled(CB_SufflorEnabled->isChecked());
+void TOptionsForm::EnablePrompterPage() {
+    for (QWidget* w : PrompterControls)
+        w->setEnabled(CB_PrompterEnabled->isChecked());
 }
 
-void TOptionsForm::Btn_CloseClick() {
+void TOptionsForm::AcceptOptions() {
     std::string wish;
     if (CB_SwitchToEnglish->isChecked() != RunningEnglish)
         wish = CB_SwitchToEnglish->isChecked() ? "en" : "de";
@@ -532,7 +533,7 @@ void TOptionsForm::Btn_CloseClick() {
     hide();
 }
 
-void TOptionsForm::Btn_CancelClick() {
+void TOptionsForm::CancelDialog() {
     hide();
 }
 

@@ -56,7 +56,7 @@ class TOptionsForm : public QDialog {
     QTabWidget* PageControl = nullptr;
     QWidget* TS_Allgemein = nullptr;
     QWidget* TS_Options = nullptr;
-    QWidget* TS_Sufflor = nullptr;
+    QWidget* TS_Prompter = nullptr;
     QPushButton* Btn_Close = nullptr;
     QPushButton* Btn_Cancel = nullptr;
     // General
@@ -81,34 +81,34 @@ class TOptionsForm : public QDialog {
     QLabel* L_Controller32Value = nullptr;
     QComboBox* CB_Controller32Value = nullptr;
     QCheckBox* CB_DoNotChangeController32 = nullptr;
-    QCheckBox* CB_VirtualSufflor = nullptr;
+    QCheckBox* CB_VirtualPrompter = nullptr;
     // Prompter
-    QCheckBox* CB_SufflorEnabled = nullptr;
-    QComboBox* CB_SufflorCmdController = nullptr;
-    QComboBox* CB_SufflorMidiChannel = nullptr;
-    QComboBox* CB_SufflorFont = nullptr;
-    QComboBox* CB_SufflorFontHeight = nullptr;
-    QLineEdit* E_SufflorTimeOffset = nullptr;
-    QCheckBox* CB_SufflorInversVideo = nullptr;
-    QCheckBox* CB_SufflorForYamaha = nullptr;
+    QCheckBox* CB_PrompterEnabled = nullptr;
+    QComboBox* CB_PrompterCmdController = nullptr;
+    QComboBox* CB_PrompterMidiChannel = nullptr;
+    QComboBox* CB_PrompterFont = nullptr;
+    QComboBox* CB_PrompterFontHeight = nullptr;
+    QLineEdit* E_PrompterTimeOffset = nullptr;
+    QCheckBox* CB_PrompterInversVideo = nullptr;
+    QCheckBox* CB_PrompterForYamaha = nullptr;
 
   public slots:
-    void Btn_CloseClick();
-    void Btn_CancelClick();
+    void AcceptOptions();
+    void CancelDialog();
     // Lists the ports again (they come and go), keeping the chosen one.
     void RefreshPorts();
 
   private:
     void Build();
-    void CB_MidiOutputChange(int index);
-    void CB_RememberLayoutClick();
-    void CB_SwitchToEnglishClick();
-    void E_SufflorTimeOffsetChange();
-    void CB_DeleteController32Click();
-    void CB_InsertController32Click();
-    void CB_SufflorEnabledClick();
+    void ChooseMidiOutput(int index);
+    void ToggleRememberLayout();
+    void ToggleEnglish();
+    void ChangePrompterTimeOffset();
+    void ToggleDeleteController32();
+    void ToggleInsertController32();
+    void TogglePrompter();
     void EnableController32Value();
-    void EnableSufflorPage();
+    void EnablePrompterPage();
 
     std::string Language;
     TOptionsHost Host;
@@ -116,7 +116,7 @@ class TOptionsForm : public QDialog {
     bool RunningEnglish = false;
     bool Filling = false; // controls are being filled: no change handlers
     QString LastOffset = QStringLiteral("0");
-    QList<QWidget*> SufflorControls;
+    QList<QWidget*> PrompterControls;
 };
 
 } // namespace lv

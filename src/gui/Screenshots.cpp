@@ -2,9 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,8 +18,8 @@
 
 #include "gui/EditTempoForm.h"
 #include "gui/EditTransposeForm.h"
-#include "gui/FontDialog.h"
 #include "gui/FindReplaceForm.h"
+#include "gui/FontDialog.h"
 #include "gui/HyphenationForm.h"
 #include "gui/LyricsView.h"
 #include "gui/MainForm.h"
@@ -183,11 +183,10 @@ void HighlightSomething(TMainForm& form) {
 } // namespace
 
 QStringList ScreenshotNames() {
-    QStringList names = {"main",      "edit",      "mtc",       "popup",     "menu-file",
-                         "menu-text", "menu-edit", "menu-help", "hyphenate", "find", "font",
-                         "font-choices",
-                         "move",      "about",     "open",      "save",      "textload",
-                         "textsave",  "unsaved",   "rules",     "delete"};
+    QStringList names = {
+        "main",      "edit",      "mtc",      "popup",    "menu-file",    "menu-text", "menu-edit",
+        "menu-help", "hyphenate", "find",     "font",     "font-choices", "move",      "about",
+        "open",      "save",      "textload", "textsave", "unsaved",      "rules",     "delete"};
     // The transport window in its states, and its position entry.
     names << "transport"
           << "transport-playing"
@@ -311,7 +310,7 @@ void TakeScreenshot(TMainForm& form, const QString& name, const QString& outFile
         later([options, outFile] { Finish(options->grab(), outFile); });
     } else if (name == "prompter") {
         // The demo song with the prompter stream on, a few lines into the song.
-        form.Config().SufflorEnabled = true;
+        form.Config().PrompterEnabled = true;
         form.Session.RebuildLyrics();
         TPrompterPreviewForm* preview = form.PrompterPreview();
         preview->PositionSource = nullptr;

@@ -43,7 +43,7 @@ TWaitForm::TWaitForm(const std::string& language, QWidget* parent)
     Btn_Cancel->setObjectName("Btn_Cancel");
     Btn_Cancel->setToolTip(Q(Tr(language, gui::kBatchCancelHint)));
     Btn_Cancel->setDefault(true);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &TWaitForm::Btn_CancelClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &TWaitForm::CancelDialog);
     layout->addWidget(L_File);
     layout->addWidget(ProgressBar);
     layout->addWidget(L_TimeLeft);
@@ -87,14 +87,14 @@ void TWaitForm::Clear() {
     Clock.invalidate();
 }
 
-void TWaitForm::Btn_CancelClick() {
+void TWaitForm::CancelDialog() {
     hide();
     emit cancelRequested();
 }
 
 // Escape and the window's close box cancel as the button does.
 void TWaitForm::reject() {
-    if (Btn_Cancel->isEnabled()) Btn_CancelClick();
+    if (Btn_Cancel->isEnabled()) CancelDialog();
 }
 
 } // namespace lv

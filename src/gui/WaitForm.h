@@ -36,7 +36,7 @@ class TWaitForm : public QDialog {
 
   public slots:
     // Closes the window and asks the run to stop after the current file.
-    void Btn_CancelClick();
+    void CancelDialog();
 
   protected:
     void reject() override;

@@ -144,7 +144,8 @@ void SaveSettings(TMyRegistry& reg, const TConfiguration& c, bool keepInsertCont
 }
 
 void LoadHyphenUserWords(TMyRegistry& reg, TConfiguration& c) {
-    const std::string text = ReadProgramValue(reg, "HyphenUserWords", DecodeToUtf8(c.HyphenUserWords));
+    const std::string text =
+        ReadProgramValue(reg, "HyphenUserWords", DecodeToUtf8(c.HyphenUserWords));
     c.HyphenUserWords = EncodeFromUtf8(text);
 }
 
@@ -202,7 +203,7 @@ void SaveWindowPlacement(TMyRegistry& reg, TConfiguration& c, const TWindowPlace
                          std::int32_t transportLeft, std::int32_t transportTop) {
     c.MainFormLeft = main.Left;
     c.MainFormTop = main.Top;
-    if (!c.VirtualSufflor) {
+    if (!c.VirtualPrompter) {
         c.MainFormHeight = main.Height;
         c.MainFormWidth = main.Width;
     }

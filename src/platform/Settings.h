@@ -53,7 +53,7 @@ struct TWindowPlacement {
 };
 
 // At exit: takes the windows' placement into config (the main window's size
-// only without VirtualSufflor) and writes the six values; failures are ignored.
+// only without VirtualPrompter) and writes the six values; failures are ignored.
 void SaveWindowPlacement(TMyRegistry& reg, TConfiguration& config, const TWindowPlacement& main,
                          std::int32_t transportLeft, std::int32_t transportTop);
 

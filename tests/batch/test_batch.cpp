@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "FakeDialogs.h"
 #include "BatchSongs.h"
+#include "FakeDialogs.h"
 #include "SmfBuilder.h"
 #include "batch/BatchRunner.h"
 #include "session/OpenSong.h"

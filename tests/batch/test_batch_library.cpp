@@ -16,9 +16,9 @@
 #include <future>
 #include <map>
 
+#include "BatchSongs.h"
 #include "Corpus.h"
 #include "FakeDialogs.h"
-#include "BatchSongs.h"
 #include "SmfBuilder.h"
 #include "batch/BatchRunner.h"
 
@@ -155,7 +155,8 @@ TEST(BatchUnchanged, RealSongsAreTouchedOnlyWhenTheirBytesChange) {
     const std::string dir = MakeTempDir("lv-batch-unchanged-corpus");
     int count = 0;
     for (const auto& f : CorpusFiles({".mid", ".kar"}))
-        fs::copy_file(f, dir + "/" + std::to_string(++count) + "-" + fs::path(f).filename().string());
+        fs::copy_file(f,
+                      dir + "/" + std::to_string(++count) + "-" + fs::path(f).filename().string());
     TBatch batch;
     const lv::TBatchResult first = batch.Run(lv::TBatchMode::Update, dir);
     const auto afterFirst = StampsBelow(dir);
@@ -265,20 +266,25 @@ TEST(BatchOddEntries, FifosLinksAndSecondNamesAreLeftAlone) {
         std::map<std::string, std::string> said;
         for (const auto& rep : batch.Reports)
             if (rep.Result == lv::TBatchFileResult::Skipped) said[rep.Path] = rep.Message;
-        const std::map<std::string, std::string> want = german
-            ? std::map<std::string, std::string>{
-                  {dir + "/pipe.mid", "keine gewöhnliche Datei, übersprungen"},
-                  {dir + "/out.mid", "symbolische Verknüpfung, nicht verfolgt"},
-                  {dir + "/outdir", "symbolische Verknüpfung, nicht verfolgt"},
-                  {dir + "/sub/inside.kar", "symbolische Verknüpfung, nicht verfolgt"},
-                  {dir + "/sub/second.kar",
-                   "dieselbe Datei wie \"" + dir + "/a.mid\", übersprungen"}}
-            : std::map<std::string, std::string>{
-                  {dir + "/pipe.mid", "not a regular file, skipped"},
-                  {dir + "/out.mid", "symbolic link, not followed"},
-                  {dir + "/outdir", "symbolic link, not followed"},
-                  {dir + "/sub/inside.kar", "symbolic link, not followed"},
-                  {dir + "/sub/second.kar", "the same file as \"" + dir + "/a.mid\", skipped"}};
+        const std::map<std::string, std::string> want =
+            german
+                ? std::map<std::string, std::string>{{dir + "/pipe.mid",
+                                                      "keine gewöhnliche Datei, übersprungen"},
+                                                     {dir + "/out.mid",
+                                                      "symbolische Verknüpfung, nicht verfolgt"},
+                                                     {dir + "/outdir",
+                                                      "symbolische Verknüpfung, nicht verfolgt"},
+                                                     {dir + "/sub/inside.kar",
+                                                      "symbolische Verknüpfung, nicht verfolgt"},
+                                                     {dir + "/sub/second.kar",
+                                                      "dieselbe Datei wie \"" + dir +
+                                                          "/a.mid\", übersprungen"}}
+                : std::map<std::string, std::string>{
+                      {dir + "/pipe.mid", "not a regular file, skipped"},
+                      {dir + "/out.mid", "symbolic link, not followed"},
+                      {dir + "/outdir", "symbolic link, not followed"},
+                      {dir + "/sub/inside.kar", "symbolic link, not followed"},
+                      {dir + "/sub/second.kar", "the same file as \"" + dir + "/a.mid\", skipped"}};
         EXPECT_EQ(said, want);
         EXPECT_EQ(StampsBelow(outside), outsideBefore);
         EXPECT_EQ(ReadFileBytes(dir + "/a.mid").at(9), 1);
@@ -361,23 +367,25 @@ TEST(BatchOddEntries, AFolderThatCannotBeReadFailsTheRun) {
             return text;
         });
     ::chmod((dir + "/locked").c_str(), 0755);
-    EXPECT_EQ(out, "Task terminated!\r\n2 files were processed!\r\n1 folders could NOT be read!|1|" +
-                       dir + "/locked|the folder cannot be read: Permission denied|"
-                             "No midi files found!\r\n1 folders could NOT be read!\n"
-                             "Vorgang abgeschloßen!\r\n2 Dateien wurden bearbeitet!\r\n"
-                             // the second run: the songs are as the first one left them
-                             "2 Dateien waren unverändert und wurden nicht geschrieben.\r\n"
-                             "1 Ordner konnten NICHT gelesen werden!|1|" +
-                       dir +
-                       "/locked|Ordner kann nicht gelesen werden: Permission denied|"
-                       "Keine MIDI-Dateien gefunden!\r\n1 Ordner konnten NICHT gelesen werden!\n");
+    EXPECT_EQ(out,
+              "Task terminated!\r\n2 files were processed!\r\n1 folders could NOT be read!|1|" +
+                  dir +
+                  "/locked|the folder cannot be read: Permission denied|"
+                  "No midi files found!\r\n1 folders could NOT be read!\n"
+                  "Vorgang abgeschloßen!\r\n2 Dateien wurden bearbeitet!\r\n"
+                  // the second run: the songs are as the first one left them
+                  "2 Dateien waren unverändert und wurden nicht geschrieben.\r\n"
+                  "1 Ordner konnten NICHT gelesen werden!|1|" +
+                  dir +
+                  "/locked|Ordner kann nicht gelesen werden: Permission denied|"
+                  "Keine MIDI-Dateien gefunden!\r\n1 Ordner konnten NICHT gelesen werden!\n");
     fs::remove_all(dir);
 }
 
 TEST(BatchCensus, NamesWithLineBreaksAndBackslashesReadBack) {
     const std::vector<std::string> names = {
-        "plain", "two\nlines", "dos\r\nbreak", "back\\slash", "back\\nslash",
-        "ends in \\", "tab\tinside", "\n", "Caf\xE9 Latin-1", "\\\\\\"};
+        "plain",      "two\nlines",  "dos\r\nbreak", "back\\slash",     "back\\nslash",
+        "ends in \\", "tab\tinside", "\n",           "Caf\xE9 Latin-1", "\\\\\\"};
     std::string list;
     for (std::size_t k = 0; k < names.size(); ++k)
         list += lv::TBatchRunner::CensusName(names[k]) + (k % 2 ? "\tn\r\n" : "\ty\r\n");

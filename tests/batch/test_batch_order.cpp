@@ -73,8 +73,8 @@ lv::TSaveHooks FailingFlushOf05() {
         char link[512] = {};
         const std::string proc = "/proc/self/fd/" + std::to_string(fd);
         const ssize_t n = ::readlink(proc.c_str(), link, sizeof link - 1);
-        if (n > 0 && std::string(link, static_cast<std::size_t>(n)).find("/.05.mid") !=
-                         std::string::npos) {
+        if (n > 0 &&
+            std::string(link, static_cast<std::size_t>(n)).find("/.05.mid") != std::string::npos) {
             errno = EIO;
             return -1;
         }

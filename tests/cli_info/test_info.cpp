@@ -146,7 +146,7 @@ TEST(CliInfo, DemoSongIsWhatTheGeneratorPromises) {
     EXPECT_EQ(j["SourceFormat"].Int(), 1);
     EXPECT_EQ(j["TrackCount"].Int(), 3);
     EXPECT_EQ(j["Division"].Int(), 480);
-    EXPECT_EQ(j["Tracks"].Size(), 5u);                 // three file tracks, lyrics, prompter
+    EXPECT_EQ(j["Tracks"].Size(), 5u);            // three file tracks, lyrics, prompter
     EXPECT_EQ(j["SongEndTick"].Int(), 13 * 1920); // the end of track
     EXPECT_EQ(j["Tempos"][0]["BPM"].Int(), 100);
     EXPECT_EQ(j["TimeSigns"][0]["Numerator"].Int(), 4);

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
-#include <sstream>
 
 #include "CliRun.h"
 #include "SmfBuilder.h"
@@ -199,18 +199,19 @@ struct TMidoLyric {
 };
 
 TMidoLyric MidoLyricEvents(const std::string& path) {
-    const TRun r = RunShell("/usr/bin/python3 -c \"import sys, mido\n"
-                            "m = mido.MidiFile(sys.argv[1])\n"
-                            "for t in m.tracks:\n"
-                            "    tick = 0\n"
-                            "    lyric = False\n"
-                            "    for e in t:\n"
-                            "        tick += e.time\n"
-                            "        if e.type == 'lyrics':\n"
-                            "            lyric = True\n"
-                            "            print('%d|%s' % (tick, '/' if e.text == '\\r' else e.text))\n"
-                            "    if lyric: print('end|%d' % tick)\n\" '" +
-                            path + "'");
+    const TRun r =
+        RunShell("/usr/bin/python3 -c \"import sys, mido\n"
+                 "m = mido.MidiFile(sys.argv[1])\n"
+                 "for t in m.tracks:\n"
+                 "    tick = 0\n"
+                 "    lyric = False\n"
+                 "    for e in t:\n"
+                 "        tick += e.time\n"
+                 "        if e.type == 'lyrics':\n"
+                 "            lyric = True\n"
+                 "            print('%d|%s' % (tick, '/' if e.text == '\\r' else e.text))\n"
+                 "    if lyric: print('end|%d' % tick)\n\" '" +
+                 path + "'");
     TMidoLyric out;
     std::istringstream in(r.Out);
     std::string line;

@@ -86,9 +86,8 @@ bool CanRunAsNobody() {
 }
 
 TRun CliAsNobody(const std::string& args) {
-    return RunCliBoth(std::string("setpriv --reuid=65534 --regid=65534 --clear-groups ") +
-                          LV_CLI_PATH,
-                      args);
+    return RunCliBoth(
+        std::string("setpriv --reuid=65534 --regid=65534 --clear-groups ") + LV_CLI_PATH, args);
 }
 
 } // namespace
@@ -149,8 +148,9 @@ TEST(CliSafeOutput, EveryPrintingCommandChecksStandardOutput) {
     // German messages give the reason in German.
     const TRun r = Cli("info --lang de " + dir + "/song.mid >/dev/full");
     EXPECT_EQ(r.Exit, 1);
-    EXPECT_EQ(r.Err, "lyrivox-cli: Standardausgabe: kann nicht geschrieben werden: Auf dem Gerät ist "
-                     "kein Speicherplatz mehr verfügbar\n");
+    EXPECT_EQ(r.Err,
+              "lyrivox-cli: Standardausgabe: kann nicht geschrieben werden: Auf dem Gerät ist "
+              "kein Speicherplatz mehr verfügbar\n");
     fs::remove_all(dir);
 }
 
@@ -252,7 +252,8 @@ TEST(CliSafeOutput, LongNames) {
     WriteFileBytes(song, LyricSong());
     TRun r = Cli("save " + Quote(song));
     EXPECT_EQ(r.Exit, 0) << r.Err;
-    r = Cli("lyrics export " + Quote(song) + " " + Quote(dir + "/" + std::string(251, 't') + ".txt"));
+    r = Cli("lyrics export " + Quote(song) + " " +
+            Quote(dir + "/" + std::string(251, 't') + ".txt"));
     EXPECT_EQ(r.Exit, 0) << r.Err;
     EXPECT_TRUE(fs::exists(dir + "/" + std::string(251, 't') + ".txt"));
     const std::string tooLong = dir + "/" + std::string(252, 'x') + ".txt";
@@ -291,7 +292,7 @@ TEST(CliSafeOutput, FullDisk) {
         const TRun r = Cli(args);
         EXPECT_EQ(r.Exit, 1) << args;
         EXPECT_NE(r.Err.find("No space left on device"), std::string::npos) << args << "\n"
-                                                                             << r.Err;
+                                                                            << r.Err;
         EXPECT_EQ(ReadText(dir + "/out.txt"), "old text") << args;
         EXPECT_EQ(ReadFileBytes(dir + "/song.mid"), song) << args;
         EXPECT_FALSE(HasTemporaryFile(dir)) << args;
@@ -358,8 +359,8 @@ TEST(CliSafeOutput, UnreadableInput) {
         {"hyphenate --lang de - <&-", 2, "standard input is closed"},
         {"lyrics mtc-import {dir}/song.mid - <&-", 2, "standard input is closed"},
         {"hyphenate --lang en < {dir}", 1, "standard input: cannot be read: Is a directory"},
-        {"hyphenate --lang de < {dir}",
-         1, "Standardeingabe: kann nicht gelesen werden: Ist ein Verzeichnis"},
+        {"hyphenate --lang de < {dir}", 1,
+         "Standardeingabe: kann nicht gelesen werden: Ist ein Verzeichnis"},
         {"lyrics mtc-import {dir}/song.mid - < {dir}", 1, "Is a directory"},
         // a folder where the census list goes is kept, and said so
         {"batch census {dir}/census", 1, "was not written by the lyrics census and is kept"},
@@ -384,7 +385,7 @@ TEST(CliSafeOutput, FileTooLargeIsRefusedWithItsSize) {
         std::uintmax_t Size;
         const char* Limit; // a shell command before the program
     } cases[] = {
-        {3221225472u, ""},                        // more than a song can be
+        {3221225472u, ""},                    // more than a song can be
         {400u << 20, "ulimit -v 350000 && "}, // more than this process may have
     };
     for (const auto& c : cases) {

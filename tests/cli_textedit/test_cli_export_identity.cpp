@@ -51,24 +51,58 @@ struct TShape {
 const std::vector<TShape>& Shapes() {
     static const std::vector<TShape> shapes = {
         {"lines sung from tick 108",
-         {{108, "Hel"},  {228, "lo "},  {348, "my "},   {468, "dar"},  {588, "ling"},
-          {708, "\r"},   {1188, "we "}, {1308, "are "}, {1428, "sing"}, {1548, "ing "},
-          {1668, "e"},   {1788, "ver"}, {1908, "more "}, {2028, "to"},  {2148, "mor"},
-          {2268, "row"}, {2388, "\r"},  {2868, "la "},  {2988, "la"},  {3108, "\r"}}},
+         {{108, "Hel"},  {228, "lo "},  {348, "my "},    {468, "dar"},   {588, "ling"},
+          {708, "\r"},   {1188, "we "}, {1308, "are "},  {1428, "sing"}, {1548, "ing "},
+          {1668, "e"},   {1788, "ver"}, {1908, "more "}, {2028, "to"},   {2148, "mor"},
+          {2268, "row"}, {2388, "\r"},  {2868, "la "},   {2988, "la"},   {3108, "\r"}}},
         {"sung from tick 0",
-         {{0, "He"}, {320, "llo"}, {640, "\r"}, {1120, "Ka"}, {1280, "ra"}, {1440, "o"},
-          {1600, "ke"}, {1760, "\r"}}},
+         {{0, "He"},
+          {320, "llo"},
+          {640, "\r"},
+          {1120, "Ka"},
+          {1280, "ra"},
+          {1440, "o"},
+          {1600, "ke"},
+          {1760, "\r"}}},
         {"title, then a sung line",
-         {{108, "Evermore"}, {112, "\r"},    {960, "we "},   {1080, "are "}, {1200, "sing"},
-          {1320, "ing "},    {1440, "e"},    {1560, "ver"},  {1680, "more "}, {1800, "to"},
-          {1920, "mor"},     {2040, "row"},  {2160, "\r"}}},
+         {{108, "Evermore"},
+          {112, "\r"},
+          {960, "we "},
+          {1080, "are "},
+          {1200, "sing"},
+          {1320, "ing "},
+          {1440, "e"},
+          {1560, "ver"},
+          {1680, "more "},
+          {1800, "to"},
+          {1920, "mor"},
+          {2040, "row"},
+          {2160, "\r"}}},
         {"empty lines inside and at the end",
-         {{108, "Song"}, {112, "\r"},   {1912, "Band"}, {1916, "\r"},  {1920, "one "},
-          {2040, "two"}, {2160, "\r"},  {3112, "\r"},   {3116, "\r"},  {3120, "three "},
-          {3240, "four"}, {3360, "\r"}, {3840, "\r"},   {3844, "\r"}}},
+         {{108, "Song"},
+          {112, "\r"},
+          {1912, "Band"},
+          {1916, "\r"},
+          {1920, "one "},
+          {2040, "two"},
+          {2160, "\r"},
+          {3112, "\r"},
+          {3116, "\r"},
+          {3120, "three "},
+          {3240, "four"},
+          {3360, "\r"},
+          {3840, "\r"},
+          {3844, "\r"}}},
         {"blanks after the last word",
-         {{108, "Song"}, {112, "\r"}, {1912, "Band"}, {1916, "\r"}, {1920, "one "},
-          {2040, "two"}, {2160, "\r"}, {2640, "three "}, {2760, "four  "}}},
+         {{108, "Song"},
+          {112, "\r"},
+          {1912, "Band"},
+          {1916, "\r"},
+          {1920, "one "},
+          {2040, "two"},
+          {2160, "\r"},
+          {2640, "three "},
+          {2760, "four  "}}},
     };
     return shapes;
 }
@@ -108,8 +142,7 @@ TEST_F(CliExportIdentity, LyricTextReadsBackAsTheSameSong) {
 TEST_F(CliExportIdentity, EnhancedLrcReadsBackAsTheSameSong) {
     for (const TShape& shape : Shapes()) {
         SCOPED_TRACE(shape.Name);
-        const std::string song = dir + "/song.mid", out = dir + "/out.mid",
-                          lrc = dir + "/song.lrc";
+        const std::string song = dir + "/song.mid", out = dir + "/out.mid", lrc = dir + "/song.lrc";
         WriteFileBytes(song, LyricSong(shape.Events));
         ASSERT_EQ(Cli("lyrics lrc-export --enhanced " + song + " -o " + lrc).Exit, 0);
         ASSERT_EQ(Cli("lyrics lrc-import " + song + " " + lrc + " -o " + out).Exit, 0);
@@ -122,8 +155,7 @@ TEST_F(CliExportIdentity, EnhancedLrcReadsBackAsTheSameSong) {
 TEST_F(CliExportIdentity, MtcTextReadsBackAsTheSameSong) {
     for (const TShape& shape : Shapes()) {
         SCOPED_TRACE(shape.Name);
-        const std::string song = dir + "/song.mid", out = dir + "/out.mid",
-                          text = dir + "/mtc.txt";
+        const std::string song = dir + "/song.mid", out = dir + "/out.mid", text = dir + "/mtc.txt";
         WriteFileBytes(song, LyricSong(shape.Events));
         ASSERT_EQ(Cli("lyrics mtc-export " + song + " " + text).Exit, 0);
         ASSERT_EQ(Cli("lyrics mtc-import " + song + " " + text + " -o " + out).Exit, 0);

@@ -71,8 +71,7 @@ TEST(CliFullProgram, HandedOverCommandsAnswerAsTheFullProgramDoes) {
     }
     // The office document went through the converter: the song has its lyrics.
     for (const char* out : {"light", "full"}) {
-        const TRun lyrics =
-            RunCliBoth(LV_CLI_PATH, "lyrics export " + dir + "/" + out + ".mid -");
+        const TRun lyrics = RunCliBoth(LV_CLI_PATH, "lyrics export " + dir + "/" + out + ".mid -");
         EXPECT_TRUE(Has(lyrics.Out, "Performer") && Has(lyrics.Out, "la la"))
             << out << lyrics.Out << lyrics.Err;
     }
@@ -99,8 +98,8 @@ TEST(CliFullProgram, WithoutTheFullProgramSongCommandsStillWork) {
     }
     // Plain text needs no converter: the import is done here.
     WriteText(dir + "/lyrics.txt", "Title\nPerformer\nla la\n");
-    const TRun import = RunCliBoth(alone, "lyrics import " + song + " " + dir +
-                                              "/lyrics.txt -o " + dir + "/out.mid");
+    const TRun import = RunCliBoth(alone, "lyrics import " + song + " " + dir + "/lyrics.txt -o " +
+                                              dir + "/out.mid");
     EXPECT_NE(import.Exit, 1) << import.Err;
     EXPECT_FALSE(Has(import.Err, "lyrivox-cli-full")) << import.Err;
 }

@@ -104,9 +104,10 @@ TEST(CliBatchLibrary, DryRunListsWhatWouldBeWrittenAndWritesNothing) {
     const TStamp aStamp = StampOf(dir + "/a.mid");
     TRun r = Cli("batch update --dry-run " + dir);
     EXPECT_EQ(r.Exit, 0) << r.Err;
-    EXPECT_EQ(r.Out, dir + "/a.mid\n" + dir + "/b.mid\nTask successfully terminated!\n"
-                     "2 files were processed!\nDry run: nothing was written, 2 files would be "
-                     "written.\n");
+    EXPECT_EQ(r.Out, dir + "/a.mid\n" + dir +
+                         "/b.mid\nTask successfully terminated!\n"
+                         "2 files were processed!\nDry run: nothing was written, 2 files would be "
+                         "written.\n");
     EXPECT_EQ(ReadFileBytes(dir + "/a.mid"), a);
     EXPECT_EQ(StampOf(dir + "/a.mid"), aStamp);
     // The census writes no list either, and says it would.
@@ -233,13 +234,14 @@ TEST(CliBatchLibrary, OddEntriesNeitherHangNorPassUnnoticed) {
         as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
     }
     ::chmod((dir + "/locked").c_str(), 0);
-    const TRun r = RunCliBoth(as + "timeout 60 " + ShellQuote(LV_CLI_PATH), "batch update " +
-                                                                                ShellQuote(dir));
+    const TRun r =
+        RunCliBoth(as + "timeout 60 " + ShellQuote(LV_CLI_PATH), "batch update " + ShellQuote(dir));
     EXPECT_EQ(r.Exit, 1) << r.Err;
     EXPECT_EQ(r.Out, "Task terminated!\n2 files were processed!\n3 entries were skipped.\n"
                      "1 folders could NOT be read!\n");
-    EXPECT_TRUE(Has(r.Err, "lyrivox-cli: " + dir + "/locked: the folder cannot be read: "
-                                                   "Permission denied\n"))
+    EXPECT_TRUE(Has(r.Err, "lyrivox-cli: " + dir +
+                               "/locked: the folder cannot be read: "
+                               "Permission denied\n"))
         << r.Err;
     EXPECT_TRUE(Has(r.Err, "lyrivox-cli: " + dir + "/pipe.mid: not a regular file, skipped\n"))
         << r.Err;
@@ -249,9 +251,8 @@ TEST(CliBatchLibrary, OddEntriesNeitherHangNorPassUnnoticed) {
     EXPECT_EQ(ReadFileBytes(dir + "/a.mid").at(9), 0);
 
     // The census list of a name with a line break is read back as its own.
-    const std::string census = RunCliBoth(as + ShellQuote(LV_CLI_PATH),
-                                          "batch census --quiet " + ShellQuote(dir))
-                                   .Out;
+    const std::string census =
+        RunCliBoth(as + ShellQuote(LV_CLI_PATH), "batch census --quiet " + ShellQuote(dir)).Out;
     EXPECT_TRUE(Has(census, "1 folders could NOT be read!")) << census;
     EXPECT_TRUE(Has(ReadText(dir + "/Lyrics.txt"), "two\\nlines\ty\r\n"));
     const TRun again = RunCliBoth(as + ShellQuote(LV_CLI_PATH), "batch census " + ShellQuote(dir));

@@ -10,12 +10,12 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
-#include <sys/stat.h>
 #include <map>
+#include <sys/stat.h>
 
 #include "FakeDialogs.h"
-#include "MainFormSetup.h"
 #include "GuiApp.h"
+#include "MainFormSetup.h"
 #include "SmfBuilder.h"
 #include "gui/MainForm.h"
 #include "gui/MultiFileForm.h"

@@ -42,8 +42,8 @@ class HyphenAndFind : public ::testing::Test {
         lvtest::GuiApp();
         Dir = lvtest::MakeTempDir("lv_gui_hyphen_find");
         // The pattern files lie beside the program.
-        for (const char* f : {"Lang_eng.hyp", "Lang_ger.hyp", "Lang_eng_sung.hyp",
-                              "Lang_eng_sung.exc"})
+        for (const char* f :
+             {"Lang_eng.hyp", "Lang_ger.hyp", "Lang_eng_sung.hyp", "Lang_eng_sung.exc"})
             std::filesystem::copy_file(std::string(LV_SOURCE_DIR) + "/data/hyphen/" + f,
                                        Dir + "/" + f);
         lv::TMainFormSetup setup = lvtest::MainFormSetupIn(Dir);

@@ -382,7 +382,7 @@ TEST_F(MainForm, ClosingAsksAndRemembersThePlacement) {
 TEST_F(MainForm, ExitCommandAsksItsOwnQuestionAndKeepsTheSizeForTheVirtualPrompter) {
     auto form = Form();
     form->Config().RememberLayout = true;
-    form->Config().VirtualSufflor = true;
+    form->Config().VirtualPrompter = true;
     form->move(70, 80);
     form->resize(900, 700);
     Dialogs.Answers = {false};

@@ -78,8 +78,7 @@ TEST(PhraseWorkflow, LoadHyphenateAndLinkByPhrasesPutsEveryLineOnItsNote) {
     lvtest::GuiApp();
     const std::string dir = lvtest::MakeTempDir("lv_gui_phrases");
     for (const char* f : {"Lang_eng.hyp", "Lang_ger.hyp"})
-        std::filesystem::copy_file(std::string(LV_SOURCE_DIR) + "/data/hyphen/" + f,
-                                   dir + "/" + f);
+        std::filesystem::copy_file(std::string(LV_SOURCE_DIR) + "/data/hyphen/" + f, dir + "/" + f);
     lvtest::TFakeDialogs dialogs;
     dialogs.DefaultAnswer = true; // the rules question
     lv::TMainForm form(lvtest::MainFormSetupIn(dir));
@@ -106,7 +105,8 @@ TEST(PhraseWorkflow, LoadHyphenateAndLinkByPhrasesPutsEveryLineOnItsNote) {
     ChooseFileInNextDialog(QString::fromStdString(dir + "/words.txt"));
     trigger("MainMenu_TextLaden");
     ASSERT_EQ(form.Session.TextState(), lv::TTextMenuState::Editing);
-    ASSERT_TRUE(form.MyMemo->toPlainText().contains("tonight")) << form.MyMemo->toPlainText().toStdString();
+    ASSERT_TRUE(form.MyMemo->toPlainText().contains("tonight"))
+        << form.MyMemo->toPlainText().toStdString();
 
     trigger("PopupMenu_TextHyphenate");
     lv::THyphenationForm* hyphen = form.HyphenationForm();
@@ -129,9 +129,8 @@ TEST(PhraseWorkflow, LoadHyphenateAndLinkByPhrasesPutsEveryLineOnItsNote) {
     trigger("MainMenu_TextAssignPhrases");
     EXPECT_EQ(form.Item("MainMenu_EditUndo")->text(), "Undo Link by phrases");
     ASSERT_EQ(dialogs.Log.size(), 1u);
-    EXPECT_EQ(dialogs.Log[0].Text.rfind("Linked by phrases: " + std::to_string(song.Lines.size()) +
-                                            " lines",
-                                        0),
+    EXPECT_EQ(dialogs.Log[0].Text.rfind(
+                  "Linked by phrases: " + std::to_string(song.Lines.size()) + " lines", 0),
               0u)
         << dialogs.Log[0].Text;
     // A line split as the producer split it starts on its note; one that got
@@ -142,7 +141,8 @@ TEST(PhraseWorkflow, LoadHyphenateAndLinkByPhrasesPutsEveryLineOnItsNote) {
     for (std::size_t l = 0; l < starts.size(); ++l) {
         if (split[l] == song.Lines[l].size()) {
             ++asSung;
-            EXPECT_EQ(starts[l], song.LineTicks[l]) << "line " << l + 1 << "\n" << dialogs.Log[0].Text;
+            EXPECT_EQ(starts[l], song.LineTicks[l]) << "line " << l + 1 << "\n"
+                                                    << dialogs.Log[0].Text;
         } else {
             EXPECT_LE(starts[l], song.LineTicks[l]) << "line " << l + 1;
             EXPECT_GE(starts[l], song.LineTicks[l] - song.Division / 4) << "line " << l + 1;

@@ -11,10 +11,10 @@
 #include <memory>
 
 #include "CliRun.h"
-#include "MainFormSetup.h"
-#include "MenuCaption.h"
 #include "FakeDialogs.h"
 #include "GuiApp.h"
+#include "MainFormSetup.h"
+#include "MenuCaption.h"
 #include "SmfBuilder.h"
 #include "gui/LyricsView.h"
 #include "gui/MainForm.h"
@@ -68,7 +68,7 @@ class ProducerTools : public ::testing::Test {
 };
 
 TEST_F(ProducerTools, PreviewShowsLineAndCursorAtChosenPositions) {
-    Form->Config().SufflorEnabled = true;
+    Form->Config().PrompterEnabled = true;
     ASSERT_TRUE(Form->OpenSong(Write("song.mid", Song())));
     QAction* item = Form->Item("MainMenu_ViewPrompterPreview");
     ASSERT_NE(item, nullptr);
@@ -123,7 +123,7 @@ TEST_F(ProducerTools, PreviewWithoutStreamSaysSo) {
     preview->Refresh();
     EXPECT_FALSE(preview->HasStream());
     // Switching the prompter on and rebuilding gives the stream.
-    Form->Config().SufflorEnabled = true;
+    Form->Config().PrompterEnabled = true;
     Form->Session.RebuildLyrics();
     preview->Refresh();
     EXPECT_TRUE(preview->HasStream());
@@ -172,8 +172,9 @@ TEST_F(ProducerTools, LrcExportAndImportThroughTheWindow) {
         EXPECT_FALSE(Form->ExportLrcTo(QString::fromStdString(Dir + name), false)) << name;
         EXPECT_EQ(lvtest::ReadFileBytes(Dir + "/song.mid"), song) << name;
         ASSERT_EQ(Dialogs.Log.size(), 1u) << name;
-        EXPECT_EQ(Dialogs.Log[0].Text, "The file \"" + Dir + name +
-                                           "\"\ris the song itself - the text is not written over it.");
+        EXPECT_EQ(Dialogs.Log[0].Text,
+                  "The file \"" + Dir + name +
+                      "\"\ris the song itself - the text is not written over it.");
     }
     Dialogs.Log.clear();
     EXPECT_FALSE(Form->ExportLrcTo(QString::fromStdString(Dir + "/missing/song.lrc"), false));

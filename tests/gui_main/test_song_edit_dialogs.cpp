@@ -17,8 +17,8 @@
 #include <thread>
 
 #include "FakeDialogs.h"
-#include "MainFormSetup.h"
 #include "GuiApp.h"
+#include "MainFormSetup.h"
 #include "SmfBuilder.h"
 #include "gui/EditTempoForm.h"
 #include "gui/EditTransposeForm.h"

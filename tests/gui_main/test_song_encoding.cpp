@@ -56,28 +56,81 @@ struct TCase {
 const std::vector<TCase>& Cases() {
     // さくら / 歌 / ゆ め "\" (a kanji with "\" as second byte: 表)
     static const std::vector<TCase> cases = {
-        {"shift-jis found in the bytes", 0, "",
+        {"shift-jis found in the bytes",
+         0,
+         "",
          {"\x82\xB3\x82\xAD\x82\xE7\x82\xB3\x82\xAD\x82\xE7", "\x89\xCC\x82\xC8\x82\xA0",
           "\x82\xE4\x82\xDF ", "\x95\x5C\x82\xCC ", "\x8B\xF3\x82\xE6"},
-         "さくらさくら\n歌なあ\nゆめ 表の 空よ", "夢", "\x96\xB2"},
-        {"shift-jis by its tag", 0, "{@JP}", {"\x89\x5F", "x", "\x95\x5C"}, "雲\nx\n表", "ｶ",
+         "さくらさくら\n歌なあ\nゆめ 表の 空よ",
+         "夢",
+         "\x96\xB2"},
+        {"shift-jis by its tag",
+         0,
+         "{@JP}",
+         {"\x89\x5F", "x", "\x95\x5C"},
+         "雲\nx\n表",
+         "ｶ",
          "\xB6"},
-        {"shift-jis by the xf language", 0, "XFln:L1:JP", {"\x89\x5F", "x", "a"}, "雲\nx\na",
-         "の", "\x82\xCC"},
-        {"shift-jis configured, ascii song", 128, "", {"Song", "Band", "la ", "la"},
-         "Song\nBand\nla la", "歌", "\x89\xCC"},
-        {"utf-8 found in the bytes", 0, "",
+        {"shift-jis by the xf language",
+         0,
+         "XFln:L1:JP",
+         {"\x89\x5F", "x", "a"},
+         "雲\nx\na",
+         "の",
+         "\x82\xCC"},
+        {"shift-jis configured, ascii song",
+         128,
+         "",
+         {"Song", "Band", "la ", "la"},
+         "Song\nBand\nla la",
+         "歌",
+         "\x89\xCC"},
+        {"utf-8 found in the bytes",
+         0,
+         "",
          {"\xE3\x81\x95\xE3\x81\x8F\xE3\x82\x89", "\xE6\xAD\x8C", "\xE3\x82\x86\xE3\x82\x81 ",
           "\xE3\x81\x82"},
-         "さくら\n歌\nゆめ あ", "é", "\xC3\xA9"},
-        {"utf-8 by its byte-order mark", 0, "", {"\xEF\xBB\xBFM\xC3\xA4" "dchen", "B", "la"},
-         "Mädchen\nB\nla", "夢", "\xE5\xA4\xA2"},
-        {"windows-1252", 0, "", {"M\xE4" "dchen", "B", "s\xFC\xDF"}, "Mädchen\nB\nsüß", "é",
+         "さくら\n歌\nゆめ あ",
+         "é",
+         "\xC3\xA9"},
+        {"utf-8 by its byte-order mark",
+         0,
+         "",
+         {"\xEF\xBB\xBFM\xC3\xA4"
+          "dchen",
+          "B", "la"},
+         "Mädchen\nB\nla",
+         "夢",
+         "\xE5\xA4\xA2"},
+        {"windows-1252",
+         0,
+         "",
+         {"M\xE4"
+          "dchen",
+          "B", "s\xFC\xDF"},
+         "Mädchen\nB\nsüß",
+         "é",
          "\xE9"},
-        {"windows-1250", 238, "", {"\x8Ailj", "B", "\xE8" "a"}, "Šilj\nB\nča", "ř", "\xF8"},
+        {"windows-1250",
+         238,
+         "",
+         {"\x8Ailj", "B",
+          "\xE8"
+          "a"},
+         "Šilj\nB\nča",
+         "ř",
+         "\xF8"},
         {"windows-1251", 204, "", {"\xCC\xE8\xF0", "B", "\xE4\xE0"}, "Мир\nB\nда", "Ж", "\xC6"},
         {"windows-1253", 161, "", {"\xC1\xE8", "B", "\xDE"}, "Αθ\nB\nή", "λ", "\xEB"},
-        {"windows-1254", 162, "", {"\xDE" "a", "B", "\xF0"}, "Şa\nB\nğ", "ı", "\xFD"},
+        {"windows-1254",
+         162,
+         "",
+         {"\xDE"
+          "a",
+          "B", "\xF0"},
+         "Şa\nB\nğ",
+         "ı",
+         "\xFD"},
         {"windows-1255", 177, "", {"\xF9\xEC", "B", "\xE5"}, "של\nB\nו", "א", "\xE0"},
         {"windows-1256", 178, "", {"\xD3\xE1", "B", "\xC7"}, "سل\nB\nا", "م", "\xE3"},
         {"windows-1257", 186, "", {"\xD0\xE2", "B", "\xFE"}, "Šā\nB\nž", "ų", "\xF8"},
@@ -149,8 +202,7 @@ TEST_F(SongEncoding, TheViewShowsTheTextAsWrittenAndTypingStoresTheSongsBytes) {
         cursor.movePosition(QTextCursor::End);
         Form->MyMemo->setTextCursor(cursor);
         Type(" " + QString::fromUtf8(c.Typed));
-        EXPECT_EQ(Form->MyMemo->toPlainText(),
-                  Shown(c) + " " + QString::fromUtf8(c.Typed));
+        EXPECT_EQ(Form->MyMemo->toPlainText(), Shown(c) + " " + QString::fromUtf8(c.Typed));
         Dialogs.DefaultAnswer = true;
         Trigger("MainMenu_TextEdit");
         ASSERT_EQ(Form->Session.TextState(), lv::TTextMenuState::Normal);
@@ -230,8 +282,8 @@ TEST_F(SongEncoding, TheFontDialogListsTheEncodingsAndChangesTheOpenSong) {
         std::vector<int> listed;
         for (int i = 0; i < dlg->Charset()->count(); ++i)
             listed.push_back(dlg->Charset()->itemData(i).toInt());
-        EXPECT_EQ(listed, (std::vector<int>{0, 238, 204, 161, 162, 177, 178, 186, 163, 222, 128,
-                                            65001}));
+        EXPECT_EQ(listed,
+                  (std::vector<int>{0, 238, 204, 161, 162, 177, 178, 186, 163, 222, 128, 65001}));
         EXPECT_EQ(dlg->Charset()->currentData().toInt(), 128); // the song's own
         EXPECT_EQ(dlg->Charset()->currentText(), "Japanese (Shift-JIS, 932)");
     });
@@ -256,9 +308,7 @@ TEST_F(SongEncoding, TheFontDialogListsTheEncodingsAndChangesTheOpenSong) {
     Form->Config().FontCharset = 204;
     ASSERT_TRUE(Form->OpenSong(Write("jp2.mid", Song(Cases()[0].Texts))));
     EXPECT_EQ(Form->MyMemo->toPlainText(), japanese);
-    choose(-1, [](lv::TFontDialog* dlg) {
-        EXPECT_EQ(dlg->Charset()->currentData().toInt(), 128);
-    });
+    choose(-1, [](lv::TFontDialog* dlg) { EXPECT_EQ(dlg->Charset()->currentData().toInt(), 128); });
     EXPECT_EQ(Form->Config().FontCharset, 204);
     EXPECT_EQ(Form->Session.Song().TextEncoding, lv::TTextEncoding::ShiftJis);
     EXPECT_FALSE(Form->Session.Modified()); // how bytes are shown is no change of the song

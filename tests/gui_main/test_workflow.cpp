@@ -289,7 +289,8 @@ TEST_F(Workflow, EveryTableCommandIsUndoneFromTheEditMenu) {
         QTest::mouseClick(dlg->Btn_OK, Qt::LeftButton);
     });
     Trigger("MainMenu_TextMove");
-    EXPECT_EQ(Form->Session.Song().Lyrics.Entries()[4].Tick, tick + 288); // 120 bpm, 480 per quarter
+    EXPECT_EQ(Form->Session.Song().Lyrics.Entries()[4].Tick,
+              tick + 288); // 120 bpm, 480 per quarter
     EXPECT_EQ(lvtest::Caption(Form->Item("MainMenu_EditUndo")), "Undo Move");
 }
 

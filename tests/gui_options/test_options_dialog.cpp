@@ -13,8 +13,8 @@
 #include <QTest>
 
 #include "FakeDialogs.h"
-#include "MainFormSetup.h"
 #include "GuiApp.h"
+#include "MainFormSetup.h"
 #include "SmfBuilder.h"
 #include "SongFixture.h"
 #include "gui/MainForm.h"
@@ -110,14 +110,14 @@ TEST_F(OptionsDialog, EverySettingRoundTripsThroughTheStore) {
     Choose(f.CB_Controller32Value, 5);
     Click(f.CB_DoNotChangeController32);
     f.PageControl->setCurrentIndex(2);
-    Click(f.CB_SufflorEnabled);
-    Choose(f.CB_SufflorCmdController, 20);
-    Choose(f.CB_SufflorMidiChannel, 3);
-    Choose(f.CB_SufflorFont, 2);
-    Choose(f.CB_SufflorFontHeight, 4);
-    Type(f.E_SufflorTimeOffset, "120");
-    Click(f.CB_SufflorInversVideo);
-    Click(f.CB_SufflorForYamaha);
+    Click(f.CB_PrompterEnabled);
+    Choose(f.CB_PrompterCmdController, 20);
+    Choose(f.CB_PrompterMidiChannel, 3);
+    Choose(f.CB_PrompterFont, 2);
+    Choose(f.CB_PrompterFontHeight, 4);
+    Type(f.E_PrompterTimeOffset, "120");
+    Click(f.CB_PrompterInversVideo);
+    Click(f.CB_PrompterForYamaha);
     Click(f.Btn_Close);
     EXPECT_FALSE(f.isVisible());
 
@@ -137,21 +137,21 @@ TEST_F(OptionsDialog, EverySettingRoundTripsThroughTheStore) {
     EXPECT_TRUE(c.InsertController32);
     EXPECT_EQ(c.Controller32Value, 5);
     EXPECT_TRUE(c.DoNotChangeController32);
-    EXPECT_TRUE(c.SufflorEnabled);
-    EXPECT_EQ(c.SufflorCmdController, 20);
-    EXPECT_EQ(c.SufflorMidiChannel, 3);
-    EXPECT_EQ(c.SufflorFont, 3);
-    EXPECT_EQ(c.SufflorFontHeight, 5);
-    EXPECT_EQ(c.SufflorTimeOffset, 120);
+    EXPECT_TRUE(c.PrompterEnabled);
+    EXPECT_EQ(c.PrompterCmdController, 20);
+    EXPECT_EQ(c.PrompterMidiChannel, 3);
+    EXPECT_EQ(c.PrompterFont, 3);
+    EXPECT_EQ(c.PrompterFontHeight, 5);
+    EXPECT_EQ(c.PrompterTimeOffset, 120);
     EXPECT_EQ(c.TapOffsetMs, -30);
-    EXPECT_TRUE(c.SufflorInversVideo);
-    EXPECT_TRUE(c.SufflorForYamaha);
+    EXPECT_TRUE(c.PrompterInversVideo);
+    EXPECT_TRUE(c.PrompterForYamaha);
     EXPECT_TRUE(Main->Item("MainMenu_DateiMultiOeffnen")->isVisible());
     // The dialog shows them again.
     lv::TOptionsForm& again = Open();
     EXPECT_EQ(again.CB_MelodyTrack->currentText(), "12");
-    EXPECT_EQ(again.CB_SufflorFont->currentText(), "3");
-    EXPECT_EQ(again.E_SufflorTimeOffset->text(), "120");
+    EXPECT_EQ(again.CB_PrompterFont->currentText(), "3");
+    EXPECT_EQ(again.E_PrompterTimeOffset->text(), "120");
     EXPECT_EQ(again.SE_TapOffset->value(), -30);
     EXPECT_EQ(again.PageControl->currentIndex(), 0);
 }
@@ -191,9 +191,9 @@ TEST_F(OptionsDialog, CoupledControlsAndTheOffsetCheck) {
     EXPECT_FALSE(f.CB_DoNotChangeController32->isEnabled());
 
     f.PageControl->setCurrentIndex(2);
-    EXPECT_FALSE(f.E_SufflorTimeOffset->isEnabled());
-    Click(f.CB_SufflorEnabled);
-    EXPECT_TRUE(f.E_SufflorTimeOffset->isEnabled());
+    EXPECT_FALSE(f.E_PrompterTimeOffset->isEnabled());
+    Click(f.CB_PrompterEnabled);
+    EXPECT_TRUE(f.E_PrompterTimeOffset->isEnabled());
     const struct {
         const char* Typed;
         const char* Shown;
@@ -204,12 +204,12 @@ TEST_F(OptionsDialog, CoupledControlsAndTheOffsetCheck) {
                    {"abc", "0"},
                    {"", "0"}};
     for (const auto& o : offsets) {
-        Type(f.E_SufflorTimeOffset, o.Typed);
-        EXPECT_EQ(f.E_SufflorTimeOffset->text(), o.Shown) << o.Typed;
-        EXPECT_EQ(f.Pending().Pending.SufflorTimeOffset, f.E_SufflorTimeOffset->text().toInt());
+        Type(f.E_PrompterTimeOffset, o.Typed);
+        EXPECT_EQ(f.E_PrompterTimeOffset->text(), o.Shown) << o.Typed;
+        EXPECT_EQ(f.Pending().Pending.PrompterTimeOffset, f.E_PrompterTimeOffset->text().toInt());
     }
-    Click(f.CB_SufflorEnabled);
-    EXPECT_FALSE(f.E_SufflorTimeOffset->isEnabled());
+    Click(f.CB_PrompterEnabled);
+    EXPECT_FALSE(f.E_PrompterTimeOffset->isEnabled());
 }
 
 TEST_F(OptionsDialog, ThePortSwitchesAtOnceAndCancelKeepsTheStoredName) {

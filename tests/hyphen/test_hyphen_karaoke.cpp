@@ -41,15 +41,33 @@ struct TSung {
 // two letters included, and the ones sung whole.
 TEST(HyphenKaraoke, EnglishWordsSplitAsSung) {
     const TSung cases[] = {
-        {"about", "a-bout"},   {"rainy", "rai-ny"},     {"city", "ci-ty"},
-        {"hello", "hel-lo"},   {"away", "a-way"},       {"above", "a-bove"},
-        {"across", "a-cross"}, {"sunny", "sun-ny"},     {"lady", "la-dy"},
-        {"baby", "ba-by"},     {"idea", "i-de-a"},      {"radio", "ra-di-o"},
-        {"little", "lit-tle"}, {"happy", "hap-py"},     {"summer", "sum-mer"},
-        {"lonely", "lone-ly"}, {"singing", "sing-ing"}, {"beautiful", "beau-ti-ful"},
-        {"wonderful", "won-der-ful"}, {"children", "chil-dren"}, {"forever", "for-e-ver"},
-        {"love", "love"},      {"night", "night"},      {"strength", "strength"},
-        {"time", "time"},      {"through", "through"},  {"the", "the"},
+        {"about", "a-bout"},
+        {"rainy", "rai-ny"},
+        {"city", "ci-ty"},
+        {"hello", "hel-lo"},
+        {"away", "a-way"},
+        {"above", "a-bove"},
+        {"across", "a-cross"},
+        {"sunny", "sun-ny"},
+        {"lady", "la-dy"},
+        {"baby", "ba-by"},
+        {"idea", "i-de-a"},
+        {"radio", "ra-di-o"},
+        {"little", "lit-tle"},
+        {"happy", "hap-py"},
+        {"summer", "sum-mer"},
+        {"lonely", "lone-ly"},
+        {"singing", "sing-ing"},
+        {"beautiful", "beau-ti-ful"},
+        {"wonderful", "won-der-ful"},
+        {"children", "chil-dren"},
+        {"forever", "for-e-ver"},
+        {"love", "love"},
+        {"night", "night"},
+        {"strength", "strength"},
+        {"time", "time"},
+        {"through", "through"},
+        {"the", "the"},
     };
     std::string line;
     for (const TSung& c : cases)
@@ -62,8 +80,8 @@ TEST(HyphenKaraoke, EnglishWordsSplitAsSung) {
 }
 
 TEST(HyphenKaraoke, LetterCasePunctuationAndExistingHyphensStay) {
-    const auto out = RunKaraoke(lv::THyphenLanguage::English,
-                                "  (Baby, HELLO! don't ra-iny rainy-day  city.");
+    const auto out =
+        RunKaraoke(lv::THyphenLanguage::English, "  (Baby, HELLO! don't ra-iny rainy-day  city.");
     // A word split by hand is sung as it was split.
     EXPECT_EQ(out[2], "  (Ba-by, HEL-LO! don't ra-iny rainy-day  ci-ty.");
     EXPECT_EQ(out[0], "Title");

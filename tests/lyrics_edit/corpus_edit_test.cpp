@@ -12,8 +12,8 @@
 #include "SongFixture.h"
 #include "lyrics/TextEditing.h"
 #include "lyrics/TextImport.h"
-#include "session/OpenSong.h"
 #include "session/ConfirmedCommands.h"
+#include "session/OpenSong.h"
 
 namespace {
 

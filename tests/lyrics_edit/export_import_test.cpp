@@ -20,8 +20,8 @@
 #include "lyrics/TextEditing.h"
 #include "lyrics/TextImport.h"
 #include "model/LyricHeader.h"
-#include "session/OpenSong.h"
 #include "session/ConfirmedCommands.h"
+#include "session/OpenSong.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ std::vector<TShape> Shapes() {
     }
     {
         // Title and artist each written as two events at one tick.
-        std::vector<TEvent> e = {{0, "My "}, {0, "Song"}, {0, "\r"},
+        std::vector<TEvent> e = {{0, "My "},  {0, "Song"}, {0, "\r"},
                                  {0, "The "}, {0, "Band"}, {0, "\r"}};
         std::uint32_t tick = 1920;
         AddLine(e, tick, {"one ", "two"});
@@ -329,7 +329,12 @@ TEST(ExportImport, LineBreaksAtTheEndKeepTheirTicks) {
     const std::vector<TCase> cases = {
         {"title and artist only", {{108, "A"}, {112, "\r"}, {348, "M"}, {468, "\r"}}},
         {"breaks after the last word",
-         {{108, "A"}, {112, "\r"}, {952, "M"}, {956, "\r"}, {960, "la"}, {1000, "\r"},
+         {{108, "A"},
+          {112, "\r"},
+          {952, "M"},
+          {956, "\r"},
+          {960, "la"},
+          {1000, "\r"},
           {1004, "\r"}}},
         {"no title lines",
          {{100, "\r"}, {104, "\r"}, {108, "la "}, {228, "di"}, {348, "\r"}, {900, "\r"}}},
@@ -394,8 +399,7 @@ TEST(ExportImport, TimedFormatsKeepTicksAcrossDivisionsAndMetres) {
     const std::string dir = lvtest::MakeTempDir("lv_export_import_metres");
     for (int division : {96, 120, 192, 384, 480, 960, 1000}) {
         for (unsigned draw = 1; draw <= 3; ++draw) {
-            SCOPED_TRACE("division " + std::to_string(division) + ", draw " +
-                         std::to_string(draw));
+            SCOPED_TRACE("division " + std::to_string(division) + ", draw " + std::to_string(draw));
             const lv::AByte image = MeteredSong(division, draw);
             {
                 TOpened opened(image);
@@ -439,8 +443,8 @@ TEST(ExportImport, TimedFormatsKeepTicksAcrossDivisionsAndMetres) {
 // same table. Songs without a sung syllable after the title and artist
 // lines are left out.
 TEST(ExportImport, GeneratedLyricsComeBackUnchanged) {
-    const char* const pieces[] = {"la", "di ",  "da",   " x",     "a-b",        "q",
-                                  "  ", "o ",   "\r",   "\r",     "\r",         "end  ",
+    const char* const pieces[] = {"la",  "di ",      "da",   " x",   "a-b",       "q",
+                                  "  ",  "o ",       "\r",   "\r",   "\r",        "end  ",
                                   "-at", "Hi there", "x\ry", "\r\r", "two words "};
     int checked = 0;
     for (unsigned draw = 0; draw < 2000; ++draw) {
@@ -484,8 +488,8 @@ TEST(ExportImport, GeneratedLyricsComeBackUnchanged) {
             }
             ASSERT_TRUE(done) << "draw " << draw << ", format " << format << ", "
                               << ::testing::PrintToString(before);
-            ASSERT_EQ(lvtest::SyllableRows(song), before) << "draw " << draw << ", format "
-                                                          << format;
+            ASSERT_EQ(lvtest::SyllableRows(song), before)
+                << "draw " << draw << ", format " << format;
             ++checked;
         }
     }
@@ -500,8 +504,8 @@ TEST(ExportImport, EnhancedLrcLeavesASyllableAtTheEndWhereItIs) {
     lv::TSongContext ctx;
     ctx.Dialogs = &dialogs;
     lv::TSong song = lvtest::MakeSong(); // ends at 7680, 120 per minute
-    const Rows table = {{108, "Song"}, {112, "\r"}, {952, "Band"}, {956, "\r"},
-                        {960, "la "},  {1440, "di"}, {4000, "\r"}, {7680, "end"}};
+    const Rows table = {{108, "Song"}, {112, "\r"},  {952, "Band"}, {956, "\r"},
+                        {960, "la "},  {1440, "di"}, {4000, "\r"},  {7680, "end"}};
     lvtest::SetSyllables(song, table);
     const std::string lrc = lv::BuildLrc(song, true);
     ASSERT_TRUE(lv::ApplyLrc(song, ctx, lv::ParseLrc(lrc)).Applied);
@@ -513,7 +517,8 @@ TEST(ExportImport, EnhancedLrcLeavesASyllableAtTheEndWhereItIs) {
     ASSERT_NE(later.find("<" + at + ">end"), std::string::npos) << later;
     later.replace(later.find("<" + at + ">end"), at.size() + 2, "<" + lv::LrcTime(8100) + ">");
     ASSERT_TRUE(lv::ApplyLrc(song, ctx, lv::ParseLrc(later)).Applied);
-    EXPECT_EQ(lvtest::SyllableRows(song).back(), (std::pair<std::int32_t, std::string>{7676, "end"}));
+    EXPECT_EQ(lvtest::SyllableRows(song).back(),
+              (std::pair<std::int32_t, std::string>{7676, "end"}));
 }
 
 // A song with an artist line but no song name (as MTC editing can leave it):

@@ -17,9 +17,9 @@
 #include "lyrics/TextEditing.h"
 #include "lyrics/TextImport.h"
 #include "model/LyricHeader.h"
+#include "session/ConfirmedCommands.h"
 #include "session/OpenSong.h"
 #include "writer/Writer.h"
-#include "session/ConfirmedCommands.h"
 
 namespace {
 

@@ -107,17 +107,24 @@ TEST_F(TImportFixture, Utf8TextBecomesTheSongsEncoding) {
         Texts Lines;
     };
     const std::vector<TCase> cases = {
-        {lv::TTextEncoding::SingleByte, 204, "\xD0\x9C\xD0\xB8\xD1\x80\nB\n\xD0\xB4\xD0\xB0 \xC3\xA9",
+        {lv::TTextEncoding::SingleByte,
+         204,
+         "\xD0\x9C\xD0\xB8\xD1\x80\nB\n\xD0\xB4\xD0\xB0 \xC3\xA9",
          {"\xCC\xE8\xF0", "B", "\xE4\xE0 ?"}},
         {lv::TTextEncoding::SingleByte, 204, "\xCC\xE8\xF0\nB\nx", {"\xCC\xE8\xF0", "B", "x"}},
-        {lv::TTextEncoding::ShiftJis, 0,
+        {lv::TTextEncoding::ShiftJis,
+         0,
          "\xE3\x81\x95\xE3\x81\x8F\xE3\x82\x89\nB\n\xE5\xA4\xA2\xE3\x81\xAE \xC3\xA9",
          {"\x82\xB3\x82\xAD\x82\xE7", "B", "\x96\xB2\x82\xCC ?"}},
         {lv::TTextEncoding::ShiftJis, 0, "\xEF\xBB\xBF\xE9\x9B\xB2\nB\nx", {"\x89\x5F", "B", "x"}},
-        {lv::TTextEncoding::ShiftJis, 0, "\x82\xB3\x82\xAD\x82\xE7\x82\xB3\x82\xAD\x82\xE7\nB\n\x96\xB2",
+        {lv::TTextEncoding::ShiftJis,
+         0,
+         "\x82\xB3\x82\xAD\x82\xE7\x82\xB3\x82\xAD\x82\xE7\nB\n\x96\xB2",
          {"\x82\xB3\x82\xAD\x82\xE7\x82\xB3\x82\xAD\x82\xE7", "B", "\x96\xB2"}},
         // UTF-16 with its mark, into Shift-JIS: 雲 B x.
-        {lv::TTextEncoding::ShiftJis, 0, std::string("\xFF\xFE\xF2\x96\n\0B\0\n\0x\0", 12),
+        {lv::TTextEncoding::ShiftJis,
+         0,
+         std::string("\xFF\xFE\xF2\x96\n\0B\0\n\0x\0", 12),
          {"\x89\x5F", "B", "x"}},
     };
     for (const TCase& c : cases) {
@@ -154,7 +161,8 @@ TEST_F(TImportFixture, MidiAndBinaryFilesAreRefusedAndChangeNothing) {
     };
     const char* midiDe = "ist ein MIDI-Song und kein Text - öffnen Sie ihn mit Datei ▸ Öffnen. "
                          "Vorgang wird abgebrochen.";
-    const char* midiEn = "is a MIDI song, not a text - open it with File ▸ Open. Procedure aborted.";
+    const char* midiEn =
+        "is a MIDI song, not a text - open it with File ▸ Open. Procedure aborted.";
     const char* binDe = "ist keine Textdatei (sie enthält Binärdaten) - Vorgang wird abgebrochen.";
     const char* binEn = "is no text file (it holds binary data) - procedure aborted.";
     const std::vector<TCase> cases = {
@@ -187,8 +195,8 @@ TEST_F(TImportFixture, MidiAndBinaryFilesAreRefusedAndChangeNothing) {
 // Texts that are no binary data load: a stray control character in a long
 // text, the end-of-file mark of old editors, and UTF-16 with its mark.
 TEST_F(TImportFixture, TextWithFewControlsAndUtf16Load) {
-    ASSERT_TRUE(Load("a.txt", "Song\nArtist\nla la la la la la la la la la la la la la\x01\x1A", 1)
-                    .Loaded);
+    ASSERT_TRUE(
+        Load("a.txt", "Song\nArtist\nla la la la la la la la la la la la la la\x01\x1A", 1).Loaded);
     EXPECT_EQ(editor.Lines[0], "Song");
     // "M\u00e4dchen\nA\nx \u20ac" in UTF-16, both byte orders.
     const std::string le("\xFF\xFEM\0\xE4\0d\0c\0h\0e\0n\0\n\0A\0\n\0x\0 \0\xAC\x20", 28);

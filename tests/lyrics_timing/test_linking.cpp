@@ -229,11 +229,11 @@ TEST(Linking, SyllablesWithoutANoteStayInsideTheSong) {
         MakeLinkSong(WithHeader({"a", "b", "c", "d", "e", "f"}), {480, 960, 1440, 7670});
     lv::TSongContext ctx;
     EXPECT_EQ(lv::LinkSyllables(song, ctx), 2);
-    EXPECT_EQ(Ticks(song), (std::vector<std::int32_t>{108, 112, 120, 124, 480, 960, 1440, 7670,
-                                                      7674, 7678}));
+    EXPECT_EQ(Ticks(song),
+              (std::vector<std::int32_t>{108, 112, 120, 124, 480, 960, 1440, 7670, 7674, 7678}));
     // Four do not: d moves from its note at 7670 to make room for them.
-    song = MakeLinkSong(WithHeader({"a", "b", "c", "d", "e", "f", "g", "h"}),
-                        {480, 960, 1440, 7670});
+    song =
+        MakeLinkSong(WithHeader({"a", "b", "c", "d", "e", "f", "g", "h"}), {480, 960, 1440, 7670});
     EXPECT_EQ(lv::LinkSyllables(song, ctx), 4);
     EXPECT_EQ(Ticks(song), (std::vector<std::int32_t>{108, 112, 120, 124, 480, 960, 1440, 7660,
                                                       7664, 7668, 7672, 7676}));

@@ -9,8 +9,8 @@
 #include "lyrics/TextCommands.h"
 #include "lyrics/TextView.h"
 #include "model/Errors.h"
-#include "writer/Writer.h"
 #include "session/ConfirmedCommands.h"
+#include "writer/Writer.h"
 
 using namespace lvtest;
 using lv::TEditorText;

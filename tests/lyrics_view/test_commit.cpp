@@ -39,7 +39,7 @@ std::vector<std::vector<std::int32_t>> PrompterRows(lv::TSong& song) {
 lv::TSong ChangedSong() {
     auto song = lvtest::MakeSong({.SongEndTick = 7680});
     song.SongLoaded = true;
-    song.Config.SufflorEnabled = true;
+    song.Config.PrompterEnabled = true;
     lvtest::SetSyllables(song, kTable);
     lv::TSongContext quiet;
     lv::RebuildLyricEvents(song, quiet);

@@ -231,7 +231,7 @@ TEST(RebuildLyrics, PrompterTrackIsBuiltWhenSwitchedOn) {
     auto song = MakeSong({.SongEndTick = 7680});
     lv::TSongContext ctx;
     song.SongLoaded = true;
-    song.Config.SufflorEnabled = true;
+    song.Config.PrompterEnabled = true;
     lvtest::SetSyllables(song, kTable);
     const auto before = song.PrompterTrack().Events.size();
     lv::RebuildLyricEvents(song, ctx);

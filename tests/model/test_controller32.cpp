@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ReaderTestUtil.h"
-#include "playback/PlaybackSpeed.h"
 #include "model/Controller32.h"
+#include "playback/PlaybackSpeed.h"
 
 using namespace lvtest;
 using lv::TSong;

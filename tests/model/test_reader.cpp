@@ -760,7 +760,7 @@ TEST(Reader, OldPrompterCommandsGoWithoutAskingWhenPrompterSupportIsOn) {
         lv::TSongContext ctx;
         ctx.Dialogs = &dialogs;
         if (mode == 0)
-            song.Config.SufflorEnabled = true;
+            song.Config.PrompterEnabled = true;
         else
             ctx.BatchMode = true;
         ReadImage(song, ctx, SongWithOldPrompterData());
@@ -784,7 +784,7 @@ TEST(Reader, PrompterQuestionNamesTheTrackInFormat0) {
 TEST(Reader, PrompterStartNoteIsOnlySoughtNearTheStart) {
     // The start note at tick 101 lies after a non-matching event past tick 100.
     TSong song;
-    song.Config.SufflorEnabled = true;
+    song.Config.PrompterEnabled = true;
     TSmfBuilder smf(0, 96);
     auto& t = smf.AddTrack();
     Signature(t, 15, 98);
@@ -797,7 +797,7 @@ TEST(Reader, PrompterStartNoteIsOnlySoughtNearTheStart) {
 TEST(Reader, OldPrompterCommandsAreRemovedFromAnyTrackNumber) {
     // Track numbers above 254 are as good as any other.
     TSong song;
-    song.Config.SufflorEnabled = true;
+    song.Config.PrompterEnabled = true;
     TSmfBuilder smf(1, 96);
     for (int k = 0; k < 300; ++k)
         smf.AddTrack().EndOfTrack(0);

@@ -86,18 +86,18 @@ std::vector<std::pair<std::string, std::string>> Fields(const TConfiguration& c)
             {"RememberLayout", s(c.RememberLayout)},
             {"SoundFont", c.SoundFont},
             {"SoftKaraoke", s(c.SoftKaraoke)},
-            {"SufflorCmdController", s(c.SufflorCmdController)},
-            {"SufflorEnabled", s(c.SufflorEnabled)},
-            {"SufflorFont", s(c.SufflorFont)},
-            {"SufflorFontHeight", s(c.SufflorFontHeight)},
-            {"SufflorForYamaha", s(c.SufflorForYamaha)},
-            {"SufflorInversVideo", s(c.SufflorInversVideo)},
-            {"SufflorMidiChannel", s(c.SufflorMidiChannel)},
-            {"SufflorTimeOffset", s(c.SufflorTimeOffset)},
+            {"SufflorCmdController", s(c.PrompterCmdController)},
+            {"SufflorEnabled", s(c.PrompterEnabled)},
+            {"SufflorFont", s(c.PrompterFont)},
+            {"SufflorFontHeight", s(c.PrompterFontHeight)},
+            {"SufflorForYamaha", s(c.PrompterForYamaha)},
+            {"SufflorInversVideo", s(c.PrompterInversVideo)},
+            {"SufflorMidiChannel", s(c.PrompterMidiChannel)},
+            {"SufflorTimeOffset", s(c.PrompterTimeOffset)},
             {"TapOffset", s(c.TapOffsetMs)},
             {"TransportFormLeft", s(c.TransportFormLeft)},
             {"TransportFormTop", s(c.TransportFormTop)},
-            {"VirtualSufflor", s(c.VirtualSufflor)},
+            {"VirtualSufflor", s(c.VirtualPrompter)},
             {"XF_DeleteChordHelper", s(c.XF_DeleteChordHelper)}};
 }
 
@@ -132,18 +132,18 @@ TConfiguration Changed() {
     c.PlaybackSpeed = 3;
     c.RememberLayout = true;
     c.SoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
-    c.SufflorCmdController = 99;
-    c.SufflorEnabled = true;
-    c.SufflorFont = 2;
-    c.SufflorFontHeight = 3;
-    c.SufflorForYamaha = true;
-    c.SufflorInversVideo = true;
-    c.SufflorMidiChannel = 14;
-    c.SufflorTimeOffset = -250;
+    c.PrompterCmdController = 99;
+    c.PrompterEnabled = true;
+    c.PrompterFont = 2;
+    c.PrompterFontHeight = 3;
+    c.PrompterForYamaha = true;
+    c.PrompterInversVideo = true;
+    c.PrompterMidiChannel = 14;
+    c.PrompterTimeOffset = -250;
     c.TapOffsetMs = -40;
     c.TransportFormLeft = 300;
     c.TransportFormTop = 400;
-    c.VirtualSufflor = true;
+    c.VirtualPrompter = true;
     return c;
 }
 
@@ -226,7 +226,7 @@ TEST_F(SettingsStore, StoredValuesAreNarrowedOrReplacedByTheirDefaults) {
     PutRaw("FontItalic", 5);           // any integer but 0 is true
     const TConfiguration c = Load(lv::DefaultConfiguration("/p"));
     EXPECT_EQ(c.MelodyTrack, 2);
-    EXPECT_EQ(c.SufflorMidiChannel, 255);
+    EXPECT_EQ(c.PrompterMidiChannel, 255);
     EXPECT_EQ(c.FontSize, 12);
     EXPECT_TRUE(c.ConfirmTerminate);
     EXPECT_TRUE(c.FontItalic);
@@ -262,14 +262,14 @@ TEST_F(SettingsStore, SingleValuesNeverCreateTheKeyWhenReading) {
 }
 
 TEST_F(SettingsStore, WindowPlacementKeepsTheSizeForTheVirtualPrompter) {
-    for (bool virtualSufflor : {false, true}) {
+    for (bool virtualPrompter : {false, true}) {
         TConfiguration c = lv::DefaultConfiguration("/p");
-        c.VirtualSufflor = virtualSufflor;
+        c.VirtualPrompter = virtualPrompter;
         lv::SaveWindowPlacement(*Store(), c, {10, 20, 1000, 600}, 30, 40);
         EXPECT_EQ(Raw("MainFormLeft").toInt(), 10);
         EXPECT_EQ(Raw("MainFormTop").toInt(), 20);
-        EXPECT_EQ(Raw("MainFormWidth").toInt(), virtualSufflor ? 640 : 1000);
-        EXPECT_EQ(Raw("MainFormHeight").toInt(), virtualSufflor ? 480 : 600);
+        EXPECT_EQ(Raw("MainFormWidth").toInt(), virtualPrompter ? 640 : 1000);
+        EXPECT_EQ(Raw("MainFormHeight").toInt(), virtualPrompter ? 480 : 600);
         EXPECT_EQ(Raw("TransportFormLeft").toInt(), 30);
         EXPECT_EQ(Raw("TransportFormTop").toInt(), 40);
         QFile::remove(File);
@@ -398,7 +398,8 @@ namespace {
 // store, an empty list clears them, and a fresh store keeps the record's value.
 TEST_F(SettingsStore, HyphenUserWordsRoundTrip) {
     TConfiguration c = lv::DefaultConfiguration("/p");
-    c.HyphenUserWords = "ka-ra-o-ke\nM\xE4" "d-chen\n";
+    c.HyphenUserWords = "ka-ra-o-ke\nM\xE4"
+                        "d-chen\n";
     lv::SaveHyphenUserWords(*Store(), c);
     EXPECT_EQ(Raw("HyphenUserWords").toString(), QString::fromUtf8("ka-ra-o-ke\nMäd-chen\n"));
     TConfiguration back = lv::DefaultConfiguration("/p");

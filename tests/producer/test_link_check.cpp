@@ -140,9 +140,8 @@ lv::AByte Phrases(bool grace) {
     lvtest::TSmfBuilder smf(1, 480);
     auto& m = smf.AddTrack();
     m.Tempo(0, 500000).TimeSig(0, 4, 2);
-    std::vector<std::pair<int, int>> notes = {{480, 470},  {960, 470},  {1440, 400},
-                                              {2400, 470}, {2880, 470}, {3360, 400},
-                                              {4320, 470}, {4800, 400}};
+    std::vector<std::pair<int, int>> notes = {{480, 470},  {960, 470},  {1440, 400}, {2400, 470},
+                                              {2880, 470}, {3360, 400}, {4320, 470}, {4800, 400}};
     if (grace) {
         notes[4].second = 410;
         notes.insert(notes.begin() + 5, {3300, 60});
@@ -177,7 +176,8 @@ TEST(LinkCheck, TypedWordsAreWalkedUpToTheLineThatStartsInsideAPhrase) {
          "syllable before it is probably missing or extra. 8 syllables, 9 melody notes."},
         {"a syllable missing in line 1", false, "One three\r\nFour five six\r\nSe-ven",
          lv::TLinkCheckStatus::OffPhrase, 2,
-         "Line 2 (\"Four five six\") would start on the note at 001.04.000, which has no rest before "
+         "Line 2 (\"Four five six\") would start on the note at 001.04.000, which has no rest "
+         "before "
          "it: a syllable before it is probably missing or extra. 7 syllables, 8 melody notes."},
     };
     for (const Case& c : cases) {
@@ -210,9 +210,10 @@ TEST(LinkCheck, TypedWordsAreWalkedUpToTheLineThatStartsInsideAPhrase) {
     session.StartEditing();
     session.Editor().SetText("Titel\r\nBand\r\nEins zwei drei\r\nvier fünf sechs\r\nsie-ben");
     ASSERT_TRUE(session.FinishEditing());
-    EXPECT_EQ(session.CheckLink().Report,
-              "Zeile 3 (\"sieben\") finge auf der Note bei 002.04.000 an, vor der keine Pause liegt: "
-              "davor fehlt wohl eine Silbe oder ist eine zu viel. 8 Silben, 9 Melodienoten.");
+    EXPECT_EQ(
+        session.CheckLink().Report,
+        "Zeile 3 (\"sieben\") finge auf der Note bei 002.04.000 an, vor der keine Pause liegt: "
+        "davor fehlt wohl eine Silbe oder ist eine zu viel. 8 Silben, 9 Melodienoten.");
     // Once linked, the lyric is timed and compared line by line.
     session.Link();
     EXPECT_TRUE(lv::LyricTicksMeaningful(session.Song()));

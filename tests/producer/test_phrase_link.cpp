@@ -78,7 +78,8 @@ TEST(PhraseLink, TypedWordsGoOnTheirPhrasesPastUnsungNotes) {
         std::vector<int> off = LinesOff(t.Session.Song(), song.LineTicks);
         std::erase(off, song.MissingLine);
         EXPECT_TRUE(off.empty()) << song.Name << ": line " << off.front() << " of "
-                                 << song.LineTicks.size() << " off its note\n" << r.Report;
+                                 << song.LineTicks.size() << " off its note\n"
+                                 << r.Report;
         EXPECT_EQ(r.WithoutNote, 0) << song.Name;
         // The line with the missing syllable is reported as skipping a note.
         bool named = false;
@@ -106,7 +107,8 @@ TEST(PhraseLink, TimedSyllablesStayOnTheProducersNotes) {
         session.OpenImage(song.Image, song.Name + ".mid");
         const std::vector<lv::THyphens> before = session.Song().Lyrics.Entries();
         const lv::TPhraseLinkResult r = session.LinkByPhrases();
-        EXPECT_TRUE(LinesOff(session.Song(), song.LineTicks).empty()) << song.Name << "\n" << r.Report;
+        EXPECT_TRUE(LinesOff(session.Song(), song.LineTicks).empty()) << song.Name << "\n"
+                                                                      << r.Report;
         // Only the pickups and grace notes are left out, and no syllable shares.
         int skipped = 0;
         for (const lv::TPhraseLine& u : r.Uneven) {
@@ -139,10 +141,10 @@ lv::AByte CraftedMelody() {
     auto& m = smf.AddTrack();
     m.Tempo(0, 500000).TimeSig(0, 4, 2);
     // onset, length
-    const std::vector<std::pair<int, int>> notes = {
-        {480, 400},  {960, 400},  {1440, 400},                            // line 1
-        {2400, 400}, {2880, 300}, {3240, 60}, {3360, 400},                // line 2, grace at 3240
-        {4320, 400}, {4800, 400}};                                        // line 3
+    const std::vector<std::pair<int, int>> notes = {{480, 400},  {960, 400},  {1440, 400}, // line 1
+                                                    {2400, 400}, {2880, 300}, {3240, 60},
+                                                    {3360, 400}, // line 2, grace at 3240
+                                                    {4320, 400}, {4800, 400}}; // line 3
     int at = 0;
     for (const auto& [on, length] : notes) {
         m.NoteOn(static_cast<std::uint32_t>(on - at), 0, 60, 100)
@@ -176,9 +178,10 @@ TEST(PhraseLink, GraceNoteIsSkippedInsideItsLineAndReported) {
                                 "Line 2 (\"Four five six\"): 1 notes skipped, 0 syllables share a "
                                 "note.");
         else
-            EXPECT_EQ(r.Report, "Nach Phrasen verknüpft: 3 Zeilen, 8 Silben, 9 Melodienoten.\r"
-                                "Zeile 2 (\"Four five six\"): 1 Noten übersprungen, 0 Silben teilen "
-                                "sich eine Note.");
+            EXPECT_EQ(r.Report,
+                      "Nach Phrasen verknüpft: 3 Zeilen, 8 Silben, 9 Melodienoten.\r"
+                      "Zeile 2 (\"Four five six\"): 1 Noten übersprungen, 0 Silben teilen "
+                      "sich eine Note.");
     }
 }
 

@@ -107,7 +107,7 @@ TEST_F(OptionsTest, PrompterDataIsBuiltWhenSwitchedOn) {
     const std::size_t prompter = session.Song().PrompterTrackIndexOfModel();
     const std::size_t before = session.Song().Tracks[prompter].Events.size();
     lv::TOptionsChange change = Pending();
-    change.Pending.SufflorEnabled = true;
+    change.Pending.PrompterEnabled = true;
     session.ApplyOptions(change);
     EXPECT_GT(session.Song().Tracks[prompter].Events.size(), before);
     EXPECT_EQ(lvtest::CheckTrackInvariants(session.Song()), "");
@@ -190,7 +190,7 @@ TEST(OptionsWithoutSong, SettingsAreTakenWithoutASong) {
     change.Pending = session.Config();
     change.Pending.PlaybackSpeed = 2;
     change.Pending.InsertController32 = true;
-    change.Pending.SufflorEnabled = true;
+    change.Pending.PrompterEnabled = true;
     EXPECT_TRUE(session.ApplyOptions(change).Changed);
     EXPECT_EQ(session.Config().PlaybackSpeed, 2);
     EXPECT_FALSE(session.Loaded());

@@ -128,9 +128,7 @@ TEST_F(TransportCore, RecordingStampsEachTapAtTheMomentItWasPressedAndHandsItOve
     EXPECT_FALSE(Player->IsPlaying());
     const char* texts[] = {"one ", "two ", "three", "four ", "five "};
     for (std::size_t k = 0; k < 5; ++k)
-        EXPECT_EQ(Song().Lyrics[IndexOfText(texts[k])].Tick,
-                  pressed[k] * 480 / 500)
-            << texts[k];
+        EXPECT_EQ(Song().Lyrics[IndexOfText(texts[k])].Tick, pressed[k] * 480 / 500) << texts[k];
     ASSERT_TRUE(Session.CanUndo());
     ASSERT_TRUE(Session.Undo());
     EXPECT_EQ(Song().Lyrics[IndexOfText("one ")].Tick,
@@ -199,8 +197,7 @@ TEST_F(TransportCore, TheEndOfTheSongIsReportedFromThePlayersThreadAndRewinds) {
     EXPECT_EQ(Player->PositionMs(), 0);
     EXPECT_EQ(Host.Highlights.back(), 0);
     EXPECT_TRUE(Session.CanUndo());
-    EXPECT_EQ(Song().Lyrics[IndexOfText("one ")].Tick,
-              5650 * 480 / 500);
+    EXPECT_EQ(Song().Lyrics[IndexOfText("one ")].Tick, 5650 * 480 / 500);
 }
 
 TEST_F(TransportCore, ANewStartMakesTheNewsOfAnEarlierEndStale) {

@@ -55,8 +55,10 @@ std::vector<TLibrarySong> Library(const std::string& which) {
             out.push_back({g.Name, g.Image, g.Shapes, &g});
     } else {
         for (const std::string& path : CorpusFiles({".mid", ".MID", ".kar", ".KAR"}))
-            out.push_back({fs::relative(path, CorpusDir()).string(), ReadFileBytes(path),
-                           {"corpus"}, nullptr});
+            out.push_back({fs::relative(path, CorpusDir()).string(),
+                           ReadFileBytes(path),
+                           {"corpus"},
+                           nullptr});
     }
     return out;
 }
@@ -184,12 +186,14 @@ std::string SaveAs(TOpened& o, const std::string& path,
     } catch (const std::exception& e) {
         return std::string("save fails: ") + e.what();
     }
-    return "save fails" + (o.Dialogs.Log.empty() ? std::string() : ": " + o.Dialogs.Log.back().Text);
+    return "save fails" +
+           (o.Dialogs.Log.empty() ? std::string() : ": " + o.Dialogs.Log.back().Text);
 }
 
 // Shapes every library has plenty of; the others are the awkward ones.
 bool IsPlainShape(const std::string& shape) {
-    for (const char* plain : {"kar", "lyric", "format0", "format1", "duet", "ascii", "latin1", "corpus"})
+    for (const char* plain :
+         {"kar", "lyric", "format0", "format1", "duet", "ascii", "latin1", "corpus"})
         if (shape == plain) return true;
     return false;
 }
@@ -411,8 +415,8 @@ TEST_P(SongRoundTrip, OpenFindsWhatTheFileHolds) {
         if (performer != g.Performer)
             return "performer " + Printable(performer) + ", not " + Printable(g.Performer);
         for (std::size_t l = 0; l < lines.size(); ++l)
-            if (std::string d = FirstDifference(("line " + std::to_string(l)).c_str(), g.Lines[l],
-                                                lines[l]);
+            if (std::string d =
+                    FirstDifference(("line " + std::to_string(l)).c_str(), g.Lines[l], lines[l]);
                 !d.empty())
                 return d;
         return "";
@@ -448,9 +452,10 @@ TEST_P(SongRoundTrip, OpenSaveOpenKeepsEntriesNotesAndNotices) {
         SCOPED_TRACE(name + " saved as " + f);
         ASSERT_TRUE(mido.count(f)) << "mido did not run";
         EXPECT_EQ(mido[f].Error, "") << "mido refuses the saved file";
-        const int noteOns = static_cast<int>(std::count_if(
-            before.Notes.begin(), before.Notes.end(),
-            [](const TNote& n) { return (std::get<1>(n) & 0xF0) == 0x90 && std::get<3>(n) > 0; }));
+        const int noteOns = static_cast<int>(
+            std::count_if(before.Notes.begin(), before.Notes.end(), [](const TNote& n) {
+                return (std::get<1>(n) & 0xF0) == 0x90 && std::get<3>(n) > 0;
+            }));
         EXPECT_EQ(mido[f].NoteOns, noteOns) << "note-ons mido reads";
         std::vector<std::string> notices = mido[f].Copyrights;
         std::sort(notices.begin(), notices.end());
@@ -466,7 +471,8 @@ TEST_P(SongRoundTrip, OpenSaveOpenKeepsEntriesNotesAndNotices) {
 TEST_P(SongRoundTrip, SoftKaraokeSongKeepsItsTextForm) {
     std::vector<std::string> saved;
     std::map<std::string, std::tuple<std::string, std::vector<std::string>,
-                                     std::vector<std::string>>> expected; // song, @T lines, lines
+                                     std::vector<std::string>>>
+        expected; // song, @T lines, lines
     ForEverySong([&](const TLibrarySong& song, const std::string& work) -> std::string {
         TOpened o;
         if (std::string e = OpenImage(o, song.Image, song.Name + ".mid"); !e.empty()) return e;
@@ -516,7 +522,8 @@ TEST_P(SongRoundTrip, SoftKaraokeSongKeepsItsTextForm) {
                 current += t;
             }
         }
-        endLine();        std::string difference;
+        endLine();
+        std::string difference;
         if (!std::any_of(texts.begin(), texts.end(),
                          [](const auto& t) { return t.second.rfind("@K", 0) == 0; }))
             difference = "no @K header line";
@@ -675,8 +682,8 @@ TEST(KaraokeSongs, SameNumberSameSongAndEveryShapeInTheLibrary) {
                                      [&](const TKaraokeSong& s) { return s.Has(shape); });
         EXPECT_GE(n, 3) << shape;
     }
-    const auto f0Copyright = std::count_if(Generated().begin(), Generated().end(), [](const auto& s) {
-        return s.Has("format0") && s.Has("copyright");
-    });
+    const auto f0Copyright =
+        std::count_if(Generated().begin(), Generated().end(),
+                      [](const auto& s) { return s.Has("format0") && s.Has("copyright"); });
     EXPECT_GE(f0Copyright, 3);
 }

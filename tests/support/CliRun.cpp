@@ -49,16 +49,17 @@ void WriteText(const std::string& path, const std::string& text) {
 }
 
 std::vector<std::string> MidoLyricRows(const std::string& path) {
-    const TRun r = RunShell("/usr/bin/python3 -c \"import sys, mido\n"
-                            "m = mido.MidiFile(sys.argv[1])\n"
-                            "for t in m.tracks:\n"
-                            "    tick = 0\n"
-                            "    for e in t:\n"
-                            "        tick += e.time\n"
-                            "        if e.type == 'lyrics':\n"
-                            "            print('%d|%s' % (tick, '/' if e.text == '\\r' else e.text))\n"
-                            "\" '" +
-                            path + "' 2>/dev/null");
+    const TRun r =
+        RunShell("/usr/bin/python3 -c \"import sys, mido\n"
+                 "m = mido.MidiFile(sys.argv[1])\n"
+                 "for t in m.tracks:\n"
+                 "    tick = 0\n"
+                 "    for e in t:\n"
+                 "        tick += e.time\n"
+                 "        if e.type == 'lyrics':\n"
+                 "            print('%d|%s' % (tick, '/' if e.text == '\\r' else e.text))\n"
+                 "\" '" +
+                 path + "' 2>/dev/null");
     std::vector<std::string> rows;
     std::istringstream in(r.Out);
     std::string line;

@@ -25,7 +25,7 @@ class TFakeDialogs : public lv::TUserDialogs {
         Answers.pop_front();
         return a;
     }
-    std::deque<bool> Answers;    // answers in order, then DefaultAnswer
+    std::deque<bool> Answers; // answers in order, then DefaultAnswer
     bool DefaultAnswer = false;
     std::vector<TEntry> Log;
 };

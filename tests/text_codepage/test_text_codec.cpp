@@ -35,28 +35,35 @@ struct TWritten {
 // The bytes of a lyric and the text a reader of that language sees in them.
 const std::vector<TWritten>& WrittenTexts() {
     static const std::vector<TWritten> cases = {
-        // さくら 夢 (lead byte 0x82; kanji 0x96B2), half-width katakana ｶﾗｵｹ, 表 and 能 with "\" second bytes
+        // さくら 夢 (lead byte 0x82; kanji 0x96B2), half-width katakana ｶﾗｵｹ, 表 and 能 with "\"
+        // second bytes
         {{TTextEncoding::ShiftJis},
          "\x82\xB3\x82\xAD\x82\xE7 \x96\xB2 \xB6\xD7\xB5\xB9 \x95\x5C\x94\x5C",
          "さくら 夢 ｶﾗｵｹ 表能"},
         // ASCII stays itself in Shift-JIS, "\" and "~" included.
         {{TTextEncoding::ShiftJis}, "a\\b~c", "a\\b~c"},
-        {{TTextEncoding::Utf8}, "\xE3\x81\x82\xE3\x82\x92 \xE9\x9B\xB2 M\xC3\xA4" "dchen",
+        {{TTextEncoding::Utf8},
+         "\xE3\x81\x82\xE3\x82\x92 \xE9\x9B\xB2 M\xC3\xA4"
+         "dchen",
          "あを 雲 Mädchen"},
-        {{TTextEncoding::SingleByte, TCodePage::Windows1252}, "M\xE4" "dchen \x80 don\x92t",
+        {{TTextEncoding::SingleByte, TCodePage::Windows1252},
+         "M\xE4"
+         "dchen \x80 don\x92t",
          "Mädchen € don’t"},
-        {{TTextEncoding::SingleByte, TCodePage::Windows1250}, "\x9Ailj\xE8" "ek", "šiljček"},
-        {{TTextEncoding::SingleByte, TCodePage::Windows1251}, "\xCF\xF0\xE8\xE2\xE5\xF2",
-         "Привет"},
+        {{TTextEncoding::SingleByte, TCodePage::Windows1250},
+         "\x9Ailj\xE8"
+         "ek",
+         "šiljček"},
+        {{TTextEncoding::SingleByte, TCodePage::Windows1251}, "\xCF\xF0\xE8\xE2\xE5\xF2", "Привет"},
         {{TTextEncoding::SingleByte, TCodePage::Windows1253}, "\xC1\xE8\xDE\xED\xE1", "Αθήνα"},
         {{TTextEncoding::SingleByte, TCodePage::Windows1254}, "\xDE\xE2\xF0", "Şâğ"},
         {{TTextEncoding::SingleByte, TCodePage::Windows1255}, "\xF9\xEC\xE5\xED", "שלום"},
         {{TTextEncoding::SingleByte, TCodePage::Windows1256}, "\xD3\xE1\xC7\xE3", "سلام"},
         {{TTextEncoding::SingleByte, TCodePage::Windows1257}, "\xD0\xE2\xFE", "Šāž"},
-        {{TTextEncoding::SingleByte, TCodePage::Windows1258}, "Vi\xEA\xD2t",
+        {{TTextEncoding::SingleByte, TCodePage::Windows1258},
+         "Vi\xEA\xD2t",
          "Vi\xC3\xAA\xCC\x89t" /* ê and the combining hook above */},
-        {{TTextEncoding::SingleByte, TCodePage::Windows874}, "\xCA\xC7\xD1\xCA\xB4\xD5",
-         "สวัสดี"},
+        {{TTextEncoding::SingleByte, TCodePage::Windows874}, "\xCA\xC7\xD1\xCA\xB4\xD5", "สวัสดี"},
     };
     return cases;
 }
@@ -75,19 +82,17 @@ TEST(TextCodec, ShowsTheTextAsWrittenAndTypingItGivesTheSameBytes) {
 // lengths the view needs to place the caret.
 TEST(TextCodec, CharactersTakeTheirBytes) {
     std::vector<std::pair<std::size_t, char32_t>> got;
-    lv::ForEachDecodedChar({TTextEncoding::ShiftJis}, "a\x82\xA0\xB6",
-                           [&](std::size_t at, std::size_t n, char32_t cp) {
-                               got.emplace_back(at * 10 + n, cp);
-                           });
-    EXPECT_EQ(got, (std::vector<std::pair<std::size_t, char32_t>>{
-                       {1, U'a'}, {12, U'あ'}, {31, U'ｶ'}}));
+    lv::ForEachDecodedChar(
+        {TTextEncoding::ShiftJis}, "a\x82\xA0\xB6",
+        [&](std::size_t at, std::size_t n, char32_t cp) { got.emplace_back(at * 10 + n, cp); });
+    EXPECT_EQ(got,
+              (std::vector<std::pair<std::size_t, char32_t>>{{1, U'a'}, {12, U'あ'}, {31, U'ｶ'}}));
     got.clear();
-    lv::ForEachDecodedChar({TTextEncoding::Utf8}, "\xE3\x81\x82x\xF0\x9F\x8E\xA4",
-                           [&](std::size_t at, std::size_t n, char32_t cp) {
-                               got.emplace_back(at * 10 + n, cp);
-                           });
-    EXPECT_EQ(got, (std::vector<std::pair<std::size_t, char32_t>>{
-                       {3, U'あ'}, {31, U'x'}, {44, U'🎤'}}));
+    lv::ForEachDecodedChar(
+        {TTextEncoding::Utf8}, "\xE3\x81\x82x\xF0\x9F\x8E\xA4",
+        [&](std::size_t at, std::size_t n, char32_t cp) { got.emplace_back(at * 10 + n, cp); });
+    EXPECT_EQ(got,
+              (std::vector<std::pair<std::size_t, char32_t>>{{3, U'あ'}, {31, U'x'}, {44, U'🎤'}}));
 }
 
 // Every byte, and in Shift-JIS every byte pair, comes back as it was: bytes
@@ -148,8 +153,15 @@ TEST(TextCodec, TypedTextIsStoredInTheSongsEncoding) {
     const std::vector<TTyped> cases = {
         {{TTextEncoding::ShiftJis}, "夢のあと", "\x96\xB2\x82\xCC\x82\xA0\x82\xC6", 0},
         {{TTextEncoding::ShiftJis}, "ｶﾗ~é", "\xB6\xD7~?", 1},
-        {{TTextEncoding::Utf8}, "夢のあと é", "\xE5\xA4\xA2\xE3\x81\xAE\xE3\x81\x82\xE3\x81\xA8 \xC3\xA9", 0},
-        {{TTextEncoding::SingleByte, TCodePage::Windows1252}, "Mädchen 夢", "M\xE4" "dchen ?", 1},
+        {{TTextEncoding::Utf8},
+         "夢のあと é",
+         "\xE5\xA4\xA2\xE3\x81\xAE\xE3\x81\x82\xE3\x81\xA8 \xC3\xA9",
+         0},
+        {{TTextEncoding::SingleByte, TCodePage::Windows1252},
+         "Mädchen 夢",
+         "M\xE4"
+         "dchen ?",
+         1},
         {{TTextEncoding::SingleByte, TCodePage::Windows1251}, "Жé", "\xC6?", 1},
         {{TTextEncoding::Utf8}, std::string("a\xFF", 2), "a?", 1}, // malformed UTF-8 input
     };
@@ -163,7 +175,8 @@ TEST(TextCodec, TypedTextIsStoredInTheSongsEncoding) {
 
 TEST(TextCodec, TheSettingsCharacterSetNamesTheEncoding) {
     EXPECT_EQ(lv::CodecForCharset(128), (TTextCodec{TTextEncoding::ShiftJis}));
-    EXPECT_EQ(lv::CodecForCharset(204), (TTextCodec{TTextEncoding::SingleByte, TCodePage::Windows1251}));
+    EXPECT_EQ(lv::CodecForCharset(204),
+              (TTextCodec{TTextEncoding::SingleByte, TCodePage::Windows1251}));
     EXPECT_EQ(lv::CodecForCharset(0), (TTextCodec{}));
     EXPECT_EQ(lv::CodecName(lv::CodecForCharset(128)), "Shift-JIS (932)");
     EXPECT_EQ(lv::CodecName(lv::CodecForCharset(222)), "Windows-874");

@@ -51,11 +51,32 @@ const std::vector<std::string> kSjisLyric = {
 const std::vector<std::string> kUtf8Lyric = {
     "\xE3\x81\x95", "\xE3\x81\x8F", "\xE3\x82\x89", "\xE3\x81\xAF", "\xE3\x81\xAA",
     "\xE5\xA4\xA2", "\xE3\x81\xAE", "\xE8\x8A\xB1", "\xE3\x82\x92", "\xE3\x81\x82"};
-const std::vector<std::string> kGermanLyric = {"Stra",  "\xDF" "e ", "sch\xF6", "ne ",
-                                               "M\xE4" "d", "chen ", "f\xFC" "r ", "\xFC" "ber ",
-                                               "gr\xFC\xDF" " ", "Tr\xE4u", "me "};
-const std::vector<std::string> kQuoteLyric = {"don\x92t ", "I\x92m ", "you\x92re ", "\x91" "cause ",
-                                              "it\x92s ", "al", "right ", "we\x92ll ", "go "};
+const std::vector<std::string> kGermanLyric = {"Stra",
+                                               "\xDF"
+                                               "e ",
+                                               "sch\xF6",
+                                               "ne ",
+                                               "M\xE4"
+                                               "d",
+                                               "chen ",
+                                               "f\xFC"
+                                               "r ",
+                                               "\xFC"
+                                               "ber ",
+                                               "gr\xFC\xDF"
+                                               " ",
+                                               "Tr\xE4u",
+                                               "me "};
+const std::vector<std::string> kQuoteLyric = {"don\x92t ",
+                                              "I\x92m ",
+                                              "you\x92re ",
+                                              "\x91"
+                                              "cause ",
+                                              "it\x92s ",
+                                              "al",
+                                              "right ",
+                                              "we\x92ll ",
+                                              "go "};
 
 const std::vector<TDetectCase>& DetectCases() {
     static const std::vector<TDetectCase> cases = {
@@ -64,10 +85,19 @@ const std::vector<TDetectCase>& DetectCases() {
         {"utf-8 lyric", Repeat(kUtf8Lyric, 3), false, TTextEncoding::Utf8},
         {"german windows-1252", Repeat(kGermanLyric, 3), false, TTextEncoding::SingleByte},
         {"typographic quotes", Repeat(kQuoteLyric, 3), false, TTextEncoding::SingleByte},
-        {"byte-order mark", {"\xEF\xBB\xBF" "abc", "\xE9"}, false, TTextEncoding::Utf8},
-        {"latin tag over japanese bytes", {"{@LATIN}", "\x82\xB3\x82\xAD"}, false,
+        {"byte-order mark",
+         {"\xEF\xBB\xBF"
+          "abc",
+          "\xE9"},
+         false,
+         TTextEncoding::Utf8},
+        {"latin tag over japanese bytes",
+         {"{@LATIN}", "\x82\xB3\x82\xAD"},
+         false,
          TTextEncoding::SingleByte},
-        {"japanese tag, shift-jis bytes", {"{@JP}", "\x89\x5F", "\x95\x5C"}, false,
+        {"japanese tag, shift-jis bytes",
+         {"{@JP}", "\x89\x5F", "\x95\x5C"},
+         false,
          TTextEncoding::ShiftJis},
         {"japanese tag, utf-8 bytes", {"{@JP}", "\xE9\x9B\xB2"}, false, TTextEncoding::Utf8},
         {"xf language japanese", {"\x89\x5F", "\x95\x5C"}, true, TTextEncoding::ShiftJis},
@@ -169,18 +199,30 @@ TEST(LyricRewrites, TouchOnlyWholeSingleByteCharacters) {
          "IT\x92S_A`B!\xC9", "its_ab\xE9"},
         // Shift-JIS: 雲 (89 5F), 表 (95 5C), さ (82 B3), ｱ (B1, half-width), Ａ (82 60),
         // ャ (83 61); the second bytes "_", "\", "`" and "a" stay.
-        {TTextEncoding::ShiftJis, "\x89\x5F_\x95\x5C`\x82\xB3\xB1\x82\x60\x83\x61" "a!",
-         "\x89\x5F_\x95\x5C'\x82\xB3\xB1\x82\x60\x83\x61" "a!",
-         "\x89\x5F \x95\x5C`\x82\xB3\xB1\x82\x60\x83\x61" "a!",
-         "\x89\x5F_\x95\x5C`\x82\xB3\xB1\x82\x60\x83\x61" "A!",
-         "\x89\x5F_\x95\x5C\x82\xB3\xB1\x82\x60\x83\x61" "a"},
+        {TTextEncoding::ShiftJis,
+         "\x89\x5F_\x95\x5C`\x82\xB3\xB1\x82\x60\x83\x61"
+         "a!",
+         "\x89\x5F_\x95\x5C'\x82\xB3\xB1\x82\x60\x83\x61"
+         "a!",
+         "\x89\x5F \x95\x5C`\x82\xB3\xB1\x82\x60\x83\x61"
+         "a!",
+         "\x89\x5F_\x95\x5C`\x82\xB3\xB1\x82\x60\x83\x61"
+         "A!",
+         "\x89\x5F_\x95\x5C\x82\xB3\xB1\x82\x60\x83\x61"
+         "a"},
         // UTF-8: を (E3 82 92), あ (E3 81 82), the quotes U+2019 and U+00B4 as
         // whole characters, é (C3 A9) stays as it is in upper case.
-        {TTextEncoding::Utf8, "\xE3\x82\x92_\xE2\x80\x99s\xC2\xB4\xE3\x81\x82\xC3\xA9" "a!",
-         "\xE3\x82\x92_'s'\xE3\x81\x82\xC3\xA9" "a!",
-         "\xE3\x82\x92 \xE2\x80\x99s\xC2\xB4\xE3\x81\x82\xC3\xA9" "a!",
-         "\xE3\x82\x92_\xE2\x80\x99S\xC2\xB4\xE3\x81\x82\xC3\xA9" "A!",
-         "\xE3\x82\x92_\xE2\x80\x99s\xC2\xB4\xE3\x81\x82\xC3\xA9" "a"},
+        {TTextEncoding::Utf8,
+         "\xE3\x82\x92_\xE2\x80\x99s\xC2\xB4\xE3\x81\x82\xC3\xA9"
+         "a!",
+         "\xE3\x82\x92_'s'\xE3\x81\x82\xC3\xA9"
+         "a!",
+         "\xE3\x82\x92 \xE2\x80\x99s\xC2\xB4\xE3\x81\x82\xC3\xA9"
+         "a!",
+         "\xE3\x82\x92_\xE2\x80\x99S\xC2\xB4\xE3\x81\x82\xC3\xA9"
+         "A!",
+         "\xE3\x82\x92_\xE2\x80\x99s\xC2\xB4\xE3\x81\x82\xC3\xA9"
+         "a"},
     };
     for (const TRewriteCase& c : cases) {
         SCOPED_TRACE(lv::TextEncodingName(c.Encoding) + std::string(": ") + Hex(c.In));
@@ -209,8 +251,10 @@ TEST(LyricRewrites, LyricTextImportKeepsSecondBytes) {
     for (const lv::THyphens& h : entries)
         texts.push_back(Hex(h.Text));
     const std::vector<std::string> expected = {
-        Hex("\x89\x5F\x95\x5C"), Hex("\r"), Hex("\x82\xB3"), Hex("\r"), Hex("\x89\x5F"),
-        Hex("\x95\x5C x\x83\x7E "), Hex("\x82\xB3-\x89\x5F "), Hex("'")};
+        Hex("\x89\x5F\x95\x5C"),   Hex("\r"),
+        Hex("\x82\xB3"),           Hex("\r"),
+        Hex("\x89\x5F"),           Hex("\x95\x5C x\x83\x7E "),
+        Hex("\x82\xB3-\x89\x5F "), Hex("'")};
     EXPECT_EQ(texts, expected);
 }
 
@@ -231,13 +275,15 @@ TEST(LyricRewrites, TextFileBytesFollowTheSongsEncoding) {
 // Byte lengths of characters: a lead byte without a fitting second byte and a
 // broken UTF-8 sequence are one byte each and never rewritten.
 TEST(LyricRewrites, CharacterLengths) {
-    const std::string sjis = "\x82\xB3" "a\xB1\x82";
+    const std::string sjis = "\x82\xB3"
+                             "a\xB1\x82";
     EXPECT_EQ(lv::CharLengthAt(TTextEncoding::ShiftJis, sjis, 0), 2u);
     EXPECT_EQ(lv::CharLengthAt(TTextEncoding::ShiftJis, sjis, 2), 1u);
     EXPECT_EQ(lv::CharLengthAt(TTextEncoding::ShiftJis, sjis, 3), 1u);
     EXPECT_EQ(lv::CharLengthAt(TTextEncoding::ShiftJis, sjis, 4), 1u);
     EXPECT_FALSE(lv::IsWholeSingleByte(TTextEncoding::ShiftJis, sjis, 4));
-    const std::string utf8 = "\xE3\x82\x92\xE3\x82" "a";
+    const std::string utf8 = "\xE3\x82\x92\xE3\x82"
+                             "a";
     EXPECT_EQ(lv::CharLengthAt(TTextEncoding::Utf8, utf8, 0), 3u);
     EXPECT_EQ(lv::CharLengthAt(TTextEncoding::Utf8, utf8, 3), 1u);
     EXPECT_FALSE(lv::IsWholeSingleByte(TTextEncoding::Utf8, utf8, 3));

@@ -19,7 +19,7 @@ lv::TSong PrompterSong(const std::vector<std::pair<std::int32_t, std::string>>& 
     setup.SongEndTick = end;
     lv::TSong s = MakeSong(setup);
     s.SongLoaded = true;
-    s.Config.SufflorEnabled = true;
+    s.Config.PrompterEnabled = true;
     SetSyllables(s, rows);
     return s;
 }
@@ -28,15 +28,15 @@ lv::TSong PrompterSong(const std::vector<std::pair<std::int32_t, std::string>>& 
 std::vector<std::pair<std::int32_t, int>> StreamOf(const lv::TSong& s, std::size_t track) {
     std::vector<std::pair<std::int32_t, int>> out;
     for (const auto& e : s.Tracks[track].Events)
-        if (e.Kind == lv::TEventKind::Short && e.Status == (0xB0 | s.Config.SufflorMidiChannel) &&
-            e.Data1 == s.Config.SufflorCmdController)
+        if (e.Kind == lv::TEventKind::Short && e.Status == (0xB0 | s.Config.PrompterMidiChannel) &&
+            e.Data1 == s.Config.PrompterCmdController)
             out.emplace_back(e.Tick, e.Data2);
     return out;
 }
 
 lv::TPrompterStreamView Decode(const lv::TSong& s) {
     return lv::DecodePrompterStream(s.Tracks[s.PrompterTrackIndexOfModel()].Events,
-                                    s.Config.SufflorMidiChannel, s.Config.SufflorCmdController);
+                                    s.Config.PrompterMidiChannel, s.Config.PrompterCmdController);
 }
 
 } // namespace
@@ -85,7 +85,7 @@ TEST(Prompter, WorkedExampleValueByValue) {
 TEST(Prompter, RebuildReplacesTheOldStream) {
     lv::TSong s = PrompterSong({{480, "Hi"}, {600, "there"}});
     lv::TSongContext ctx;
-    s.Config.SufflorForYamaha = true;
+    s.Config.PrompterForYamaha = true;
     lv::BuildPrompterTrack(s, ctx);
     const auto firstEvents = s.Tracks[s.PrompterTrackIndexOfModel()].Events.size();
     const auto firstCount = s.Tracks[s.PrompterTrackIndexOfModel()].EventCount;
@@ -106,9 +106,9 @@ TEST(Prompter, HeaderSettingsAndCharacterCoding) {
     lv::TSong s = PrompterSong({{2000, "\xFC"
                                        "b\x96"
                                        "er"}});
-    s.Config.SufflorFont = 3;
-    s.Config.SufflorFontHeight = 5;
-    s.Config.SufflorInversVideo = true;
+    s.Config.PrompterFont = 3;
+    s.Config.PrompterFontHeight = 5;
+    s.Config.PrompterInversVideo = true;
     lv::BuildPrompterTrack(s, ctx);
     const auto v = Decode(s);
     EXPECT_TRUE(v.HasSignature);

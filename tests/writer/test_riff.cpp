@@ -26,7 +26,8 @@ void PutLe32(AByte& b, std::uint32_t v) {
 }
 
 std::uint32_t Le32(const AByte& b, std::size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+           (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
 
 AByte Chunk(const char* name, const std::string& data) {
@@ -141,7 +142,8 @@ TEST(RiffSongs, EditedSongsFitTheSizesAndMidoReadsTheInnerFile) {
             EXPECT_EQ(Le32(saved, 4), saved.size() - 8);
             EXPECT_EQ(inner.size() % 2 == 1 ? 1u : 0u,
                       saved.size() - 20 - inner.size() - info.size());
-            EXPECT_TRUE(std::equal(info.begin(), info.end(), saved.end() - static_cast<long>(info.size())));
+            EXPECT_TRUE(
+                std::equal(info.begin(), info.end(), saved.end() - static_cast<long>(info.size())));
             std::vector<std::string> lyrics;
             for (const auto& [tick, text] : MidoMetaEvents(inner, 5))
                 lyrics.push_back(text);

@@ -184,11 +184,11 @@ TEST(RoundTrip, PrompterStreamSurvivesTheFileAndIsRecognisedAgain) {
         t.Lyric(i == 0 ? 0 : 240, words[i]).NoteOn(0, 0, 60 + i, 90);
     t.NoteOff(480, 0, 60, 0).EndOfTrack();
     lv::TSong song;
-    song.Config.SufflorEnabled = true;
+    song.Config.PrompterEnabled = true;
     ASSERT_TRUE(Opens(song, b.Build(), "p.mid"));
     const auto built =
-        lv::DecodePrompterStream(song.PrompterTrack().Events, song.Config.SufflorMidiChannel,
-                                 song.Config.SufflorCmdController);
+        lv::DecodePrompterStream(song.PrompterTrack().Events, song.Config.PrompterMidiChannel,
+                                 song.Config.PrompterCmdController);
     ASSERT_TRUE(built.Problems.empty()) << built.Problems[0];
     EXPECT_EQ(built.Text, "Title\rSinger\rHello w\xFCrld\r");
 
@@ -198,8 +198,8 @@ TEST(RoundTrip, PrompterStreamSurvivesTheFileAndIsRecognisedAgain) {
         lv::TSong again; // prompter support off, and the question answered No: kept
         ASSERT_TRUE(Opens(again, out, "p.mid"));
         ASSERT_GE(again.PrompterTrackIndex, 0) << format;
-        EXPECT_EQ(again.PrompterChannel, song.Config.SufflorMidiChannel);
-        EXPECT_EQ(again.PrompterController, song.Config.SufflorCmdController);
+        EXPECT_EQ(again.PrompterChannel, song.Config.PrompterMidiChannel);
+        EXPECT_EQ(again.PrompterController, song.Config.PrompterCmdController);
         const auto read = lv::DecodePrompterStream(again.Tracks[again.PrompterTrackIndex].Events,
                                                    again.PrompterChannel, again.PrompterController);
         EXPECT_EQ(read.Text, built.Text) << format;
@@ -211,11 +211,11 @@ TEST(RoundTrip, PrompterStreamSurvivesTheFileAndIsRecognisedAgain) {
         }
         // opened again with prompter support on, the old stream is replaced, not doubled
         lv::TSong rebuilt;
-        rebuilt.Config.SufflorEnabled = true;
+        rebuilt.Config.PrompterEnabled = true;
         ASSERT_TRUE(Opens(rebuilt, out, "p.mid"));
         const auto again2 = lv::DecodePrompterStream(rebuilt.PrompterTrack().Events,
-                                                     rebuilt.Config.SufflorMidiChannel,
-                                                     rebuilt.Config.SufflorCmdController);
+                                                     rebuilt.Config.PrompterMidiChannel,
+                                                     rebuilt.Config.PrompterCmdController);
         EXPECT_TRUE(again2.Problems.empty()) << format;
         EXPECT_EQ(again2.Text, built.Text) << format;
         std::size_t controllerEvents = 0;

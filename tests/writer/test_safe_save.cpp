@@ -2,9 +2,9 @@
 // byte-identical and leave no temporary file behind. Tests run as root, where
 // folder permissions stop nothing, so the failures are injected through the
 // save hooks (a write that stops after N bytes, a failing flush or rename).
-#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -231,7 +231,8 @@ TEST(SafeSave, TargetThatCannotBeCreated) {
         std::string Message;
     } cases[] = {
         {dir + "/missing/song.mid", true,
-         "Error rewriting the midifile \"" + dir + "/missing/song.mid\"!\rNo such file or directory"},
+         "Error rewriting the midifile \"" + dir +
+             "/missing/song.mid\"!\rNo such file or directory"},
         {dir + "/missing/song.mid", false,
          "Error saving the midifile \"" + dir + "/missing/song.mid\"!\rNo such file or directory"},
         {dir, true, "Error rewriting the midifile \"" + dir + "\"!\rIs a directory"}, // a folder
@@ -379,14 +380,15 @@ TEST(SafeSave, LeftoversOfDeadSavesAreRemoved) {
     const std::string dir = MakeTempDir("lv-save");
     const std::string outside = MakeTempDir("lv-save-outside");
     WriteFileBytes(outside + "/keep.mid", {'k'});
-    const std::vector<std::string> stale = {".song.mid.lvtmp-0badc0de", ".other.kar.lvtmp-12ab34cd"};
+    const std::vector<std::string> stale = {".song.mid.lvtmp-0badc0de",
+                                            ".other.kar.lvtmp-12ab34cd"};
     const std::vector<std::string> kept = {
-        ".song.mid.lvtmp-1234567",   // seven digits
-        ".song.mid.lvtmp-1234567g",  // not a hex number
-        "song.mid.lvtmp-12345678",   // no leading dot
-        ".held.mid.lvtmp-12345678",  // a save in progress holds it
-        ".dir.mid.lvtmp-12345678",   // a folder
-        ".link.mid.lvtmp-12345678",  // a link, to a file elsewhere
+        ".song.mid.lvtmp-1234567",  // seven digits
+        ".song.mid.lvtmp-1234567g", // not a hex number
+        "song.mid.lvtmp-12345678",  // no leading dot
+        ".held.mid.lvtmp-12345678", // a save in progress holds it
+        ".dir.mid.lvtmp-12345678",  // a folder
+        ".link.mid.lvtmp-12345678", // a link, to a file elsewhere
     };
     for (const auto& n : stale)
         WriteFileBytes(dir + "/" + n, {'x'});
@@ -467,8 +469,7 @@ TEST(SafeSave, InterruptedSavesLeaveNothingBehind) {
         EXPECT_EQ(ReadFileBytes(target), old) << c.Signal;
         if (c.Signal == SIGKILL && c.Named) {
             EXPECT_TRUE(HasTemporaryFile(dir));
-            EXPECT_EQ(lv::StoreFileImage(target, {'n', 'e', 'w'}).Result,
-                      lv::TSaveResult::Stored);
+            EXPECT_EQ(lv::StoreFileImage(target, {'n', 'e', 'w'}).Result, lv::TSaveResult::Stored);
         }
         EXPECT_FALSE(HasTemporaryFile(dir)) << c.Signal << " " << c.Named;
         std::filesystem::remove_all(dir);

@@ -218,7 +218,7 @@ AByte Latin1Kar() {
 // A song saved with the prompter stream and inserted controller-32 events.
 AByte PrompterSong() {
     lv::TSong song;
-    song.Config.SufflorEnabled = true;
+    song.Config.PrompterEnabled = true;
     song.Config.InsertController32 = true;
     lv::TSongContext ctx;
     ctx.BatchMode = true;
@@ -462,7 +462,7 @@ TEST(SaveAgain, EverySettingSavesTheSameBytesTwice) {
     };
     const TSetting settings[] = {
         {"defaults", [](lv::TConfiguration&) {}},
-        {"prompter", [](lv::TConfiguration& c) { c.SufflorEnabled = true; }},
+        {"prompter", [](lv::TConfiguration& c) { c.PrompterEnabled = true; }},
         {"insert controller 32",
          [](lv::TConfiguration& c) {
              c.InsertController32 = true;

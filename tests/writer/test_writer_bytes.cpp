@@ -187,7 +187,7 @@ TEST(WriterFormat1, SplitSongCarriesLyricsOnlyWhenItHasSyllables) {
     for (const bool withSyllables : {false, true}) {
         for (const bool sufflor : {false, true}) {
             s.Lyrics.Assign(lv::AHyphens(withSyllables ? 1 : 0));
-            s.Config.SufflorEnabled = sufflor;
+            s.Config.PrompterEnabled = sufflor;
             const lv::AByte img = lv::BuildFormat1Image(s);
             const int chunks = img[11];
             // conductor and channel 1, then lyrics, then the prompter track

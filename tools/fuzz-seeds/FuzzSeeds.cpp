@@ -210,11 +210,21 @@ AByte LineSysexSyllablesSong() {
     auto& t = smf.Tracks[1]; // the list of tracks holds still from here on
     auto& m = smf.Tracks[2];
     TTimeline l(t), n(m);
-    for (const auto& [tick, text] : std::vector<std::pair<int, const char*>>{
-             {0, "Song"}, {4, "\r"}, {8, "Band"}, {12, "\r"}, {96, "Twin"}, {144, "kle "},
-             {192, "lit"}, {240, "tle "}, {288, "star"}, {292, "\r"}, {384, "how "}, {432, "I"}}) {
+    for (const auto& [tick, text] : std::vector<std::pair<int, const char*>>{{0, "Song"},
+                                                                             {4, "\r"},
+                                                                             {8, "Band"},
+                                                                             {12, "\r"},
+                                                                             {96, "Twin"},
+                                                                             {144, "kle "},
+                                                                             {192, "lit"},
+                                                                             {240, "tle "},
+                                                                             {288, "star"},
+                                                                             {292, "\r"},
+                                                                             {384, "how "},
+                                                                             {432, "I"}}) {
         t.Lyric(l.At(tick), text);
-        if (text[0] != '\r' && tick >= 96) m.NoteOn(n.At(tick), 0, 60, 100).NoteOff(n.At(tick + 40), 0, 60);
+        if (text[0] != '\r' && tick >= 96)
+            m.NoteOn(n.At(tick), 0, 60, 100).NoteOff(n.At(tick + 40), 0, 60);
     }
     t.EndOfTrack(l.At(480));
     m.EndOfTrack(n.At(480));
@@ -224,7 +234,7 @@ AByte LineSysexSyllablesSong() {
 // The song as the program writes it with the prompter on.
 std::pair<AByte, AByte> PrompterSongs() {
     lv::TSong song;
-    song.Config.SufflorEnabled = true;
+    song.Config.PrompterEnabled = true;
     lv::OpenSongFromImage(song, LyricsTempoSong(), "prompter.mid");
     if (!song.SongLoaded || song.Lyrics.Count() == 0)
         throw std::runtime_error("the lyrics song did not open with its lyrics");
@@ -241,9 +251,12 @@ int main(int argc, char** argv) {
     try {
         const auto [prompter0, prompter1] = PrompterSongs();
         const std::vector<std::pair<std::string, AByte>> songs = {
-            {"lyrics_tempo.mid", LyricsTempoSong()}, {"format0_running.mid", Format0RunningSong()},
-            {"soft_karaoke.kar", SoftKaraokeSong()}, {"prompter_format0.mid", prompter0},
-            {"prompter_format1.mid", prompter1},   {"damaged_tail.mid", DamagedTailSong()},
+            {"lyrics_tempo.mid", LyricsTempoSong()},
+            {"format0_running.mid", Format0RunningSong()},
+            {"soft_karaoke.kar", SoftKaraokeSong()},
+            {"prompter_format0.mid", prompter0},
+            {"prompter_format1.mid", prompter1},
+            {"damaged_tail.mid", DamagedTailSong()},
             {"linemode_syllables.mid", LineSysexSyllablesSong()},
         };
         for (const char* target : {"open_song", "write_song", "song_edits"}) {

@@ -119,7 +119,8 @@ inline std::vector<TRefWord> ReadHyphenatedList(const std::string& path) {
         TRefWord r;
         for (char c : Lower1252(*w)) {
             if (c == '-') {
-                if (!r.Word.empty() && r.Word.size() < 64) r.Breaks |= std::uint64_t{1} << r.Word.size();
+                if (!r.Word.empty() && r.Word.size() < 64)
+                    r.Breaks |= std::uint64_t{1} << r.Word.size();
             } else {
                 r.Word += c;
             }

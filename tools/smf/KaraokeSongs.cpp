@@ -102,19 +102,58 @@ enum class TLanguage { Ascii, Latin1, Sjis, Utf8 };
 
 using AWord = std::vector<std::string>;
 
-const std::vector<AWord> kAsciiWords = {
-    {"love"},  {"to", "night"}, {"dan", "cing"}, {"for", "ev", "er"}, {"sha", "dow"},
-    {"hea", "ven"}, {"ri", "ver"}, {"home"}, {"dream"}, {"my"}, {"heart"},
-    {"to", "geth", "er"}, {"a", "lone"}, {"star", "light"}, {"fire"}, {"rain"},
-    {"good", "bye"}, {"ba", "by"}, {"stay"}, {"with"}, {"me"}, {"you"}, {"and"}, {"the"},
-    {"sum", "mer"}, {"wind"}, {"don't"}, {"I'm"}, {"oh,"}, {"yeah!"}};
+const std::vector<AWord> kAsciiWords = {{"love"},        {"to", "night"},
+                                        {"dan", "cing"}, {"for", "ev", "er"},
+                                        {"sha", "dow"},  {"hea", "ven"},
+                                        {"ri", "ver"},   {"home"},
+                                        {"dream"},       {"my"},
+                                        {"heart"},       {"to", "geth", "er"},
+                                        {"a", "lone"},   {"star", "light"},
+                                        {"fire"},        {"rain"},
+                                        {"good", "bye"}, {"ba", "by"},
+                                        {"stay"},        {"with"},
+                                        {"me"},          {"you"},
+                                        {"and"},         {"the"},
+                                        {"sum", "mer"},  {"wind"},
+                                        {"don't"},       {"I'm"},
+                                        {"oh,"},         {"yeah!"}};
 
-const std::vector<AWord> kLatin1Words = {
-    {"Stra", "\xDF" "e"}, {"sch\xF6", "ne"}, {"M\xE4" "d", "chen"}, {"f\xFC" "r"},
-    {"\xE9", "t\xE9"}, {"can", "ci\xF3" "n"}, {"ma", "\xF1" "a", "na"}, {"Lie", "be"},
-    {"Hei", "mat"}, {"Son", "ne"}, {"Herz"}, {"Nacht"}, {"wei", "ter"}, {"gr\xFC\xDF"},
-    {"d\xE9", "j\xE0"}, {"co", "ra", "z\xF3" "n"}, {"\xE0"}, {"la"}, {"mi"}, {"und"},
-    {"die"}, {"Tr\xE4u", "me"}, {"\xFC" "ber"}, {"gar", "\xE7" "on"}};
+const std::vector<AWord> kLatin1Words = {{"Stra", "\xDF"
+                                                  "e"},
+                                         {"sch\xF6", "ne"},
+                                         {"M\xE4"
+                                          "d",
+                                          "chen"},
+                                         {"f\xFC"
+                                          "r"},
+                                         {"\xE9", "t\xE9"},
+                                         {"can", "ci\xF3"
+                                                 "n"},
+                                         {"ma",
+                                          "\xF1"
+                                          "a",
+                                          "na"},
+                                         {"Lie", "be"},
+                                         {"Hei", "mat"},
+                                         {"Son", "ne"},
+                                         {"Herz"},
+                                         {"Nacht"},
+                                         {"wei", "ter"},
+                                         {"gr\xFC\xDF"},
+                                         {"d\xE9", "j\xE0"},
+                                         {"co", "ra",
+                                          "z\xF3"
+                                          "n"},
+                                         {"\xE0"},
+                                         {"la"},
+                                         {"mi"},
+                                         {"und"},
+                                         {"die"},
+                                         {"Tr\xE4u", "me"},
+                                         {"\xFC"
+                                          "ber"},
+                                         {"gar", "\xE7"
+                                                 "on"}};
 
 // Japanese words: each syllable in Shift-JIS and in UTF-8.
 using AJapaneseWord = std::vector<std::pair<const char*, const char*>>;
@@ -155,7 +194,10 @@ const std::vector<TNames> kAsciiNames = {{"Summer Rain", "The Night Owls"},
                                          {"River of Dreams", "Blue Harbour"},
                                          {"Goodbye Baby", "Tom & the Cats"}};
 const std::vector<TNames> kLatin1Names = {{"Tr\xE4ume der Nacht", "Die M\xF6wen"},
-                                          {"Coraz\xF3n de Ma\xF1" "ana", "Jos\xE9 Pe\xF1" "a"},
+                                          {"Coraz\xF3n de Ma\xF1"
+                                           "ana",
+                                           "Jos\xE9 Pe\xF1"
+                                           "a"},
                                           {"\xC9t\xE9 \xE0 Paris", "Ch\xE9rie"}};
 const std::vector<std::pair<TNames, TNames>> kJapaneseNames = {
     {{"\x82\xB3\x82\xAD\x82\xE7", "\x89\xCC\x8E\xE8"},
@@ -204,10 +246,26 @@ int TKaraokeSong::SungSyllables() const {
 }
 
 const std::vector<std::string>& KaraokeShapeNames() {
-    static const std::vector<std::string> names = {
-        "kar", "lyric", "format0", "format1", "duet", "ascii", "latin1", "sjis", "utf8",
-        "sjis-5c5f", "line-sysex", "whole-lines", "sung-second-line", "few-notes",
-        "end-syllable", "copyright", "no-end-of-track", "cut-file", "blanks", "sparse-melody"};
+    static const std::vector<std::string> names = {"kar",
+                                                   "lyric",
+                                                   "format0",
+                                                   "format1",
+                                                   "duet",
+                                                   "ascii",
+                                                   "latin1",
+                                                   "sjis",
+                                                   "utf8",
+                                                   "sjis-5c5f",
+                                                   "line-sysex",
+                                                   "whole-lines",
+                                                   "sung-second-line",
+                                                   "few-notes",
+                                                   "end-syllable",
+                                                   "copyright",
+                                                   "no-end-of-track",
+                                                   "cut-file",
+                                                   "blanks",
+                                                   "sparse-melody"};
     return names;
 }
 
@@ -261,8 +319,8 @@ TKaraokeSong MakeKaraokeSong(std::uint32_t number) {
     const bool blanks = r.OneIn(5);
     if (blanks) shape("blanks");
 
-    const std::uint32_t division = static_cast<std::uint32_t>(
-        r.Pick(std::vector<int>{96, 120, 192, 240, 384, 480}));
+    const std::uint32_t division =
+        static_cast<std::uint32_t>(r.Pick(std::vector<int>{96, 120, 192, 240, 384, 480}));
     const bool runningStatus = r.OneIn(2);
     const bool noteOffAsNoteOn = r.OneIn(2);
     // Title lines: soft karaoke names them with "@T"; lyric-event songs may
@@ -284,15 +342,15 @@ TKaraokeSong MakeKaraokeSong(std::uint32_t number) {
     // --- the lyric and its timing -------------------------------------------
     const std::uint32_t eighth = division / 2;
     std::vector<ALine> lines(static_cast<std::size_t>(r.Between(8, 22)));
-    std::uint32_t tick = sungSecondLine ? 108 : division * 4 * static_cast<std::uint32_t>(r.Between(1, 2));
+    std::uint32_t tick =
+        sungSecondLine ? 108 : division * 4 * static_cast<std::uint32_t>(r.Between(1, 2));
     int key = 64;
     for (ALine& line : lines) {
         const int words = r.Between(2, 5);
         for (int w = 0; w < words; ++w) {
             AWord word;
             if (japanese) {
-                const auto& table =
-                    trailBytes && r.OneIn(3) ? kJapaneseTrailWords : kJapaneseWords;
+                const auto& table = trailBytes && r.OneIn(3) ? kJapaneseTrailWords : kJapaneseWords;
                 for (const auto& [sjis, utf8] : r.Pick(table))
                     word.push_back(language == TLanguage::Sjis ? sjis : utf8);
             } else {
@@ -338,7 +396,7 @@ TKaraokeSong MakeKaraokeSong(std::uint32_t number) {
         endTick = finalSyllable.Tick;
     } else {
         endTick = finalSyllable.Tick + finalSyllable.Length +
-                  division * (damage ? 8u
+                  division * (damage         ? 8u
                               : sparseMelody ? 4u
                                              : static_cast<std::uint32_t>(r.Between(1, 3)));
     }
@@ -372,7 +430,8 @@ TKaraokeSong MakeKaraokeSong(std::uint32_t number) {
     conductor.push_back(Meta(0, 3, title));
     std::string notice;
     if (copyright) {
-        notice = language == TLanguage::Latin1 ? "\xA9 1998 M\xFC" "ller Musikverlag"
+        notice = language == TLanguage::Latin1 ? "\xA9 1998 M\xFC"
+                                                 "ller Musikverlag"
                                                : "Copyright (C) 2003 Nightingale Music";
         song.Copyrights.push_back(notice);
         conductor.push_back(Meta(0, 2, notice));
@@ -426,7 +485,8 @@ TKaraokeSong MakeKaraokeSong(std::uint32_t number) {
         words.push_back(Meta(0, 3, "Words"));
         words.push_back(Meta(0, 1, "@KMIDI KARAOKE FILE"));
         words.push_back(Meta(0, 1, "@V0100"));
-        words.push_back(Meta(0, 1, "@I" + std::string(r.OneIn(2) ? "Sequenced by K. Lee" : "Info")));
+        words.push_back(
+            Meta(0, 1, "@I" + std::string(r.OneIn(2) ? "Sequenced by K. Lee" : "Info")));
         words.push_back(Meta(0, 1, "@LENGL"));
         words.push_back(Meta(0, 1, "@T" + title));
         words.push_back(Meta(0, 1, "@T" + performer));
@@ -441,7 +501,9 @@ TKaraokeSong MakeKaraokeSong(std::uint32_t number) {
     const TLineEnd lineEnd = kar ? SlashBefore : static_cast<TLineEnd>(r.Below(5));
     const bool leadingBlanks = kar && r.OneIn(2); // " word" instead of "word "
     if (!kar && titleLines) {
-        const char* end = lineEnd == AppendedLineFeed ? "\n" : lineEnd == AppendedCrLf ? "\r\n" : "\r";
+        const char* end = lineEnd == AppendedLineFeed ? "\n"
+                          : lineEnd == AppendedCrLf   ? "\r\n"
+                                                      : "\r";
         if (lineEnd == Appended || lineEnd == AppendedLineFeed || lineEnd == AppendedCrLf) {
             lyricTrack->push_back(Meta(0, 5, title + end));
             lyricTrack->push_back(Meta(0, 5, performer + end));
@@ -485,7 +547,8 @@ TKaraokeSong MakeKaraokeSong(std::uint32_t number) {
             }
             track.push_back(Meta(s.Tick, metaType, text));
             if (lineLast && lineEnd == SeparateEvent && !lastLine)
-                track.push_back(Meta(s.Tick + r.Below(static_cast<int>(s.Length / 2) + 1), 5, "\r"));
+                track.push_back(
+                    Meta(s.Tick + r.Below(static_cast<int>(s.Length / 2) + 1), 5, "\r"));
         }
         firstLine = false;
         if (emptyAfter[l]) {
@@ -537,9 +600,8 @@ TKaraokeSong MakeKaraokeSong(std::uint32_t number) {
             std::size_t first = 0;
             while (first < events.size() && events[first].Tick <= lyricEnd + division)
                 ++first;
-            const std::size_t at = first + static_cast<std::size_t>(r.Below(
-                                               static_cast<int>(std::max<std::size_t>(
-                                                   events.size() - first, 1))));
+            const std::size_t at = first + static_cast<std::size_t>(r.Below(static_cast<int>(
+                                               std::max<std::size_t>(events.size() - first, 1))));
             kept = std::min(at, events.size());
             const std::size_t cut = kept == 0 ? 0 : encoded.EndOf[kept - 1];
             if (damage == 1) {
@@ -551,9 +613,11 @@ TKaraokeSong MakeKaraokeSong(std::uint32_t number) {
                 // still claims its whole length.
                 const std::size_t next =
                     kept < events.size() ? encoded.EndOf[kept] : encoded.Body.size();
-                const std::size_t end = next > cut + 1 ? cut + 1 + static_cast<std::size_t>(r.Below(
-                                                                        static_cast<int>(next - cut - 1)))
-                                                       : cut;
+                const std::size_t end =
+                    next > cut + 1
+                        ? cut + 1 +
+                              static_cast<std::size_t>(r.Below(static_cast<int>(next - cut - 1)))
+                        : cut;
                 chunk.DeclaredLength(static_cast<std::uint32_t>(encoded.Body.size() + 4));
                 encoded.Body.resize(end);
                 chunk.Body = encoded.Body;

@@ -44,8 +44,8 @@ struct TKaraokeSong {
 // Every shape name a generated song can carry:
 //   kar            soft-karaoke text events          lyric         lyric events
 //   format0/format1                                  duet          two singers on two tracks
-//   ascii, latin1, sjis, utf8                        sjis-5c5f     Shift-JIS with \ and _ trail bytes
-//   line-sysex     the system exclusive F0 .. 00 20 24 00 .. on a song of syllables
+//   ascii, latin1, sjis, utf8                        sjis-5c5f     Shift-JIS with \ and _ trail
+//   bytes line-sysex     the system exclusive F0 .. 00 20 24 00 .. on a song of syllables
 //   whole-lines    lyric events that are whole lines, with that system exclusive
 //   sung-second-line  no title lines, the first words at tick 108: the first two
 //                  lines are sung, several syllables each

@@ -28,16 +28,42 @@ class TRandom {
 };
 
 // Words split as producers split them for singing.
-const std::vector<std::vector<const char*>> kWords = {
-    {"to", "night"},    {"ba", "by"},         {"a", "bout"},   {"hel", "lo"},
-    {"rai", "ny"},      {"ci", "ty"},         {"for", "ev", "er"}, {"love"},
-    {"heart"},          {"dan", "cing"},      {"sum", "mer"},  {"a", "way"},
-    {"sha", "dow"},     {"ri", "ver"},        {"home"},        {"I"},
-    {"you"},            {"and"},              {"the"},         {"my"},
-    {"dream"},          {"to", "geth", "er"}, {"star", "light"}, {"won", "der", "ful"},
-    {"wait", "ing"},    {"rain"},             {"fire"},        {"stay"},
-    {"with"},           {"me"},               {"go"},          {"morn", "ing"},
-    {"eve", "ry"},      {"dar", "ling"},      {"hea", "ven"},  {"o", "pen"}};
+const std::vector<std::vector<const char*>> kWords = {{"to", "night"},
+                                                      {"ba", "by"},
+                                                      {"a", "bout"},
+                                                      {"hel", "lo"},
+                                                      {"rai", "ny"},
+                                                      {"ci", "ty"},
+                                                      {"for", "ev", "er"},
+                                                      {"love"},
+                                                      {"heart"},
+                                                      {"dan", "cing"},
+                                                      {"sum", "mer"},
+                                                      {"a", "way"},
+                                                      {"sha", "dow"},
+                                                      {"ri", "ver"},
+                                                      {"home"},
+                                                      {"I"},
+                                                      {"you"},
+                                                      {"and"},
+                                                      {"the"},
+                                                      {"my"},
+                                                      {"dream"},
+                                                      {"to", "geth", "er"},
+                                                      {"star", "light"},
+                                                      {"won", "der", "ful"},
+                                                      {"wait", "ing"},
+                                                      {"rain"},
+                                                      {"fire"},
+                                                      {"stay"},
+                                                      {"with"},
+                                                      {"me"},
+                                                      {"go"},
+                                                      {"morn", "ing"},
+                                                      {"eve", "ry"},
+                                                      {"dar", "ling"},
+                                                      {"hea", "ven"},
+                                                      {"o", "pen"}};
 
 struct TNote {
     std::int32_t On = 0, Off = 0;
@@ -94,7 +120,8 @@ TPhraseSong MakePhraseSong(std::uint32_t number, const TPhraseSongShape& shape) 
     for (auto& line : lines) {
         const int target = r.Between(4, 9);
         while (static_cast<int>(line.size()) < target) {
-            const auto& w = kWords[static_cast<std::size_t>(r.Below(static_cast<int>(kWords.size())))];
+            const auto& w =
+                kWords[static_cast<std::size_t>(r.Below(static_cast<int>(kWords.size())))];
             for (std::size_t k = 0; k < w.size(); ++k)
                 line.push_back({w[k], k + 1 == w.size(), k == 0});
         }
@@ -115,9 +142,10 @@ TPhraseSong MakePhraseSong(std::uint32_t number, const TPhraseSongShape& shape) 
     if (shape.Pickups) pickup[0] = r.OneIn(2);
 
     // --- the melody ---------------------------------------------------------------
-    std::vector<TNote> extra;    // notes no one sings
+    std::vector<TNote> extra; // notes no one sings
     std::vector<std::vector<TNote>> sung(lines.size());
-    const std::int32_t gap = std::vector<std::int32_t>{0, d / 16, d / 8}[static_cast<std::size_t>(r.Below(3))];
+    const std::int32_t gap =
+        std::vector<std::int32_t>{0, d / 16, d / 8}[static_cast<std::size_t>(r.Below(3))];
     int key = 64;
     auto nextKey = [&] { return key = std::clamp(key + r.Between(-3, 3), 55, 76); };
     std::int32_t t = 2 * d;
@@ -203,8 +231,10 @@ TPhraseSong MakePhraseSong(std::uint32_t number, const TPhraseSongShape& shape) 
     // --- the file -------------------------------------------------------------------
     TSmfBuilder smf(1, d);
     TTrackBuilder& conductor = smf.AddTrack();
-    conductor.Name(0, song.Title).Tempo(0, 500000).TimeSig(0, 4, 2).EndOfTrack(
-        static_cast<std::uint32_t>(end));
+    conductor.Name(0, song.Title)
+        .Tempo(0, 500000)
+        .TimeSig(0, 4, 2)
+        .EndOfTrack(static_cast<std::uint32_t>(end));
     if (shape.Lyrics) {
         std::vector<TTimed> words;
         Put(words, 0, 1, MetaBytes(3, "Lyrics"));
@@ -230,7 +260,8 @@ TPhraseSong MakePhraseSong(std::uint32_t number, const TPhraseSongShape& shape) 
         all.insert(all.end(), line.begin(), line.end());
     for (const TNote& note : all) {
         Put(melody, note.On, 1,
-            {0x90, static_cast<std::uint8_t>(note.Key), static_cast<std::uint8_t>(r.Between(80, 110))});
+            {0x90, static_cast<std::uint8_t>(note.Key),
+             static_cast<std::uint8_t>(r.Between(80, 110))});
         Put(melody, note.Off, 0, {0x80, static_cast<std::uint8_t>(note.Key), 64});
     }
     WriteTrack(smf.AddTrack(), std::move(melody), end);

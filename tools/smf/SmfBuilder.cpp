@@ -11,7 +11,8 @@ namespace lvtest {
 
 TTrackBuilder& TTrackBuilder::Raw(std::uint32_t delta, std::initializer_list<int> bytes) {
     AppendVlq(Body, delta);
-    for (int b : bytes) Body.push_back(static_cast<std::uint8_t>(b));
+    for (int b : bytes)
+        Body.push_back(static_cast<std::uint8_t>(b));
     return *this;
 }
 
@@ -22,7 +23,8 @@ TTrackBuilder& TTrackBuilder::Raw(std::uint32_t delta, const AByte& bytes) {
 }
 
 TTrackBuilder& TTrackBuilder::Bytes(std::initializer_list<int> bytes) {
-    for (int b : bytes) Body.push_back(static_cast<std::uint8_t>(b));
+    for (int b : bytes)
+        Body.push_back(static_cast<std::uint8_t>(b));
     return *this;
 }
 
@@ -49,7 +51,8 @@ TTrackBuilder& TTrackBuilder::Meta(std::uint32_t delta, int type, const std::str
 }
 
 TTrackBuilder& TTrackBuilder::Tempo(std::uint32_t delta, std::uint32_t us) {
-    return Raw(delta, {0xFF, 0x51, 3, int((us >> 16) & 0xFF), int((us >> 8) & 0xFF), int(us & 0xFF)});
+    return Raw(delta,
+               {0xFF, 0x51, 3, int((us >> 16) & 0xFF), int((us >> 8) & 0xFF), int(us & 0xFF)});
 }
 
 TTrackBuilder& TTrackBuilder::TimeSig(std::uint32_t delta, int num, int denomExp, int clocks,
@@ -65,7 +68,9 @@ TTrackBuilder& TTrackBuilder::Sysex(std::uint32_t delta, const AByte& payload, i
     return *this;
 }
 
-TTrackBuilder& TTrackBuilder::EndOfTrack(std::uint32_t delta) { return Raw(delta, {0xFF, 0x2F, 0}); }
+TTrackBuilder& TTrackBuilder::EndOfTrack(std::uint32_t delta) {
+    return Raw(delta, {0xFF, 0x2F, 0});
+}
 
 TTrackBuilder& TTrackBuilder::DeclaredLength(std::uint32_t length) {
     HasDeclaredLength = true;
@@ -93,7 +98,8 @@ static void Put32(AByte& out, std::uint32_t v) {
 AByte TSmfBuilder::Build() const {
     AByte out{'M', 'T', 'h', 'd', 0, 0, 0, 6};
     Put16(out, static_cast<std::uint32_t>(Format));
-    Put16(out, static_cast<std::uint32_t>(DeclaredTracks >= 0 ? DeclaredTracks : int(Tracks.size())));
+    Put16(out,
+          static_cast<std::uint32_t>(DeclaredTracks >= 0 ? DeclaredTracks : int(Tracks.size())));
     Put16(out, static_cast<std::uint32_t>(Division));
     for (const auto& t : Tracks) {
         out.insert(out.end(), {'M', 'T', 'r', 'k'});
@@ -111,7 +117,8 @@ AByte ReadFileBytes(const std::string& path) {
 
 void WriteFileBytes(const std::string& path, const AByte& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 

@@ -29,9 +29,15 @@ class TTrackBuilder {
     TTrackBuilder& Tempo(std::uint32_t delta, std::uint32_t usPerQuarter);
     TTrackBuilder& TimeSig(std::uint32_t delta, int num, int denomExp, int clocks = 24,
                            int thirtySeconds = 8);
-    TTrackBuilder& Lyric(std::uint32_t delta, const std::string& text) { return Meta(delta, 5, text); }
-    TTrackBuilder& Text(std::uint32_t delta, const std::string& text) { return Meta(delta, 1, text); }
-    TTrackBuilder& Name(std::uint32_t delta, const std::string& text) { return Meta(delta, 3, text); }
+    TTrackBuilder& Lyric(std::uint32_t delta, const std::string& text) {
+        return Meta(delta, 5, text);
+    }
+    TTrackBuilder& Text(std::uint32_t delta, const std::string& text) {
+        return Meta(delta, 1, text);
+    }
+    TTrackBuilder& Name(std::uint32_t delta, const std::string& text) {
+        return Meta(delta, 3, text);
+    }
     TTrackBuilder& Sysex(std::uint32_t delta, const AByte& payload, int status = 0xF0);
     TTrackBuilder& EndOfTrack(std::uint32_t delta = 0);
     // Declared chunk length instead of the real one.
@@ -51,7 +57,7 @@ class TSmfBuilder {
 
     int Format;
     int Division;
-    int DeclaredTracks;  // -1: the number of tracks added
+    int DeclaredTracks; // -1: the number of tracks added
     std::vector<TTrackBuilder> Tracks;
 };
 

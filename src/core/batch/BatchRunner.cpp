@@ -231,13 +231,20 @@ class TRecordingDialogs : public TUserDialogs {
 
 const char* BatchResultName(TBatchFileResult result) {
     switch (result) {
-    case TBatchFileResult::Written: return "written";
-    case TBatchFileResult::Unchanged: return "unchanged";
-    case TBatchFileResult::WouldWrite: return "would-write";
-    case TBatchFileResult::HasLyrics: return "lyrics";
-    case TBatchFileResult::NoLyrics: return "no-lyrics";
-    case TBatchFileResult::Skipped: return "skipped";
-    case TBatchFileResult::Failed: return "failed";
+    case TBatchFileResult::Written:
+        return "written";
+    case TBatchFileResult::Unchanged:
+        return "unchanged";
+    case TBatchFileResult::WouldWrite:
+        return "would-write";
+    case TBatchFileResult::HasLyrics:
+        return "lyrics";
+    case TBatchFileResult::NoLyrics:
+        return "no-lyrics";
+    case TBatchFileResult::Skipped:
+        return "skipped";
+    case TBatchFileResult::Failed:
+        return "failed";
     }
     return "failed";
 }
@@ -304,8 +311,8 @@ TCollectedFiles TBatchRunner::Collect(const std::string& mainFolder, const TBatc
         for (const auto& f : files) {
             struct stat st {};
             if (::lstat((folder + f).c_str(), &st) == 0) {
-                const auto [at, isNew] = taken.emplace(std::make_pair(st.st_dev, st.st_ino),
-                                                      folder + f);
+                const auto [at, isNew] =
+                    taken.emplace(std::make_pair(st.st_dev, st.st_ino), folder + f);
                 if (!isNew) {
                     skip(f, msg::Fill(Tr(language, msg::BatchSameFile), "name", at->second));
                     continue;
@@ -431,7 +438,7 @@ std::string BatchReport(const std::string& language, const TBatchResult& result)
     line(result.Unchanged, msg::BatchUnchanged, "unchanged");
     if (result.DryRun)
         text += "\r\n" + msg::Fill(Tr(language, msg::BatchDryRun), "changed",
-                                    std::to_string(result.WouldWrite));
+                                   std::to_string(result.WouldWrite));
     line(result.Skipped, msg::BatchSkipped, "skipped");
     line(result.UnreadableFolders, msg::BatchFoldersUnread, "folders");
     return text;
@@ -520,8 +527,8 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
             return model;
         };
         if (writes) pool.emplace(static_cast<int>(kWriting));
-        int startedIndex = -1;        // the file the user has seen start last
-        bool stopped = false;         // a cancel came before a file started
+        int startedIndex = -1; // the file the user has seen start last
+        bool stopped = false;  // a cancel came before a file started
         TUserDialogs& userDialogs = dialogs;
 
         // A file's end: counted, told to FileDone and then to FileResult.
@@ -634,10 +641,9 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
                     SearchResults.push_back(CensusName(name) + "\t" + (lyrics ? "y" : "n"));
                     outcome = lyrics ? TBatchFileResult::HasLyrics : TBatchFileResult::NoLyrics;
                 } else {
-                    const bool format1 =
-                        mode == TBatchMode::ConvertToF1 ||
-                        (mode == TBatchMode::Update && Song.SourceFormat == 1);
-                    const TWriterKind kind = !format1                ? TWriterKind::Format0
+                    const bool format1 = mode == TBatchMode::ConvertToF1 ||
+                                         (mode == TBatchMode::Update && Song.SourceFormat == 1);
+                    const TWriterKind kind = !format1                 ? TWriterKind::Format0
                                              : Song.SourceFormat == 1 ? TWriterKind::Format1AsIs
                                                                       : TWriterKind::Format1Split;
                     if (writing.size() >= kWriting) finishOldest();
@@ -686,10 +692,12 @@ TBatchResult TBatchRunner::Run(TBatchMode mode, const std::string& mainFolder,
         } else if (DryRun) {
             list.Result = TBatchFileResult::WouldWrite;
             ++result.WouldWrite;
-        } else if (const TSaveOutcome o = StoreFileImage(target, image); o.Result != TSaveResult::Stored) {
+        } else if (const TSaveOutcome o = StoreFileImage(target, image);
+                   o.Result != TSaveResult::Stored) {
             list.Result = TBatchFileResult::Failed;
-            list.Message = msg::Fill(Tr(Song.Language, msg::BatchCensusWriteError), "name", target) +
-                           (o.Error != 0 ? "\r" + SystemReason(o.Error, Song.Language) : "");
+            list.Message =
+                msg::Fill(Tr(Song.Language, msg::BatchCensusWriteError), "name", target) +
+                (o.Error != 0 ? "\r" + SystemReason(o.Error, Song.Language) : "");
             result.Failed.push_back(target);
             dialogs.Message(list.Message, kAppTitle);
         }

@@ -80,11 +80,11 @@ struct TBatchResult {
     int Found = 0;    // files found
     int Errors = 0;   // files that could not be opened or written
     bool Cancelled = false;
-    bool DryRun = false;        // nothing was written
-    int Unchanged = 0;          // songs whose image equalled the file: not written
-    int WouldWrite = 0;         // a dry run: songs that would have been written
-    int Skipped = 0;            // entries left alone (not regular files, links, repeats)
-    int UnreadableFolders = 0;  // folders that could not be listed
+    bool DryRun = false;             // nothing was written
+    int Unchanged = 0;               // songs whose image equalled the file: not written
+    int WouldWrite = 0;              // a dry run: songs that would have been written
+    int Skipped = 0;                 // entries left alone (not regular files, links, repeats)
+    int UnreadableFolders = 0;       // folders that could not be listed
     std::string Report;              // the closing message
     std::vector<std::string> Failed; // paths of the files (and folders) that failed
 };
@@ -128,8 +128,7 @@ class TBatchRunner {
                                                  const std::string& language = "");
     // The same with what was left alone and the folders that could not be
     // read, each also handed to callbacks.FileResult as it is met.
-    static TCollectedFiles Collect(const std::string& folder,
-                                   const TBatchCallbacks& callbacks = {},
+    static TCollectedFiles Collect(const std::string& folder, const TBatchCallbacks& callbacks = {},
                                    const std::string& language = "");
 
     // Census lines of every search run of this runner ("name\ty" / "name\tn",

@@ -11,8 +11,8 @@ namespace lv {
 
 struct TEditorText {
     std::vector<std::string> Lines;
-    std::int32_t SelStart = 0;   // caret position
-    std::int32_t SelLength = 0;  // selected characters after SelStart
+    std::int32_t SelStart = 0;  // caret position
+    std::int32_t SelLength = 0; // selected characters after SelStart
     bool ReadOnly = true;
 
     // All lines joined with "\r\n".

@@ -424,8 +424,7 @@ std::string HyphenateWord(const THyphenEngine& engine, const std::string& word,
     if (pass.UserWords && pass.UserWords->Apply(word, out)) return out;
     // A word already split by hand is sung as it was split.
     if (pass.Rules == THyphenRules::Karaoke && word.find('-') != std::string::npos) return word;
-    if (pass.Rules == THyphenRules::Karaoke && pass.Exceptions &&
-        pass.Exceptions->Apply(word, out))
+    if (pass.Rules == THyphenRules::Karaoke && pass.Exceptions && pass.Exceptions->Apply(word, out))
         return out;
     return engine.HyphenateWord(word, pass.Rules);
 }

@@ -56,7 +56,8 @@ std::string LineText(const TSong& song, const TLine& line) {
 // Timed lyrics: every line has a tick, each later than the line before, and
 // most sung syllables sound while the melody does. Freshly typed or loaded
 // syllables wait together after the song's last note until they are timed.
-bool Timed(const std::vector<TLine>& lines, const TSong& song, const std::vector<std::int32_t>& notes) {
+bool Timed(const std::vector<TLine>& lines, const TSong& song,
+           const std::vector<std::int32_t>& notes) {
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (lines[i].Tick < 0 || (i > 0 && lines[i].Tick <= lines[i - 1].Tick)) return false;
     const std::int32_t lastNote = notes.empty() ? -1 : notes.back();

@@ -359,8 +359,8 @@ TLrcImportResult ApplyLrc(TSong& song, TSongContext& ctx, const TLrcFile& lrc) {
     const bool pastEnd = count > 0 &&
                          ticks[static_cast<std::size_t>(count) - 1] >= song.SongEndTick &&
                          ticks[static_cast<std::size_t>(count) - 1] != oldLastTick;
-    for (std::int32_t i = count - 1, limit = song.SongEndTick - 4; pastEnd && i >= std::max(body, 1);
-         --i, limit -= 4) {
+    for (std::int32_t i = count - 1, limit = song.SongEndTick - 4;
+         pastEnd && i >= std::max(body, 1); --i, limit -= 4) {
         auto& t = ticks[static_cast<std::size_t>(i)];
         if (t <= limit) break;
         t = std::max(limit, 0);

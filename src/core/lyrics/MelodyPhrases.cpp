@@ -21,8 +21,8 @@ std::vector<std::int32_t> NoteEnds(const TSong& song, std::size_t listNotes) {
         for (const TMidiEvent& e : song.Tracks[k].Events) {
             if (e.Kind != TEventKind::Short || e.Channel() != channel) continue;
             const bool on = e.Command() == midi::kNoteOn && e.Data2 > 0;
-            const bool off = e.Command() == midi::kNoteOff ||
-                             (e.Command() == midi::kNoteOn && e.Data2 == 0);
+            const bool off =
+                e.Command() == midi::kNoteOff || (e.Command() == midi::kNoteOn && e.Data2 == 0);
             if (on) {
                 any = true;
                 open[e.Data1].push_back(ends.size());
@@ -48,14 +48,13 @@ std::vector<TMelodyNote> LinkableMelody(const TSong& song) {
     if (list.size() < 2) return notes;
     const std::vector<std::int32_t> ends = NoteEnds(song, list.size() - 2);
     std::int32_t last = 0;
-    std::int32_t sounding = 0;  // latest end of every note so far
-    bool openEnded = false;     // a note so far whose end was not found
+    std::int32_t sounding = 0; // latest end of every note so far
+    bool openEnded = false;    // a note so far whose end was not found
     std::size_t index = 0;
     for (auto it = std::next(list.begin()); it != std::prev(list.end()); ++it, ++index) {
         const std::int32_t end = index < ends.size() && ends[index] >= it->Tick ? ends[index] : -1;
-        const bool usable = it->Flag == 0 &&
-                            (it->Status & midi::kCommandMask) == midi::kNoteOn && it->Data2 != 0 &&
-                            it->Tick > last;
+        const bool usable = it->Flag == 0 && (it->Status & midi::kCommandMask) == midi::kNoteOn &&
+                            it->Data2 != 0 && it->Tick > last;
         if (usable) {
             TMelodyNote n;
             n.Tick = it->Tick;
@@ -88,7 +87,8 @@ std::vector<TMelodyNote> LinkableMelody(const TSong& song) {
         std::vector<std::int32_t> steps;
         for (std::size_t i = 1; i < notes.size(); ++i)
             steps.push_back(notes[i].Tick - notes[i - 1].Tick);
-        std::nth_element(steps.begin(), steps.begin() + std::ptrdiff_t(steps.size() / 2), steps.end());
+        std::nth_element(steps.begin(), steps.begin() + std::ptrdiff_t(steps.size() / 2),
+                         steps.end());
         const std::int32_t usual = steps[steps.size() / 2];
         for (std::size_t i = 1; i < notes.size(); ++i)
             notes[i].AfterLongNote = notes[i].Tick - notes[i - 1].Tick >= 2 * usual;

@@ -71,7 +71,6 @@ void TrimRight(std::string& s) {
         s.pop_back();
 }
 
-
 std::int64_t ReadNumber(const std::string& s, std::size_t from, std::size_t count) {
     std::int64_t v = 0;
     for (std::size_t i = from; i < from + count; ++i)

@@ -22,17 +22,17 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // costs more than a line one note away from where its syllables were timed,
 // so ticks that drifted by a note or two do not hold a line off its phrase,
 // while a producer's line that really starts without a rest keeps its note.
-constexpr double kOffPhrase = 5.0;   // line start without a rest before it
-constexpr double kOffTick = 4.0;     // line start an eighth or more from its tick
-constexpr double kSkipShort = 0.75;  // a short note no syllable takes
-constexpr double kSkipLong = 1.5;    // a longer note no syllable takes
-constexpr double kShare = 2.5;       // a syllable sharing the note before it
-constexpr double kInnerRest = 0.75;  // a rest inside a line's notes
-constexpr double kOwnPhrase = 1.0;   // notes between lines that make a phrase of their own
+constexpr double kOffPhrase = 5.0;  // line start without a rest before it
+constexpr double kOffTick = 4.0;    // line start an eighth or more from its tick
+constexpr double kSkipShort = 0.75; // a short note no syllable takes
+constexpr double kSkipLong = 1.5;   // a longer note no syllable takes
+constexpr double kShare = 2.5;      // a syllable sharing the note before it
+constexpr double kInnerRest = 0.75; // a rest inside a line's notes
+constexpr double kOwnPhrase = 1.0;  // notes between lines that make a phrase of their own
 constexpr double kOwnShort = 0.05;  // per short note of it
 constexpr double kOwnLong = 0.4;    // per longer note: sung lines are made of those
 constexpr double kPickup = 0.3;     // a short note leading straight into a line
-constexpr double kExhausted = 4.0;   // per syllable of a line the melody has no notes left for
+constexpr double kExhausted = 4.0;  // per syllable of a line the melody has no notes left for
 
 struct TLine {
     std::int32_t First = 0, End = 0; // entries, the closing line break excluded
@@ -44,8 +44,8 @@ struct TCosts {
     const std::vector<TMelodyNote>& Notes;
     std::int32_t Division;
     bool Timed;
-    std::vector<double> SkipSum;   // skip costs of notes 0 .. i-1
-    std::vector<double> OwnSum;    // their costs inside a phrase of their own
+    std::vector<double> SkipSum;               // skip costs of notes 0 .. i-1
+    std::vector<double> OwnSum;                // their costs inside a phrase of their own
     std::vector<std::int32_t> Shorts, Phrases; // counts of notes 0 .. i-1
 
     TCosts(const std::vector<TMelodyNote>& notes, std::int32_t division, bool timed)
@@ -123,8 +123,8 @@ struct TCosts {
 };
 
 struct TPlacement {
-    std::int32_t Start = 0; // first note; N: the melody is exhausted
-    std::int32_t Count = 0; // notes it spans
+    std::int32_t Start = 0;      // first note; N: the melody is exhausted
+    std::int32_t Count = 0;      // notes it spans
     std::int32_t GapFrom = 0;    // first unsung note before it
     std::int32_t PickupFrom = 0; // of them, the ones leading into the line
 };
@@ -248,7 +248,9 @@ std::vector<std::int32_t> MatchSyllables(const std::vector<std::int32_t>& ticks,
     const std::size_t s = ticks.size();
     std::vector<double> f(s * std::size_t(c), kInf);
     std::vector<std::int32_t> from(s * std::size_t(c), -1);
-    auto at = [&](std::size_t syl, std::int32_t i) { return syl * std::size_t(c) + std::size_t(i); };
+    auto at = [&](std::size_t syl, std::int32_t i) {
+        return syl * std::size_t(c) + std::size_t(i);
+    };
     auto skipped = [&](std::int32_t i0, std::int32_t i1) { // notes a+i0 .. a+i1-1
         return i1 > i0 ? k.SkipSum[std::size_t(a + i1)] - k.SkipSum[std::size_t(a + i0)] : 0.0;
     };
@@ -313,7 +315,8 @@ bool StartOnPhrases(const std::vector<TLine>& lines, const std::vector<TMelodyNo
         auto it = std::lower_bound(notes.begin(), notes.end(), l.Tick,
                                    [](const TMelodyNote& n, std::int32_t t) { return n.Tick < t; });
         std::size_t i = std::size_t(it - notes.begin());
-        if (i == notes.size() || (i > 0 && l.Tick - notes[i - 1].Tick < notes[i].Tick - l.Tick)) --i;
+        if (i == notes.size() || (i > 0 && l.Tick - notes[i - 1].Tick < notes[i].Tick - l.Tick))
+            --i;
         if (std::abs(notes[i].Tick - l.Tick) <= std::max(division / 8, 1) &&
             StartsPhrase(notes, i, division))
             ++onPhrase;
@@ -395,8 +398,10 @@ TPhraseLinkResult LinkSyllablesByPhrases(TSong& song, TSongContext& ctx) {
                 ++g;
             const std::int32_t at = p.Start + note[q];
             const std::int32_t onset = notes[std::size_t(at)].Tick;
-            const std::int32_t next = at + 1 < n ? notes[std::size_t(at + 1)].Tick : song.SongEndTick;
-            const std::int32_t step = std::max<std::int32_t>(1, (next - onset) / std::int32_t(g - q));
+            const std::int32_t next =
+                at + 1 < n ? notes[std::size_t(at + 1)].Tick : song.SongEndTick;
+            const std::int32_t step =
+                std::max<std::int32_t>(1, (next - onset) / std::int32_t(g - q));
             for (std::size_t x = q; x < g; ++x)
                 tick[std::size_t(l.Sung[x])] = onset + step * std::int32_t(x - q);
             uneven[j].Shared += std::int32_t(g - q - 1);
@@ -439,10 +444,10 @@ TPhraseLinkResult LinkSyllablesByPhrases(TSong& song, TSongContext& ctx) {
     for (std::size_t j = 0; j < lines.size(); ++j) {
         if (uneven[j].Skipped == 0 && uneven[j].Shared == 0) continue;
         r.Uneven.push_back(uneven[j]);
-        r.Report += "\r" + FillIn(Tr(lang, msg::PhraseLinkUneven),
-                                  {std::to_string(uneven[j].Line), LineText(song, lines[j]),
-                                   std::to_string(uneven[j].Skipped),
-                                   std::to_string(uneven[j].Shared)});
+        r.Report +=
+            "\r" + FillIn(Tr(lang, msg::PhraseLinkUneven),
+                          {std::to_string(uneven[j].Line), LineText(song, lines[j]),
+                           std::to_string(uneven[j].Skipped), std::to_string(uneven[j].Shared)});
     }
     return r;
 }

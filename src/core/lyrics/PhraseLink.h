@@ -18,8 +18,8 @@ struct TPhraseLine {
     std::int32_t Line = 0;       // sung line, from 1, as the link check counts them
     std::int32_t FirstEntry = 0; // its entries in the syllable table
     std::int32_t EndEntry = 0;
-    std::int32_t Skipped = 0;    // melody notes inside or next to it left without a syllable
-    std::int32_t Shared = 0;     // syllables that share a note with the one before
+    std::int32_t Skipped = 0; // melody notes inside or next to it left without a syllable
+    std::int32_t Shared = 0;  // syllables that share a note with the one before
 };
 
 struct TPhraseLinkResult {

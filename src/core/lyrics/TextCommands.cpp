@@ -235,7 +235,8 @@ void UpperCase(TSong& song, TSongContext& ctx, TEditorText& editor) {
     const std::int32_t count = song.Lyrics.Count();
     for (std::int32_t i = 0; i < count; ++i) {
         THyphens& e = song.Lyrics[i];
-        if (i == 0 || !IsLineBreak(e)) e.Text = UpperCaseText(e.Text, song.Config.FontCharset, song.TextEncoding);
+        if (i == 0 || !IsLineBreak(e))
+            e.Text = UpperCaseText(e.Text, song.Config.FontCharset, song.TextEncoding);
     }
     editor.SetText(BuildViewText(song));
     editor.SelStart = 0;

@@ -262,8 +262,8 @@ void KeepHeaderLines(const TSong& song, AHyphens& fresh) {
     const std::int32_t readHeader = HeaderEntryCount(asRead, readCount);
     AHyphens out;
     out.reserve(fresh.size() + std::size_t(oldHeader));
-    auto keep = [&](std::int32_t from, std::int32_t to, std::int32_t readFrom,
-                    std::int32_t readTo, std::int32_t oldFrom, std::int32_t oldTo) {
+    auto keep = [&](std::int32_t from, std::int32_t to, std::int32_t readFrom, std::int32_t readTo,
+                    std::int32_t oldFrom, std::int32_t oldTo) {
         if (same(from, to, readFrom, readTo))
             out.insert(out.end(), old.begin() + oldFrom, old.begin() + oldTo);
         else

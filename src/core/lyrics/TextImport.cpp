@@ -13,8 +13,8 @@
 #include "lyrics/RtfReader.h"
 #include "lyrics/TextEditing.h"
 #include "text/CodePage.h"
-#include "text/TextCodec.h"
 #include "text/MessagesLyrics.h"
+#include "text/TextCodec.h"
 #include "writer/SafeSave.h"
 
 namespace lv {
@@ -127,8 +127,8 @@ std::string PlainTextBytes(std::string bytes, TTextCodec codec) {
     // A Shift-JIS text that happens to be well-formed UTF-8 as well is taken
     // for what the detector finds.
     if (codec.Encoding == TTextEncoding::ShiftJis) {
-        if (!marked && DetectTextEncoding({bytes}, false, TTextEncoding::ShiftJis) !=
-                           TTextEncoding::Utf8)
+        if (!marked &&
+            DetectTextEncoding({bytes}, false, TTextEncoding::ShiftJis) != TTextEncoding::Utf8)
             return bytes;
         return EncodeText(bytes, codec);
     }
@@ -168,7 +168,7 @@ TTextFileContent TextFileContent(std::string_view bytes) {
             ++controls;
     }
     return controls > 0 && controls * 50 >= bytes.size() ? TTextFileContent::Binary
-                                                          : TTextFileContent::Text;
+                                                         : TTextFileContent::Text;
 }
 
 std::string TextLoadFilter(const std::string& language,

@@ -97,7 +97,7 @@ void RebuildLyricEvents(TSong& song, TSongContext& ctx) {
     if (!RewriteLyricEvents(song)) return;
 
     ctx.LyricsRecorded = false;
-    if (song.Config.SufflorEnabled) BuildPrompterTrack(song, ctx);
+    if (song.Config.PrompterEnabled) BuildPrompterTrack(song, ctx);
 }
 
 } // namespace lv

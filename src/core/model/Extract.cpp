@@ -50,9 +50,8 @@ std::size_t LineLength(const AHyphens& table, std::size_t from) {
 // lies after the title's line break, or it holds several entries at times of
 // their own (syllables sung one after the other).
 bool FirstLineIsSung(const AHyphens& table, const TExtractedHeader& header) {
-    return !header.FirstFromTitleText &&
-           (header.FirstTick > kTitleBreakTick ||
-            (LineLength(table, 0) > 1 && header.FirstLineTimed));
+    return !header.FirstFromTitleText && (header.FirstTick > kTitleBreakTick ||
+                                          (LineLength(table, 0) > 1 && header.FirstLineTimed));
 }
 
 class TExtractor {
@@ -365,7 +364,8 @@ class TExtractor {
         for (std::size_t i = 1; i < n; ++i) {
             std::string& before = table_[i - 1].Text;
             if (!IsLineBreak(table_[i])) continue;
-            while (!before.empty() && before.back() == ' ') before.pop_back();
+            while (!before.empty() && before.back() == ' ')
+                before.pop_back();
         }
 
         // Empty lines move up to just before the next line's first syllable.
@@ -457,10 +457,10 @@ void CompleteHeader(TSong& song, const TExtractedHeader& header) {
     std::size_t second = 1;
     while (second < n && !IsLineBreak(s[second - 1]))
         ++second;
-    const bool secondLineSung = second < n && !IsLineBreak(s[second]) &&
-                                (header.FirstFromTitleText
-                                     ? !header.SecondLineFromTitleText
-                                     : LineLength(s, second) > 1 && header.SecondLineTimed);
+    const bool secondLineSung =
+        second < n && !IsLineBreak(s[second]) &&
+        (header.FirstFromTitleText ? !header.SecondLineFromTitleText
+                                   : LineLength(s, second) > 1 && header.SecondLineTimed);
 
     // Files written here put the title at kTitleTick, one entry on its line; a
     // karaoke text names it with "@T". A sung first line gets its own ticks

@@ -15,8 +15,8 @@ struct TExtractedHeader {
     std::int32_t FirstTick = -1;          // tick of the first entry in the file
     bool FirstFromTitleText = false;      // the first entry came from an "@T" text
     bool SecondLineFromTitleText = false; // so did the first entry after the first line break
-    bool FirstLineTimed = false;  // the entries of the first line are not all at one tick
-    bool SecondLineTimed = false; // nor are those of the second line
+    bool FirstLineTimed = false;          // the entries of the first line are not all at one tick
+    bool SecondLineTimed = false;         // nor are those of the second line
     // A sung first line from tick 112 or earlier: the ticks of its first
     // entries, spaced 4 apart from the first one's own tick, as far as they
     // differ from the table's.

@@ -81,10 +81,9 @@ inline void PlaceEmptyHeader(AHyphens& table, std::int32_t count) {
     const std::int32_t n = EntriesInUse(table, count);
     if (!HasEmptyHeader(table, n)) return;
     const std::int64_t first = n > 2 ? table[2].Tick : std::int64_t{kTitleBreakTick} + 4;
-    table[0].Tick = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(first - 8, 0, kTitleTick));
-    table[1].Tick = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(first - 4, 0, kTitleBreakTick));
+    table[0].Tick = static_cast<std::int32_t>(std::clamp<std::int64_t>(first - 8, 0, kTitleTick));
+    table[1].Tick =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(first - 4, 0, kTitleBreakTick));
 }
 
 // Puts the title line at kTitleTick and kTitleBreakTick and the performer line

@@ -28,7 +28,7 @@ struct TMidiEvent {
     std::uint8_t Data2 = 0;
     std::uint8_t OrigData1 = 0;
     std::uint8_t OrigData2 = 0;
-    TEventKind Kind : 2 {}; // short message, or long message (sysex or meta)
+    TEventKind Kind : 2 {};   // short message, or long message (sysex or meta)
     std::uint8_t Flag : 5 {}; // 1 on hidden melody notes and inserted copyright lyrics
 
   private:

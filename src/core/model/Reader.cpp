@@ -57,7 +57,7 @@ class TMidiReader {
     std::int64_t LyricEvents = 0;
     std::int64_t LyricsWithBreaks = 0;
     std::int64_t LyricsWithWordSpace = 0;
-    std::int64_t LyricBytes = 0; // without blanks at either end
+    std::int64_t LyricBytes = 0;     // without blanks at either end
     std::int64_t TrailingBreaks = 0; // bare line breaks since the last text
     // Complete tempo and time signature events met while checking (each
     // makes a map entry), and the entries filled so far while building.
@@ -568,7 +568,7 @@ void TMidiReader::Run(AByte* image) {
 } // namespace
 
 bool PrompterCommandsChoiceOpen(const TSong& song, const TSongContext& ctx) {
-    return song.PrompterTrackIndex > -1 && !song.Config.SufflorEnabled && !ctx.BatchMode;
+    return song.PrompterTrackIndex > -1 && !song.Config.PrompterEnabled && !ctx.BatchMode;
 }
 
 std::string PrompterCommandsQuestion(const TSong& song) {
@@ -583,7 +583,7 @@ std::string PrompterCommandsQuestion(const TSong& song) {
 
 void CompleteReading(TSong& song, const TSongContext& ctx, bool removeChosen) {
     if (song.PrompterTrackIndex > -1 &&
-        (removeChosen || song.Config.SufflorEnabled || ctx.BatchMode))
+        (removeChosen || song.Config.PrompterEnabled || ctx.BatchMode))
         RemovePrompterCommands(song);
     if (song.Config.InsertController32) InsertController32Events(song);
     if (song.Config.DeleteController32) RemoveController32Events(song);

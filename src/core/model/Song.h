@@ -17,17 +17,17 @@
 namespace lv {
 
 struct TTempo {
-    std::int32_t FileTempo = 0;  // microseconds per quarter as read
-    std::int32_t OrigTempo = 0;  // as loaded: base of tempo change and playback speed
-    std::int32_t Tick = -1;      // -1 while unfilled
+    std::int32_t FileTempo = 0; // microseconds per quarter as read
+    std::int32_t OrigTempo = 0; // as loaded: base of tempo change and playback speed
+    std::int32_t Tick = -1;     // -1 while unfilled
     std::uint16_t BPM = 0;
-    std::int32_t Tempo = 0;  // current microseconds per quarter
+    std::int32_t Tempo = 0; // current microseconds per quarter
 };
 using ATempo = TTimeTable<TTempo>;
 
 struct TTimeSign {
     std::uint8_t ThirtySecondsPerQuarter = 8;
-    std::uint8_t Denominator = 4;  // 2 ^ second data byte
+    std::uint8_t Denominator = 4; // 2 ^ second data byte
     std::uint8_t Numerator = 4;
     std::int32_t Tick = -1;
     std::uint8_t ClocksPerClick = 24;
@@ -42,7 +42,7 @@ struct TTimeZone {
     std::uint8_t Denominator = 4;
     std::uint8_t Numerator = 4;
     std::int16_t BPM = 120;
-    float MsPerTick = 0.f;  // Tempo / 1000 / Division, kept as a 32-bit float
+    float MsPerTick = 0.f; // Tempo / 1000 / Division, kept as a 32-bit float
     std::uint32_t Tempo = 500000;
     std::int32_t StartMs = 0;
 };
@@ -78,7 +78,7 @@ struct TSong {
     // The lyric entries: syllables and line breaks.
     TLyrics Lyrics;
     std::int32_t SyllableCursor = 0;
-    std::int32_t LyricSourceType = 5;  // 5 lyric events, 1 text events
+    std::int32_t LyricSourceType = 5; // 5 lyric events, 1 text events
     std::int32_t LyricSourceTrack = 0;
     // Soft-karaoke header lines ("@K", "@V", "@I", "@L", "@W") the file carried.
     std::vector<std::string> KaraokeHeaders;
@@ -107,17 +107,17 @@ struct TSong {
     std::array<bool, 16> BassChannels{};
     std::int32_t XFChordCount = 0;
     std::int32_t XFChordTrack = -1;
-    std::vector<std::pair<std::uint8_t, std::uint8_t>> XFChords;  // (6th, 4th data byte)
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> XFChords; // (6th, 4th data byte)
 
     // Transport state
     std::uint16_t CurrentBPM = 120;
     std::int32_t CurrentZone = 0;
     std::int32_t CurrentTick = 0;
-    std::int32_t SongLengthMs = 0;  // the player's song length, set by ComputeEventTimes
+    std::int32_t SongLengthMs = 0; // the player's song length, set by ComputeEventTimes
 
     // Settings the song is read, edited and written with
     TConfiguration Config;
-    std::string Language = "Englisch";  // "Deutsch" selects German texts
+    std::string Language = "Englisch"; // "Deutsch" selects German texts
 };
 
 // Whether an event of this kind counts in its track's EventCount: the head,

@@ -40,8 +40,7 @@ std::string TooLarge(const std::string& language, std::int64_t size) {
 }
 
 // "The file cannot be read: NAME" and the system's reason on a line of its own.
-[[noreturn]] void CannotRead(const std::string& fileName, const std::string& language,
-                             int error) {
+[[noreturn]] void CannotRead(const std::string& fileName, const std::string& language, int error) {
     throw EMidiError(Tr(language, msg::kCannotRead) + fileName + "\r" +
                      SystemReason(error, language));
 }

@@ -17,9 +17,9 @@ struct TOptionsChange {
 };
 
 struct TOptionsOutcome {
-    bool Changed = false;          // some setting changed: the store is to be written
-    bool MultiModeChanged = false; // the batch item is to be shown or hidden
-    bool LayoutReset = false;      // the placement values are back at their first places
+    bool Changed = false;              // some setting changed: the store is to be written
+    bool MultiModeChanged = false;     // the batch item is to be shown or hidden
+    bool LayoutReset = false;          // the placement values are back at their first places
     bool PlaybackSpeedChanged = false; // the tempos were rescaled: displays start over
 };
 

@@ -23,13 +23,13 @@
 #include "playback/EditPause.h"
 #include "playback/MidiPlayer.h"
 #include "playback/PlaybackSpeedRecompute.h"
+#include "session/ConfirmedCommands.h"
 #include "settings/SettingsTable.h"
 #include "text/MessagesLyrics.h"
 #include "text/MessagesProducer.h"
 #include "writer/Prompter.h"
 #include "writer/SafeSave.h"
 #include "writer/Writer.h"
-#include "session/ConfirmedCommands.h"
 
 namespace lv {
 
@@ -449,7 +449,7 @@ TPrompterStreamView TSession::PrompterStream() const {
     const TSong& song = SongData;
     if (!song.SongLoaded || song.Tracks.size() <= song.PrompterTrackIndexOfModel()) return {};
     return DecodePrompterStream(song.Tracks[song.PrompterTrackIndexOfModel()].Events,
-                                song.Config.SufflorMidiChannel, song.Config.SufflorCmdController);
+                                song.Config.PrompterMidiChannel, song.Config.PrompterCmdController);
 }
 
 bool TSession::ExportLrc(const std::string& path, bool enhanced) {
@@ -614,7 +614,7 @@ TOptionsOutcome TSession::ApplyOptions(const TOptionsChange& change) {
         // The prompter stream follows the new settings; the old commands are
         // found by the controller and channel they were written with.
         Change([&] {
-            if (cfg.SufflorEnabled) {
+            if (cfg.PrompterEnabled) {
                 SongData.PrompterController = change.PrompterController;
                 SongData.PrompterChannel = change.PrompterChannel;
                 BuildPrompterTrack(SongData, ContextData);

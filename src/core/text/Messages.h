@@ -10,11 +10,13 @@ inline constexpr const char* kAppTitle = "Lyrivox";
 
 struct TMessage {
     const char* De;
-    const char* En;  // nullptr when the text exists in German only
+    const char* En; // nullptr when the text exists in German only
 };
 
 // "Deutsch" selects German; every other value English.
-inline bool IsGerman(const std::string& language) { return language == "Deutsch"; }
+inline bool IsGerman(const std::string& language) {
+    return language == "Deutsch";
+}
 
 inline std::string Tr(const std::string& language, const TMessage& m) {
     if (IsGerman(language) || m.En == nullptr) return m.De;

@@ -72,8 +72,8 @@ class TShiftJisTables {
     // pairs, the converter's may start with a byte that would.
     int FindAfterLead(char32_t cp, unsigned char lead) const {
         const auto pairs = [&](int code) {
-            const unsigned first = code < 0x100 ? static_cast<unsigned>(code)
-                                                : static_cast<unsigned>(code) >> 8;
+            const unsigned first =
+                code < 0x100 ? static_cast<unsigned>(code) : static_cast<unsigned>(code) >> 8;
             return first >= 0x40 && first <= 0xFC && first != 0x7F &&
                    At((static_cast<unsigned>(lead) << 8) | first) != 0;
         };
@@ -167,7 +167,8 @@ TDecodedChar DecodeUtf8(std::string_view bytes, std::size_t at) {
     return {cp, n};
 }
 
-// The next code point of well-formed UTF-8 at s[i]; false for a malformed sequence (i moves one byte).
+// The next code point of well-formed UTF-8 at s[i]; false for a malformed sequence (i moves one
+// byte).
 bool NextCodePoint(std::string_view s, std::size_t& i, char32_t& cp) {
     const auto lead = static_cast<unsigned char>(s[i]);
     if (lead < 0x80) {
@@ -248,7 +249,8 @@ std::string EncodeText(std::string_view utf8, TTextCodec codec, std::size_t* rep
         std::string bytes;
         const bool ok = NextCodePoint(utf8, i, cp);
         if (ok) bytes = EncodeCodePoint(codec, cp);
-        if (ok && afterLoneLead && !bytes.empty() && !(cp >= kRawByteBase && cp <= kRawByteBase + 0xFF)) {
+        if (ok && afterLoneLead && !bytes.empty() &&
+            !(cp >= kRawByteBase && cp <= kRawByteBase + 0xFF)) {
             // Its bytes must not make a character with that lead byte.
             const int code = ShiftJis().FindAfterLead(cp, static_cast<unsigned char>(out.back()));
             if (code >= 0x100)

@@ -103,8 +103,7 @@ bool AllShiftJis(const std::vector<std::string_view>& texts) {
 
 // The character set a detector names for all the texts together, upper case.
 std::string DetectedCharset(const std::vector<std::string_view>& texts) {
-    const std::unique_ptr<uchardet, void (*)(uchardet_t)> detector(uchardet_new(),
-                                                                   uchardet_delete);
+    const std::unique_ptr<uchardet, void (*)(uchardet_t)> detector(uchardet_new(), uchardet_delete);
     if (!detector) return {};
     // All texts in one piece (the detector judges pieces fed one by one
     // worse), a line end between them so that no character spans two.
@@ -248,7 +247,8 @@ TTextEncoding DetectTextEncoding(const std::vector<std::string_view>& texts, boo
     if (marks.ByteOrderMark) return TTextEncoding::Utf8;
     if (marks.Latin) return TTextEncoding::SingleByte;
     const bool sjisConfigured = configured == TTextEncoding::ShiftJis;
-    if (AllAscii(texts)) return sjisConfigured ? TTextEncoding::ShiftJis : TTextEncoding::SingleByte;
+    if (AllAscii(texts))
+        return sjisConfigured ? TTextEncoding::ShiftJis : TTextEncoding::SingleByte;
     const bool utf8 = AllUtf8(texts);
     if (marks.Japanese) return utf8 ? TTextEncoding::Utf8 : TTextEncoding::ShiftJis;
 

@@ -62,7 +62,7 @@ TPrompterPlan PlanPrompterStream(const TSong& song, std::string* tooManyLines) {
     const double m = FirstZoneMsPerTick(song);
     std::int64_t lead = 0;
     if (m > 0.0)
-        lead = static_cast<std::int64_t>(std::nearbyint(cfg.SufflorTimeOffset / m)) +
+        lead = static_cast<std::int64_t>(std::nearbyint(cfg.PrompterTimeOffset / m)) +
                static_cast<std::int64_t>(std::nearbyint(150.0 / m));
     if (lead < 0 || lead > 65535) throw ERangeError("prompter lead above 65535 ticks");
     plan.Lead = static_cast<std::int32_t>(lead);
@@ -99,10 +99,10 @@ TPrompterPlan PlanPrompterStream(const TSong& song, std::string* tooManyLines) {
     v.push_back(25);
     v.push_back(15);
     v.push_back(18);
-    v.push_back(static_cast<std::uint8_t>(cfg.SufflorFont + 28));
+    v.push_back(static_cast<std::uint8_t>(cfg.PrompterFont + 28));
     v.push_back(19);
-    v.push_back(static_cast<std::uint8_t>(cfg.SufflorFontHeight + 28));
-    if (cfg.SufflorInversVideo) v.push_back(26);
+    v.push_back(static_cast<std::uint8_t>(cfg.PrompterFontHeight + 28));
+    if (cfg.PrompterInversVideo) v.push_back(26);
     v.push_back(22);
 
     std::size_t due = 0;
@@ -150,7 +150,7 @@ TPrompterPlan PlanPrompterStream(const TSong& song, std::string* tooManyLines) {
 
 void ClearSongStart(TSong& song) {
     const std::uint8_t ccStatus = static_cast<std::uint8_t>(
-        midi::kController | (song.Config.SufflorMidiChannel & midi::kChannelMask));
+        midi::kController | (song.Config.PrompterMidiChannel & midi::kChannelMask));
     for (std::size_t t = 0; t < song.TrackCount && t < song.Tracks.size(); ++t) {
         auto& list = song.Tracks[t].Events;
         if (list.empty()) continue;
@@ -173,7 +173,7 @@ void ClearSongStart(TSong& song) {
         // which the writer leaves out.
         for (auto e = list.begin(); e != last; ++e) {
             if (e->Kind == TEventKind::Short && e->Status == ccStatus &&
-                e->Data1 == song.Config.SufflorCmdController) {
+                e->Data1 == song.Config.PrompterCmdController) {
                 e->Status = midi::kMeta;
                 e->Kind = TEventKind::Long;
                 e->MetaType = midi::kMetaText;
@@ -189,8 +189,8 @@ void BuildPrompterTrack(TSong& song, TSongContext& ctx) {
     RemovePrompterCommands(song);
     ClearSongStart(song);
     song.PrompterTrackIndex = static_cast<std::int16_t>(song.TrackCount + 1);
-    song.PrompterController = song.Config.SufflorCmdController;
-    song.PrompterChannel = song.Config.SufflorMidiChannel;
+    song.PrompterController = song.Config.PrompterCmdController;
+    song.PrompterChannel = song.Config.PrompterMidiChannel;
 
     std::string tooMany;
     const TPrompterPlan plan = PlanPrompterStream(song, &tooMany);
@@ -200,12 +200,12 @@ void BuildPrompterTrack(TSong& song, TSongContext& ctx) {
         return;
     }
 
-    const std::uint8_t ch = song.Config.SufflorMidiChannel & midi::kChannelMask;
-    const std::uint8_t cc = song.Config.SufflorCmdController & midi::kDataMask;
+    const std::uint8_t ch = song.Config.PrompterMidiChannel & midi::kChannelMask;
+    const std::uint8_t cc = song.Config.PrompterCmdController & midi::kDataMask;
     const auto noteOn = static_cast<std::uint8_t>(midi::kNoteOn | ch);
     const auto control = static_cast<std::uint8_t>(midi::kController | ch);
     std::vector<TMidiEvent> events;
-    if (song.Config.SufflorForYamaha) {
+    if (song.Config.PrompterForYamaha) {
         // The start note: on at tick 3, off (velocity 0) at tick 6.
         events.push_back(
             MakeShortEvent(noteOn, midi::kPrompterStartKey, midi::kPrompterStartVelocity, 3));

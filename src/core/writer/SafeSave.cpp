@@ -179,7 +179,8 @@ void RemoveStaleTemps(const std::string& folder) {
         int fd = ::openat(dirFd, e->d_name, O_RDONLY | flags);
         if (fd < 0) fd = ::openat(dirFd, e->d_name, O_WRONLY | flags);
         if (fd < 0) continue;
-        struct stat held {}, named {};
+        struct stat held {
+        }, named{};
         if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
             ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             ::fstatat(dirFd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -300,7 +301,8 @@ TPreparedSave& TPreparedSave::operator=(TPreparedSave&& o) noexcept {
 }
 
 void TPreparedSave::Abandon() noexcept {
-    if (Ready_ && !Temp_.empty()) ::unlink(Temp_.c_str()); // an unnamed one goes with its descriptor
+    if (Ready_ && !Temp_.empty())
+        ::unlink(Temp_.c_str()); // an unnamed one goes with its descriptor
     UnregisterTemp(Slot_);
     if (Fd_ >= 0) ::close(Fd_);
     if (ModeChanged_) ::chmod(Target_.c_str(), static_cast<mode_t>(OldMode_));

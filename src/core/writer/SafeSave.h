@@ -55,7 +55,7 @@ struct TSaveHooks {
     std::function<int(int fd)> Sync;
     std::function<int(const std::string& from, const std::string& to)> Rename;
     std::function<int(const std::string& path, unsigned mode)> Chmod; // lifting write protection
-    std::function<int(int fd, unsigned uid, unsigned gid)> Chown;       // keeping the owner
+    std::function<int(int fd, unsigned uid, unsigned gid)> Chown;     // keeping the owner
     // A file without a name in the folder (O_TMPFILE); -1 where there is none.
     std::function<int(const std::string& folder)> OpenUnnamed;
 };
@@ -90,10 +90,10 @@ class TPreparedSave {
 
   private:
     TSaveOutcome Outcome_{TSaveResult::CannotStart, 0}; // until Prepare says otherwise
-    std::string Target_, Temp_; // Temp_ is empty while the file has no name
+    std::string Target_, Temp_;                         // Temp_ is empty while the file has no name
     std::string Folder_, Base_; // where the temporary file goes, and the target's name
-    int Fd_ = -1;   // the temporary file, open and locked until committed or abandoned
-    int Slot_ = -1; // where a signal finds its name
+    int Fd_ = -1;               // the temporary file, open and locked until committed or abandoned
+    int Slot_ = -1;             // where a signal finds its name
     unsigned OldMode_ = 0;
     bool ModeChanged_ = false;
     bool Ready_ = false; // a flushed temporary file waits for Commit

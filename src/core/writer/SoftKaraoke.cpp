@@ -67,9 +67,8 @@ TEventList BuildSoftKaraokeTrack(const TSong& song) {
     if (!emptyHeader) {
         const std::int32_t titleEnd = TitleEntryCount(table, count);
         const std::int32_t headerEnd = HeaderEntryCount(table, count);
-        for (const std::string& l :
-             {LineText(table, 0, titleEnd, song.TextEncoding),
-              LineText(table, titleEnd, headerEnd, song.TextEncoding)})
+        for (const std::string& l : {LineText(table, 0, titleEnd, song.TextEncoding),
+                                     LineText(table, titleEnd, headerEnd, song.TextEncoding)})
             if (!l.empty()) text("@T" + l, 0);
     }
 

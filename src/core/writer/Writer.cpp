@@ -439,7 +439,7 @@ AByte BuildFormat1Split(const TSong& song) {
     if (lyrics < song.Tracks.size()) copyTrack(17, song.Tracks[lyrics], song.Lyrics.Count() > 0);
     if (lyrics + 1 < song.Tracks.size())
         copyTrack(18, song.Tracks[lyrics + 1],
-                  song.Config.SufflorEnabled && song.Lyrics.Count() > 0);
+                  song.Config.PrompterEnabled && song.Lyrics.Count() > 0);
 
     for (int i = 0; i <= 18; ++i) {
         TSplitList& l = lists[i];
