@@ -7,8 +7,8 @@
 #include <QDialog>
 #include <functional>
 
-#include "edits/TempoChange.h"
 #include "session/CommandTable.h"
+#include "session/Session.h"
 
 class QGroupBox;
 class QLabel;

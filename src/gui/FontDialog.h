@@ -5,7 +5,7 @@
 // (Shift-JIS) or UTF-8.
 #include <QDialog>
 
-#include "lyrics/TextCommands.h"
+#include "session/Session.h"
 #include "text/TextCodec.h"
 
 class QComboBox;

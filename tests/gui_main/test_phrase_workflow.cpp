@@ -20,6 +20,7 @@
 #include "FakeDialogs.h"
 #include "GuiApp.h"
 #include "MainFormSetup.h"
+#include "MenuCaption.h"
 #include "PhraseSongs.h"
 #include "SmfBuilder.h"
 #include "gui/HyphenationForm.h"
@@ -77,7 +78,7 @@ std::vector<std::int32_t> LineStarts(const lv::TSong& song) {
 TEST(PhraseWorkflow, LoadHyphenateAndLinkByPhrasesPutsEveryLineOnItsNote) {
     lvtest::GuiApp();
     const std::string dir = lvtest::MakeTempDir("lv_gui_phrases");
-    for (const char* f : {"Lang_eng.hyp", "Lang_ger.hyp"})
+    for (const char* f : {"Lang_eng.hyp", "Lang_eng_sung.hyp", "Lang_eng_sung.exc", "Lang_ger.hyp"})
         std::filesystem::copy_file(std::string(LV_SOURCE_DIR) + "/data/hyphen/" + f, dir + "/" + f);
     lvtest::TFakeDialogs dialogs;
     dialogs.DefaultAnswer = true; // the rules question
@@ -127,7 +128,7 @@ TEST(PhraseWorkflow, LoadHyphenateAndLinkByPhrasesPutsEveryLineOnItsNote) {
 
     dialogs.Log.clear();
     trigger("MainMenu_TextAssignPhrases");
-    EXPECT_EQ(form.Item("MainMenu_EditUndo")->text(), "Undo Link by phrases");
+    EXPECT_EQ(lvtest::Caption(form.Item("MainMenu_EditUndo")), "Undo Link by phrases");
     ASSERT_EQ(dialogs.Log.size(), 1u);
     EXPECT_EQ(dialogs.Log[0].Text.rfind(
                   "Linked by phrases: " + std::to_string(song.Lines.size()) + " lines", 0),

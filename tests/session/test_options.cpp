@@ -168,7 +168,7 @@ TEST_F(OptionsTest, EveryOptionOfTheTableIsTakenOverAndNothingElse) {
         EXPECT_EQ(out.PlaybackSpeedChanged, key.Effect == lv::TSettingEffect::PlaybackSpeed);
     }
     // Each field of the record has one stored name.
-    EXPECT_EQ(names.size(), 42u);
+    EXPECT_EQ(names.size(), 43u);
 }
 
 // Delete and insert changed together: the events are removed first and then

@@ -18,6 +18,7 @@
 #include "lyrics/Lrc.h"
 #include "lyrics/MtcEditing.h"
 #include "lyrics/PhraseLink.h"
+#include "lyrics/TextCommands.h"
 #include "lyrics/TextEditing.h"
 #include "lyrics/TextImport.h"
 #include "model/Song.h"
