@@ -125,7 +125,7 @@ TMultiFileForm::TMultiFileForm(TMultiFileHost host, QWidget* parent)
 
     WaitForm = new TWaitForm(Host.Language ? Host.Language() : std::string(), this);
     WaitForm->setWindowModality(Qt::WindowModal);
-    connect(WaitForm, &TWaitForm::cancelRequested, this, [this] {
+    connect(WaitForm, &TWaitForm::CancelRequested, this, [this] {
         CancelFlag = true;
         Runner.Cancel();
     });

@@ -79,7 +79,7 @@ QPixmap WithOpenPopup(QWidget* w) {
 
 // Grabs the next modal dialog once it is up (with a list opened in it by
 // prepare), then closes it.
-void GrabNextModal(const QString& outFile, std::function<void(QWidget*)> prepare = {}) {
+void GrabNextModal(const QString& outFile, const std::function<void(QWidget*)>& prepare = {}) {
     auto* poll = new QTimer(qApp);
     poll->setInterval(50);
     QObject::connect(poll, &QTimer::timeout, [poll, outFile, prepare] {
@@ -212,7 +212,9 @@ QStringList ScreenshotNames() {
 }
 
 void TakeScreenshot(TMainForm& form, const QString& name, const QString& outFile) {
-    auto later = [&form](std::function<void()> f) { QTimer::singleShot(kSettleMs, &form, f); };
+    auto later = [&form](std::function<void()> f) {
+        QTimer::singleShot(kSettleMs, &form, std::move(f));
+    };
     if (name == "transport-nosound" || name == "nosound-message") {
         // The output does not open, as when the built-in synthesizer finds no
         // audio device.

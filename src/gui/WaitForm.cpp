@@ -89,7 +89,7 @@ void TWaitForm::Clear() {
 
 void TWaitForm::CancelDialog() {
     hide();
-    emit cancelRequested();
+    emit CancelRequested();
 }
 
 // Escape and the window's close box cancel as the button does.

@@ -32,7 +32,7 @@ class TWaitForm : public QDialog {
     void Clear();
 
   signals:
-    void cancelRequested();
+    void CancelRequested();
 
   public slots:
     // Closes the window and asks the run to stop after the current file.

@@ -87,6 +87,7 @@ TLinkCheck CheckSyllablesAgainstNotes(const TSong& song) {
     TLinkCheck r;
     const std::vector<TMelodyNote> melody = LinkableMelody(song);
     std::vector<std::int32_t> notes;
+    notes.reserve(melody.size());
     for (const TMelodyNote& n : melody)
         notes.push_back(n.Tick);
     const std::vector<TLine> lines = SungLines(song);

@@ -403,7 +403,7 @@ std::int32_t TSession::Link() {
 }
 
 TPhraseLinkResult TSession::LinkByPhrases() {
-    const TPhraseLinkResult r = UndoableStep(
+    TPhraseLinkResult r = UndoableStep(
         step::kLinkByPhrases, [&] { return LinkSyllablesByPhrases(SongData, ContextData); });
     RefreshView();
     Notify();

@@ -20,12 +20,15 @@ bool IsSjisLead(unsigned char c) {
 // byte and byte pair: what each one decodes to, and the bytes each character
 // encodes to (where two byte pairs decode to the same character, the one the
 // converter writes for it).
+// iconv_open's failure value, (iconv_t)-1 as the C library defines it.
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1); // NOLINT(performance-no-int-to-ptr)
+
 class TShiftJisTables {
   public:
     TShiftJisTables() : Decoded(0x10000, 0) {
         const iconv_t in = iconv_open("UTF-32LE", "CP932");
         const iconv_t out = iconv_open("CP932", "UTF-32LE");
-        if (in == reinterpret_cast<iconv_t>(-1) || out == reinterpret_cast<iconv_t>(-1)) {
+        if (in == kNoConverter || out == kNoConverter) {
             // Without the converter only the parts every Shift-JIS shares.
             for (unsigned b = 0; b < 0x80; ++b)
                 Decoded[b] = b;
@@ -45,7 +48,7 @@ class TShiftJisTables {
             if (cp == 0 && code != 0) continue;
             if (Encoded.count(cp)) continue;
             std::uint16_t bytes = static_cast<std::uint16_t>(code);
-            if (out != reinterpret_cast<iconv_t>(-1)) {
+            if (out != kNoConverter) {
                 const std::uint16_t canonical = Encode(out, cp);
                 if (canonical != 0xFFFF && Decoded[canonical] == cp) bytes = canonical;
             }
@@ -54,8 +57,8 @@ class TShiftJisTables {
         for (unsigned code = 0x100; code < 0x10000; ++code)
             if (const char32_t cp = Decoded[code]; cp != 0 && Find(cp) != static_cast<int>(code))
                 Others.emplace(cp, static_cast<std::uint16_t>(code));
-        if (in != reinterpret_cast<iconv_t>(-1)) iconv_close(in);
-        if (out != reinterpret_cast<iconv_t>(-1)) iconv_close(out);
+        if (in != kNoConverter) iconv_close(in);
+        if (out != kNoConverter) iconv_close(out);
     }
 
     // The character of a byte (code < 0x100) or byte pair, or 0 for none
