@@ -46,20 +46,6 @@
 
 namespace lv {
 
-namespace {
-
-std::string Bytes(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
-// Keeps the wait cursor up for one command, on every way out.
-struct TWaitCursor {
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
-
 // --- Text ----------------------------------------------------------------------------
 
 void TMainForm::SetConverter(TOfficeConverter* converter) {

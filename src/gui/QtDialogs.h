@@ -1,5 +1,7 @@
 #pragma once
 // Questions and messages of core as message boxes.
+#include <QApplication>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -34,6 +36,19 @@ QHBoxLayout* OkCancelRow(QWidget* dialog, const std::string& language, QPushButt
 inline QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
+
+// A file name as the bytes the file system knows it by.
+inline std::string Bytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// Keeps the wait cursor up for one command, on every way out.
+struct TWaitCursor {
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
 
 // Program texts are UTF-8; "\r" line breaks of the messages become "\n".
 QString MessageText(const std::string& text);
